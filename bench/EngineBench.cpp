@@ -1,0 +1,63 @@
+// Per-frame engine overhead: component updates and routine resumes, per item.
+#include <benchmark/benchmark.h>
+
+#include "engine/Scene.h"
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+
+struct Empty : Engine::Component {
+    void Update() override {}
+};
+
+void BM_ComponentUpdate(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    Engine::Scene scene;
+    for (int i = 0; i < count; ++i) scene.CreateObject("o").AddComponent<Empty>();
+    scene.Frame(kStep);  // runs Start
+    for (auto _ : state) scene.Frame(kStep);
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["ns_per_update"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ComponentUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same work, once as a routine that waits a frame, once as an Update.
+int sink = 0;
+
+Engine::Routine Ticker() {
+    while (true) {
+        benchmark::DoNotOptimize(++sink);
+        co_await Engine::WaitForNextFrame();
+    }
+}
+
+struct TickerUpdate : Engine::Component {
+    void Update() override { benchmark::DoNotOptimize(++sink); }
+};
+
+void BM_RoutineResume(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    Engine::Scene scene;
+    for (int i = 0; i < count; ++i) scene.StartRoutine(Ticker());
+    for (auto _ : state) scene.Frame(kStep);
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["ns_per_resume"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RoutineResume)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainCallback(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    Engine::Scene scene;
+    for (int i = 0; i < count; ++i) scene.CreateObject("o").AddComponent<TickerUpdate>();
+    scene.Frame(kStep);
+    for (auto _ : state) scene.Frame(kStep);
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["ns_per_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainCallback)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

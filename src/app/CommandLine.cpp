@@ -1,0 +1,82 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <iostream>
+
+#include "app/Paths.h"
+
+namespace Gorvex::App {
+
+ParseResult ParseCommandLine(int argc, const char* const* argv, Options& options) {
+    CLI::App app{"Gorvex: mine, fight, build. Without a mode option it opens the game window.", "gorvex"};
+    app.set_version_flag("--version", std::string("gorvex ") + GORVEX_VERSION);
+
+    bool headless = false;
+    std::string screenshot, startDate, logLevel = "info";
+    std::int64_t frames = 0;
+    double dt = 0;
+
+    // Common options are accepted before or after any subcommand.
+    app.option_defaults()->always_capture_default();
+    app.add_flag("--headless", headless, "Run without a display (needs --frames)");
+    app.add_option("--frames", frames, "Number of frames to run, then exit")->check(CLI::PositiveNumber);
+    app.add_option("--screenshot", screenshot, "Render --frames frames and write the last as a PNG");
+    app.add_option("--seed", options.seed, "Seed of the random generator");
+    app.add_option("--dt", dt, "Fixed frame step in seconds")->check(CLI::Range(1e-4, 1.0));
+    app.add_option("--data-dir", options.dataDir, "Directory of the saves (default $XDG_DATA_HOME/gorvex)");
+    app.add_option("--content", options.contentDir, "Directory of the game data (default the bundled data/)")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--start-date", startDate, "Start the virtual clock at this local date (YYYY-MM-DD[THH:MM[:SS]][Z])");
+    app.add_flag("--debug-panel", options.debugPanel, "Show the debug options panel");
+    app.add_option("--log-level", logLevel, "info, warning or error")
+        ->check(CLI::IsMember({"info", "warning", "error"}));
+    app.fallthrough();
+
+    auto usageError = [&](const std::string& message) {
+        std::cerr << "gorvex: " << message << "\n\n" << app.help() << std::flush;
+        return ParseResult{false, kExitUsage};
+    };
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help() << std::flush;
+        return {false, kExitOk};
+    } catch (const CLI::CallForVersion&) {
+        std::cout << app.version() << std::endl;
+        return {false, kExitOk};
+    } catch (const CLI::ParseError& e) {
+        return usageError(e.what());
+    }
+
+    if (headless && !screenshot.empty()) return usageError("--headless and --screenshot exclude each other");
+    if (headless && frames <= 0) return usageError("--headless needs --frames N");
+    if (!screenshot.empty()) {
+        options.mode = Mode::Screenshot;
+        options.screenshotPath = screenshot;
+        options.frames = frames > 0 ? frames : 1;
+    } else if (headless) {
+        options.mode = Mode::Headless;
+        options.frames = frames;
+    } else {
+        options.mode = Mode::Window;
+        options.frames = frames;
+    }
+    options.dt = dt;
+    if (!startDate.empty()) {
+        options.startDate = Engine::ParseIsoDate(startDate);
+        if (!options.startDate) return usageError("--start-date: not a date: " + startDate);
+    }
+    Engine::Log::ParseLevel(logLevel, options.logLevel);
+    if (options.dataDir.empty()) options.dataDir = DefaultDataDir();
+    if (options.contentDir.empty()) {
+        auto found = FindContentDir();
+        if (!found) return usageError("cannot find the game data; pass --content DIR");
+        options.contentDir = *found;
+    }
+    return {true, kExitOk};
+}
+
+}  // namespace Gorvex::App

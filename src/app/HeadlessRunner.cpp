@@ -1,0 +1,53 @@
+#include "app/HeadlessRunner.h"
+
+#include <memory>
+
+#include "app/DemoScene.h"
+#include "app/WindowRunner.h"
+#include "engine/Guard.h"
+#include "engine/Log.h"
+
+namespace Gorvex::App {
+
+int RunHeadless(const Options& options, Engine::Scene& scene) {
+    const double step = options.dt > 0 ? options.dt : kDefaultFixedStep;
+    scene.GetTime().SetFixedStep(step);
+    const std::int64_t caughtBefore = Engine::GuardedExceptionCount();
+    for (std::int64_t frame = 0; frame < options.frames && !scene.QuitRequested(); ++frame) scene.Frame(step);
+    scene.ApplicationPause(true);
+    const std::int64_t caught = Engine::GuardedExceptionCount() - caughtBefore;
+    if (caught > 0) {
+        Engine::Log::Error("Headless run caught " + std::to_string(caught) + " exception(s)");
+        return 1;
+    }
+    return 0;
+}
+
+int Run(const Options& options) {
+    Engine::Log::SetMinLevel(options.logLevel);
+    // Declared before the scene so that it outlives it.
+    std::unique_ptr<Engine::VirtualClock> virtualClock;
+    Engine::Scene scene(options.seed);
+
+    // Tests and the simulation get a virtual device clock that follows game time;
+    // play keeps the real clock unless a start date is asked for.
+    if (options.mode != Mode::Window || options.startDate) {
+        std::int64_t start = options.startDate ? options.startDate->utcTicks : Engine::SystemClock().Now().utcTicks;
+        virtualClock = std::make_unique<Engine::VirtualClock>(
+            start, [&scene] { return scene.GetTime().TimeSinceStart(); });
+        scene.SetClock(*virtualClock);
+    }
+
+    BuildDemoScene(scene);
+
+    int code = 0;
+    switch (options.mode) {
+        case Mode::Headless: code = RunHeadless(options, scene); break;
+        case Mode::Screenshot: code = RunScreenshot(options, scene); break;
+        case Mode::Window: code = RunWindow(options, scene); break;
+    }
+    scene.Clear();
+    return code;
+}
+
+}  // namespace Gorvex::App

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/Clock.h"
+#include "engine/Log.h"
+
+namespace Gorvex::App {
+
+enum class Mode { Window, Headless, Screenshot };
+
+// Everything the command line decides, parsed once in CommandLine.cpp.
+struct Options {
+    Mode mode = Mode::Window;
+    std::int64_t frames = 0;          // 0 = until the window closes
+    std::string screenshotPath;
+    std::uint64_t seed = 1;
+    double dt = 0;                    // fixed step; 0 = measured (window) or 1/60 (headless, screenshot)
+    std::string dataDir;              // saves
+    std::string contentDir;           // data/
+    std::optional<Engine::DateTime> startDate;
+    bool debugPanel = false;
+    Engine::Log::Level logLevel = Engine::Log::Level::Info;
+    int width = 1280;
+    int height = 720;
+};
+
+inline constexpr double kDefaultFixedStep = 1.0 / 60.0;
+
+}  // namespace Gorvex::App

@@ -1,0 +1,178 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/Event.h"
+#include "engine/Input.h"
+#include "engine/Random.h"
+#include "engine/Routine.h"
+#include "engine/SceneObject.h"
+#include "engine/Time.h"
+
+namespace Engine {
+
+class TweenManager;
+
+// A per-scene subsystem created on first use (render records, physics, audio).
+class SceneService {
+public:
+    virtual ~SceneService() = default;
+};
+
+// Change channels of transforms (see Transform::Watch).
+enum ChangeChannel : int { kChannelRender = 0, kChannelPhysics = 1, kChannelCount = 2 };
+
+// The running world and the engine context game code reaches through it:
+// time, random, clock, input, routines, tweens, templates and layers.
+// One frame, in this order:
+//   time -> Start of new components -> Update -> routines -> tweens
+//   -> LateUpdate -> after-update callbacks -> deferred destruction.
+class Scene {
+public:
+    using TemplateFactory = std::function<SceneObject&(Scene&)>;
+
+    explicit Scene(std::uint64_t seed = 1);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // --- objects
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // Destruction happens at the end of the frame; until then the object works.
+    void Destroy(SceneObject& object);
+    void Destroy(Component& component);
+    // First active object of that name, or nullptr.
+    SceneObject* Find(std::string_view name) const;
+    std::vector<SceneObject*> FindWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindComponent() const {
+        for (const auto& o : objects)
+            if (o && o->ActiveInHierarchy() && !o->DestroyRequested())
+                if (T* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    std::size_t ObjectCount() const;
+
+    // --- templates: named factories that build an object tree
+    void RegisterTemplate(std::string name, TemplateFactory factory);
+    bool HasTemplate(std::string_view name) const;
+    // Builds the tree with lifecycle held back until it is complete, then wakes it.
+    SceneObject& Instantiate(std::string_view name, Transform* parent = nullptr);
+    SceneObject& Instantiate(std::string_view name, const Vector3& position, const Quaternion& rotation,
+                             Transform* parent = nullptr);
+
+    // Holds Awake and OnEnable of everything created until the returned guard ends,
+    // so components of one tree can find each other when they wake.
+    class Construction {
+    public:
+        explicit Construction(Scene& scene);
+        ~Construction();
+        Construction(const Construction&) = delete;
+        Construction& operator=(const Construction&) = delete;
+
+    private:
+        Scene& scene;
+    };
+
+    // --- layers by name
+    int LayerFromName(std::string_view name);  // registers unknown names
+    const std::string& LayerName(int layer) const;
+
+    // --- the frame
+    void Frame(double dt);
+    void ApplicationPause(bool paused);
+    Event<>& AfterUpdate() { return afterUpdate; }
+
+    // Routines not owned by a component: the scene's asynchronous delays.
+    RoutineHandle StartRoutine(Routine routine);
+    RoutineScheduler& Routines() { return routines; }
+    TweenManager& Tweens() { return *tweens; }
+
+    // The scene's instance of a subsystem, created on first use with the scene.
+    template <class T>
+    T& Service() {
+        auto it = services.find(std::type_index(typeid(T)));
+        if (it == services.end()) it = services.emplace(std::type_index(typeid(T)), std::make_unique<T>(*this)).first;
+        return static_cast<T&>(*it->second);
+    }
+    template <class T>
+    T* FindService() const {
+        auto it = services.find(std::type_index(typeid(T)));
+        return it == services.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // --- context
+    Engine::Time& GetTime() { return time; }
+    const Engine::Time& GetTime() const { return time; }
+    Engine::Random& GetRandom() { return random; }
+    Engine::Input& GetInput() { return input; }
+    const IClock& Clock() const { return *clock; }
+    // The clock is not owned; it must outlive the scene.
+    void SetClock(const IClock& value) { clock = &value; }
+
+    // Objects whose transform changed since the channel's observer last drained it.
+    std::vector<SceneObject*>& Changed(int channel) { return changed[channel]; }
+
+    bool QuitRequested() const { return quitRequested; }
+    void RequestQuit() { quitRequested = true; }
+
+    // Tears the scene down now: OnDisable and OnDestroy of everything, guarded.
+    void Clear();
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Transform;
+
+    void RegisterObject(std::unique_ptr<SceneObject> object);
+    void SyncActivation(SceneObject& object);
+    void SyncComponent(Component& component);
+    void EnableComponent(Component& component);
+    void DisableComponent(Component& component);
+    void AddToUpdateLists(Component& component);
+    void RemoveFromUpdateLists(Component& component);
+    void RunStarts();
+    void RunUpdates();
+    void RunLateUpdates();
+    void DestroyPending();
+    void DestroyNow(SceneObject& object);
+    void DestroyComponentNow(Component& component);
+    void CompactLists();
+    void NoteChanged(SceneObject& object, std::uint32_t channels);
+
+    Engine::Time time;
+    Engine::Random random;
+    Engine::Input input;
+    SystemClock systemClock;
+    const IClock* clock = &systemClock;
+    RoutineScheduler routines;
+    std::unique_ptr<TweenManager> tweens;
+
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    std::vector<Component*> updateList;
+    std::vector<Component*> lateUpdateList;
+    std::vector<Component*> startQueue;
+    std::vector<SceneObject*> destroyQueue;
+    std::vector<Component*> componentDestroyQueue;
+    std::vector<SceneObject*> changed[kChannelCount];
+    std::vector<SceneObject*> constructed;
+    int constructionDepth = 0;
+    bool listsDirty = false;
+    bool objectsDirty = false;
+    bool quitRequested = false;
+    bool clearing = false;
+
+    std::map<std::string, TemplateFactory, std::less<>> templates;
+    std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services;
+    std::vector<std::string> layerNames;
+    Event<> afterUpdate;
+};
+
+}  // namespace Engine
