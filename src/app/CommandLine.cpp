@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/Commands.h"
 #include "app/Paths.h"
 
 namespace Gorvex::App {
@@ -34,6 +35,25 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Options& options
         ->check(CLI::IsMember({"info", "warning", "error"}));
     app.fallthrough();
 
+    // Subcommands, built from the table; a group word ("saves") needs one of its verbs.
+    std::vector<std::pair<const CommandEntry*, CLI::App*>> parsedBy;
+    for (const CommandEntry& entry : Commands()) {
+        CLI::App* parent = &app;
+        for (std::size_t i = 0; i < entry.words.size(); ++i) {
+            CLI::App* sub = nullptr;
+            try {
+                sub = parent->get_subcommand(entry.words[i]);
+            } catch (const CLI::OptionNotFound&) {
+                bool last = i + 1 == entry.words.size();
+                sub = parent->add_subcommand(entry.words[i], last ? entry.description : "");
+                sub->fallthrough();
+                if (!last) sub->require_subcommand(1);
+            }
+            parent = sub;
+        }
+        parsedBy.emplace_back(&entry, parent);
+    }
+
     auto usageError = [&](const std::string& message) {
         std::cerr << "gorvex: " << message << "\n\n" << app.help() << std::flush;
         return ParseResult{false, kExitUsage};
@@ -50,6 +70,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Options& options
     } catch (const CLI::ParseError& e) {
         return usageError(e.what());
     }
+
+    for (auto& [entry, sub] : parsedBy)
+        if (sub->parsed()) options.command = entry->words;
 
     if (headless && !screenshot.empty()) return usageError("--headless and --screenshot exclude each other");
     if (headless && frames <= 0) return usageError("--headless needs --frames N");

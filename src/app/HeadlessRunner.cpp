@@ -1,11 +1,16 @@
 #include "app/HeadlessRunner.h"
 
 #include <memory>
+#include <optional>
 
+#include "app/CommandLine.h"
 #include "app/DemoScene.h"
 #include "app/WindowRunner.h"
+#include "content/GameConfigLoader.h"
+#include "controller/Game.h"
 #include "engine/Guard.h"
 #include "engine/Log.h"
+#include "engine/PreferenceStore.h"
 
 namespace Gorvex::App {
 
@@ -24,9 +29,25 @@ int RunHeadless(const Options& options, Engine::Scene& scene) {
 }
 
 int Run(const Options& options) {
+    using namespace Tessaloom::Gorvex;
     Engine::Log::SetMinLevel(options.logLevel);
-    // Declared before the scene so that it outlives it.
+
+    // Bad content stops the game before anything runs or is saved.
+    const Content::GameConfigLoadResult loaded = Content::LoadGameConfig(options.contentDir);
+    if (!loaded.Ok()) {
+        for (const std::string& problem : loaded.problems) Engine::Log::Error(problem);
+        return kExitUsage;
+    }
+
+    // Declared before the scene so that they outlive it: the game saves as the scene ends.
     std::unique_ptr<Engine::VirtualClock> virtualClock;
+    std::optional<Controller::GameContext> game;
+    try {
+        game.emplace(options.dataDir, loaded.assets->gameConfig);
+    } catch (const Engine::StorageException& e) {
+        Engine::Log::Error(e.what());
+        return kExitFailure;
+    }
     Engine::Scene scene(options.seed);
 
     // Tests and the simulation get a virtual device clock that follows game time;
@@ -39,6 +60,7 @@ int Run(const Options& options) {
     }
 
     BuildDemoScene(scene);
+    Controller::BuildGame(scene, *game);
 
     int code = 0;
     switch (options.mode) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Clock.h"
 #include "engine/Log.h"
@@ -13,6 +14,7 @@ enum class Mode { Window, Headless, Screenshot };
 // Everything the command line decides, parsed once in CommandLine.cpp.
 struct Options {
     Mode mode = Mode::Window;
+    std::vector<std::string> command;  // the subcommand's words; empty for the game itself
     std::int64_t frames = 0;          // 0 = until the window closes
     std::string screenshotPath;
     std::uint64_t seed = 1;

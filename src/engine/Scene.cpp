@@ -13,6 +13,7 @@ Scene::Scene(std::uint64_t seed)
 
 Scene::~Scene() {
     Clear();
+    serviceOrder.clear();
     services.clear();
 }
 
@@ -24,6 +25,8 @@ void Scene::Frame(double dt) {
     RunUpdates();
     routines.ResumePass();
     tweens->Step(time.DeltaTime());
+    for (std::size_t i = 0, n = serviceOrder.size(); i < n; ++i)
+        Guarded([service = serviceOrder[i]] { service->AfterMovement(); }, "scene service");
     RunLateUpdates();
     Guarded([&] { afterUpdate.Invoke(); }, "after-update callback");
     DestroyPending();
@@ -319,16 +322,19 @@ void Scene::DestroyNow(SceneObject& root) {
         }
     if (Transform* parent = root.xform.parent) std::erase(parent->children, &root.xform);
     root.xform.parent = nullptr;
+    // Unlink everything before freeing anything: the lists below point into the subtree.
+    for (SceneObject* o : subtree) {
+        for (int channel = 0; channel < kChannelCount; ++channel)
+            if (o->xform.changedMask & (1u << channel)) std::erase(changed[channel], o);
+        for (auto& c : o->components)
+            if (c->queuedForStart) std::erase(startQueue, c.get());
+        std::erase(constructed, o);
+        // A child attached during OnDestroy was not part of the subtree: it stays, as a root.
+        for (Transform* child : o->xform.children)
+            if (!child->sceneObject().destroyRequested) child->parent = nullptr;
+    }
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         SceneObject* o = *it;
-        for (int channel = 0; channel < kChannelCount; ++channel)
-            if (o->xform.changedMask & (1u << channel)) {
-                auto& list = changed[channel];
-                list.erase(std::remove(list.begin(), list.end(), o), list.end());
-            }
-        for (auto& c : o->components)
-            if (c->queuedForStart) startQueue.erase(std::remove(startQueue.begin(), startQueue.end(), c.get()), startQueue.end());
-        std::erase(constructed, o);
         o->xform.children.clear();
         o->xform.parent = nullptr;
         objects[static_cast<std::size_t>(o->sceneIndex)].reset();

@@ -24,6 +24,9 @@ class TweenManager;
 class SceneService {
 public:
     virtual ~SceneService() = default;
+    // Each frame after updates, routines and tweens have moved things and before
+    // LateUpdate, in the order the services were created (trigger notifications).
+    virtual void AfterMovement() {}
 };
 
 // Change channels of transforms (see Transform::Watch).
@@ -33,7 +36,8 @@ enum ChangeChannel : int { kChannelRender = 0, kChannelPhysics = 1, kChannelCoun
 // time, random, clock, input, routines, tweens, templates and layers.
 // One frame, in this order:
 //   time -> Start of new components -> Update -> routines -> tweens
-//   -> LateUpdate -> after-update callbacks -> deferred destruction.
+//   -> services (trigger notifications) -> LateUpdate -> after-update callbacks
+//   -> deferred destruction.
 class Scene {
 public:
     using TemplateFactory = std::function<SceneObject&(Scene&)>;
@@ -99,7 +103,10 @@ public:
     template <class T>
     T& Service() {
         auto it = services.find(std::type_index(typeid(T)));
-        if (it == services.end()) it = services.emplace(std::type_index(typeid(T)), std::make_unique<T>(*this)).first;
+        if (it == services.end()) {
+            it = services.emplace(std::type_index(typeid(T)), std::make_unique<T>(*this)).first;
+            serviceOrder.push_back(it->second.get());
+        }
         return static_cast<T&>(*it->second);
     }
     template <class T>
@@ -171,6 +178,7 @@ private:
 
     std::map<std::string, TemplateFactory, std::less<>> templates;
     std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services;
+    std::vector<SceneService*> serviceOrder;
     std::vector<std::string> layerNames;
     Event<> afterUpdate;
 };

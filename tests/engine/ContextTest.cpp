@@ -62,7 +62,9 @@ TEST(Clocks, IsoDatesParseInLocalTimeOrUtc) {
                           Case{"2026-12-23T10:30:15junk", false, 0}}) {
         auto parsed = Engine::ParseIsoDate(c.text);
         ASSERT_EQ(parsed.has_value(), c.valid) << c.text;
-        if (c.valid) EXPECT_DOUBLE_EQ(parsed->ToUnixSeconds(), c.unixSeconds) << c.text;
+        if (c.valid) {
+            EXPECT_DOUBLE_EQ(parsed->ToUnixSeconds(), c.unixSeconds) << c.text;
+        }
     }
 }
 

@@ -1,0 +1,88 @@
+// Saving and loading the player document on the SQLite store on the local disk.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "config/Formulas.h"
+#include "engine/Log.h"
+#include "engine/PreferenceStore.h"
+#include "engine/Scene.h"
+#include "model/Player.h"
+#include "persistence/DocumentCodec.h"
+#include "persistence/GameTime.h"
+#include "persistence/Persistence.h"
+#include "persistence/SaveManager.h"
+
+namespace {
+
+using namespace Tessaloom::Gorvex;
+
+// A scratch data directory with a store, the game clock and a save manager whose player has
+// every field set and three uploads.
+class Fixture {
+public:
+    Fixture() {
+        Engine::Log::SetMinLevel(Engine::Log::Level::Warning);
+        std::string pattern = (std::filesystem::temp_directory_path() / "gorvex-bench-XXXXXX").string();
+        dir = mkdtemp(pattern.data());
+        store = std::make_unique<Engine::SqlitePreferenceStore>(dir);
+        Model::Persistence::SetStore(store.get());
+        Gameplay::GameTime::Attach(scene);
+        const std::string document = R"({"giftRewardedDTO":{"timeOpen":-85000.5,"lastRewardedValue":1250.75,)"
+            R"("currentDayIndex":2,"totalBonusCount":17},"resources":{"Dollars":123456.789,"Meat":9876.5,"Coins":4321.25,"Gems":87.0},)"
+            R"("activeBlocksZoneId":"blocks_zone_03","activeMonsterZonesIds":["monsters_01","monsters_02"],)"
+            R"("playerStats":{"maxHp":412.5,"damage":37.25,"enemyPowerUpDamageBonus":0.3,"blockPowerUpDamageBonus":0.2,)"
+            R"("attackRechargeTime":0.85,"backpackSize":42,"movementSpeed":5.5,"critChance":0.12,"splashChance":0.08,)"
+            R"("dollarsMiningBonus":0.1,"meatMiningBonus":0.2,"coinsMiningBonus":0.3,"gemsMiningBonus":0.4},)"
+            R"("tutorialStep":12,"completedFreeTutorialSteps":[1,2,3,5],"totalResources":{"Dollars":500000.5,)"
+            R"("Meat":40000.25,"Coins":20000.0,"Gems":300.0},"hardMoney":0,"isPayingUser":true,"purchasesCount":3,)"
+            R"("boughtHardMoney":0,"deathCount":14.0,"advResurrectionCount":4,"boughtResurrectionCount":2,)"
+            R"("dollarsMiningPowerUpLevelFromShop":1,"meatMiningPowerUpLevelFromShop":2,"coinsMiningPowerUpLevelFromShop":3,)"
+            R"("gemsMiningPowerUpLevelFromShop":4,"attackEnemyPowerUpLevelFromShop":3,"attackBlockPowerUpLevelFromShop":2,)"
+            R"("abTestGroup":2,"lastMinedResources":[{"Dollars":120.5,"Meat":30.0,"Coins":12.0,"Gems":1.0},)"
+            R"({"Dollars":220.25,"Meat":0.0,"Coins":18.0,"Gems":0.0},{"Dollars":90.0,"Meat":45.5,"Coins":0.0,"Gems":2.0}],)"
+            R"("minedHardMoney":25,"minedBlocksAmount":19})";
+        store->Set("PlayerData", document);
+        manager = std::make_unique<Serialization::SaveManager>(scene, nullptr, 5000);
+        manager->LoadPlayer();
+    }
+    ~Fixture() {
+        manager.reset();
+        Gameplay::GameTime::Detach(scene);
+        Model::Persistence::SetStore(nullptr);
+        store.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
+    std::string dir;
+    Engine::Scene scene;
+    std::unique_ptr<Engine::SqlitePreferenceStore> store;
+    std::unique_ptr<Serialization::SaveManager> manager;
+};
+
+void BM_SavePlayer(benchmark::State& state) {
+    Fixture fixture;
+    Model::Player& player = *fixture.manager->Player();
+    double step = 0;
+    for (auto _ : state) {
+        // A changed wallet each time, as after an upload.
+        player.SetResources(player.Resources() + Model::Loot(1, 0, 0, 0));
+        step += 1;
+        fixture.manager->SavePlayer();
+    }
+    benchmark::DoNotOptimize(step);
+}
+BENCHMARK(BM_SavePlayer)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_LoadPlayer(benchmark::State& state) {
+    Fixture fixture;
+    for (auto _ : state) benchmark::DoNotOptimize(&fixture.manager->LoadPlayer());
+}
+BENCHMARK(BM_LoadPlayer)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace

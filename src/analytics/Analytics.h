@@ -1,0 +1,26 @@
+#pragma once
+// The game's analytics facade. Until the analytics service is wired in, reports are
+// written to the log only: nothing is sent anywhere.
+#include <string_view>
+
+namespace Tessaloom::Gorvex::Model {
+class Player;
+}
+
+namespace Tessaloom::Gorvex::AnalyticsSystems {
+
+class Analytics {
+public:
+    Analytics() = delete;
+
+    // An error report: logged at error level with its group and message (the trace is kept
+    // out of the log line to keep it readable).
+    static void ReportError(std::string_view group, std::string_view message, std::string_view stacktrace);
+    // The user profile after each save of the player: logged at information level.
+    static void UpdateProfile(const Model::Player& player);
+
+    // Error reports made since the process started, for tests.
+    static int ReportedErrorCount();
+};
+
+}  // namespace Tessaloom::Gorvex::AnalyticsSystems

@@ -1,0 +1,17 @@
+#include "app/Commands.h"
+
+#include "app/EconomyTable.h"
+#include "app/SavesDump.h"
+
+namespace Gorvex::App {
+
+// One row per subcommand, in the order the help lists them.
+const std::vector<CommandEntry>& Commands() {
+    static const std::vector<CommandEntry> commands{
+        {{"saves", "dump"}, "print every stored entry as one JSON line (read-only)", &RunSavesDump},
+        {{"economy", "table"}, "print spec values, shown values and prices per level as CSV", &RunEconomyTable},
+    };
+    return commands;
+}
+
+}  // namespace Gorvex::App

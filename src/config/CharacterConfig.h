@@ -1,0 +1,43 @@
+#pragma once
+// The avatar's tuning.
+#include <cstdint>
+#include <vector>
+
+#include "config/AssetNames.h"
+
+namespace Tessaloom::Gorvex::Configuration {
+
+class CharacterConfig {
+public:
+    struct Fields {
+        std::int32_t characterStatusAutosavePeriodMs = 0;
+        float detectionRadius = 0;
+        float attackRadius = 0;
+        float splashAttackRadius = 0;
+        float attackAnimationDelay = 0;
+        float idleDelayAfterAttackTimer = 0;
+        float criticalAttackMultiplexer = 0;
+        float rotationSpeedFactor = 0;
+        float hintNoSpaceTimeout = 0;
+        std::vector<TemplateName> characterSkins;  // templates of the avatar's looks
+    };
+
+    CharacterConfig() = default;
+    explicit CharacterConfig(Fields fields) : fields(std::move(fields)) {}
+
+    std::int32_t CharacterStatusAutosavePeriodMs() const { return fields.characterStatusAutosavePeriodMs; }
+    float DetectionRadius() const { return fields.detectionRadius; }
+    float AttackRadius() const { return fields.attackRadius; }
+    float SplashAttackRadius() const { return fields.splashAttackRadius; }
+    float AttackAnimationDelay() const { return fields.attackAnimationDelay; }
+    float IdleDelayAfterAttackTimer() const { return fields.idleDelayAfterAttackTimer; }
+    float CriticalAttackMultiplexer() const { return fields.criticalAttackMultiplexer; }
+    float RotationSpeedFactor() const { return fields.rotationSpeedFactor; }
+    float HintNoSpaceTimeout() const { return fields.hintNoSpaceTimeout; }
+    const std::vector<TemplateName>& CharacterSkins() const { return fields.characterSkins; }
+
+private:
+    Fields fields;
+};
+
+}  // namespace Tessaloom::Gorvex::Configuration

@@ -1,0 +1,37 @@
+#pragma once
+// Loads the configuration assets from the content folder's config/ files and checks every
+// field. Content with problems is not used: the caller reports the lines and stops.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/BlocksConfig.h"
+#include "config/GameConfig.h"
+#include "config/MonstersConfig.h"
+
+namespace Tessaloom::Gorvex::Content {
+
+// The configuration root and the per-kind records that zones refer to.
+struct ConfigAssets {
+    std::shared_ptr<const Configuration::GameConfig> gameConfig;
+    std::vector<std::shared_ptr<const Configuration::BlockInfo>> blockInfos;  // file order; ids unique
+    std::map<std::string, std::shared_ptr<const Configuration::EnemyInfo>, std::less<>> enemyInfos;  // by name
+
+    std::shared_ptr<const Configuration::BlockInfo> FindBlockInfo(std::string_view id) const;
+    std::shared_ptr<const Configuration::EnemyInfo> FindEnemyInfo(std::string_view name) const;
+};
+
+struct GameConfigLoadResult {
+    std::shared_ptr<const ConfigAssets> assets;  // set only when there are no problems
+    // One line per problem: "<file>: <JSON path>: <value>: <rule>", file relative to the folder.
+    std::vector<std::string> problems;
+    bool Ok() const { return problems.empty(); }
+};
+
+// Reads <contentDir>/config/*.json. Monster kinds are validated as the editor would on every
+// edit: radii that do not fit are logged as errors and corrected, and loading goes on.
+GameConfigLoadResult LoadGameConfig(const std::string& contentDir);
+
+}  // namespace Tessaloom::Gorvex::Content

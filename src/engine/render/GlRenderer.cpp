@@ -1,0 +1,525 @@
+#include "engine/render/GlRenderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/Log.h"
+#include "engine/render/Meshes.h"
+
+namespace Engine {
+namespace {
+
+// Written in the subset that #version 330 core and #version 300 es share; the
+// version line and precision are prepended at compile time.
+constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kMeshFragment = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, uToLight), 0.0);
+    // A little more ambient from the sky than from the ground keeps shadowed sides readable.
+    vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
+    vec3 lit = uColor.rgb * (ambient + uLightColor * diffuse);
+    float fog = 0.0;
+    if (uFogRange.y > uFogRange.x)
+        fog = clamp((distance(vWorld, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    fragColor = vec4(mix(lit, uFogColor, fog), uColor.a);
+}
+)";
+
+// One triangle covering the screen; the colour follows the view ray's elevation.
+constexpr const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vNdc = corner * 2.0 - 1.0;
+    gl_Position = vec4(vNdc, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+out vec4 fragColor;
+void main() {
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 direction = normalize(far.xyz / far.w - uCameraPosition);
+    float t = smoothstep(0.0, 0.6, direction.y);
+    fragColor = vec4(mix(uHorizon, uTop, t), 1.0);
+}
+)";
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+struct FrameTarget {
+    int width = 0, height = 0, samples = 0;
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // multisampled; 0 without multisampling
+    GLuint fbo = 0, color = 0, depth = 0;                 // resolved frame, UI drawn on top
+};
+
+GLuint CompileShader(GLenum type, const char* prefix, const char* body, const char* name) {
+    GLuint shader = glCreateShader(type);
+    const char* sources[2] = {prefix, body};
+    glShaderSource(shader, 2, sources, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        Log::Error(std::string("Shader ") + name + " does not compile: " + log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint LinkProgram(const char* prefix, const char* vertex, const char* fragment, const char* name) {
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, prefix, vertex, name);
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, prefix, fragment, name);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        Log::Error(std::string("Shader program ") + name + " does not link: " + log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+GpuMesh Upload(const MeshData& data) {
+    GpuMesh mesh;
+    glGenVertexArrays(1, &mesh.vao);
+    glBindVertexArray(mesh.vao);
+    glGenBuffers(1, &mesh.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &mesh.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    glBindVertexArray(0);
+    mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+    return mesh;
+}
+
+GLuint Renderbuffer(int samples, GLenum format, int width, int height) {
+    GLuint buffer = 0;
+    glGenRenderbuffers(1, &buffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+    if (samples > 1) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+    else glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    return buffer;
+}
+
+bool Framebuffer(GLuint& fbo, GLuint color, GLuint depth) {
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void DeleteTarget(FrameTarget& t) {
+    GLuint fbos[2] = {t.sceneFbo, t.fbo};
+    GLuint buffers[4] = {t.sceneColor, t.sceneDepth, t.color, t.depth};
+    glDeleteFramebuffers(2, fbos);
+    glDeleteRenderbuffers(4, buffers);
+    t = {};
+}
+
+Vector3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    RendererSettings settings;
+    bool initialized = false;
+    bool imguiPlatform = false;
+    bool imguiRenderer = false;
+    GLuint meshProgram = 0, skyProgram = 0, skyVao = 0;
+    std::array<GpuMesh, kMeshKindCount> meshes{};
+    FrameTarget target;
+    int maxSamples = 0;
+    std::function<void()> uiDrawer;
+
+    struct {
+        GLint model, normalMatrix, viewProjection, color, toLight, lightColor, ambient, cameraPosition, fogColor,
+            fogRange;
+    } mesh{};
+    struct {
+        GLint inverseViewProjection, cameraPosition, top, horizon;
+    } sky{};
+
+    struct Draw {
+        const MeshRecord* record;
+        float distance;
+    };
+    std::vector<Draw> opaque, transparent;
+
+    bool EnsureTarget(int width, int height);
+    void DrawScene(const RenderWorld& world, const FrameInfo& frame);
+    void DrawUi(const FrameInfo& frame);
+};
+
+GlRenderer::GlRenderer() : impl(std::make_unique<Impl>()) {}
+
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Initialize(SDL_Window* window, void* glContext, const RendererSettings& settings) {
+    Impl& r = *impl;
+    r.settings = settings;
+    const char* prefix = settings.es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    r.meshProgram = LinkProgram(prefix, kMeshVertex, kMeshFragment, "mesh");
+    r.skyProgram = LinkProgram(prefix, kSkyVertex, kSkyFragment, "sky");
+    if (!r.meshProgram || !r.skyProgram) {
+        Shutdown();
+        return false;
+    }
+    auto at = [&](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
+    r.mesh = {at(r.meshProgram, "uModel"),         at(r.meshProgram, "uNormalMatrix"),
+              at(r.meshProgram, "uViewProjection"), at(r.meshProgram, "uColor"),
+              at(r.meshProgram, "uToLight"),        at(r.meshProgram, "uLightColor"),
+              at(r.meshProgram, "uAmbient"),        at(r.meshProgram, "uCameraPosition"),
+              at(r.meshProgram, "uFogColor"),       at(r.meshProgram, "uFogRange")};
+    r.sky = {at(r.skyProgram, "uInverseViewProjection"), at(r.skyProgram, "uCameraPosition"),
+             at(r.skyProgram, "uTop"), at(r.skyProgram, "uHorizon")};
+
+    for (int kind = 0; kind < kMeshKindCount; ++kind)
+        r.meshes[static_cast<std::size_t>(kind)] = Upload(BuildMesh(static_cast<MeshKind>(kind)));
+    glGenVertexArrays(1, &r.skyVao);  // core profiles draw nothing without a bound array
+    glGetIntegerv(GL_MAX_SAMPLES, &r.maxSamples);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no imgui.ini beside the game
+    io.LogFilename = nullptr;
+    std::error_code error;
+    if (!settings.fontPath.empty() && std::filesystem::is_regular_file(settings.fontPath, error))
+        io.Fonts->AddFontFromFileTTF(settings.fontPath.c_str(), settings.fontSize);
+    else
+        Log::Warning("UI font " + settings.fontPath + " not found; using ImGui's built-in font");
+    r.imguiPlatform = ImGui_ImplSDL2_InitForOpenGL(window, glContext);
+    r.imguiRenderer = ImGui_ImplOpenGL3_Init(settings.es ? "#version 300 es" : "#version 330 core");
+    if (!r.imguiPlatform || !r.imguiRenderer) {
+        Log::Error("The UI pass cannot start (ImGui backends failed)");
+        Shutdown();
+        return false;
+    }
+    // The ES build of the UI backend raises a few harmless errors; start each frame clean.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    r.initialized = true;
+    return true;
+}
+
+void GlRenderer::Shutdown() {
+    Impl& r = *impl;
+    if (ImGui::GetCurrentContext()) {
+        if (r.imguiRenderer) ImGui_ImplOpenGL3_Shutdown();
+        if (r.imguiPlatform) ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    r.imguiRenderer = r.imguiPlatform = false;
+    for (GpuMesh& m : r.meshes) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+        m = {};
+    }
+    if (r.skyVao) glDeleteVertexArrays(1, &r.skyVao);
+    if (r.meshProgram) glDeleteProgram(r.meshProgram);
+    if (r.skyProgram) glDeleteProgram(r.skyProgram);
+    r.skyVao = r.meshProgram = r.skyProgram = 0;
+    if (r.target.fbo) DeleteTarget(r.target);
+    r.initialized = false;
+}
+
+void GlRenderer::ProcessEvent(const SDL_Event& event) {
+    if (impl->imguiPlatform) ImGui_ImplSDL2_ProcessEvent(&event);
+}
+
+void GlRenderer::SetUiDrawer(std::function<void()> drawer) { impl->uiDrawer = std::move(drawer); }
+
+bool GlRenderer::Impl::EnsureTarget(int width, int height) {
+    if (target.fbo && target.width == width && target.height == height) return true;
+    if (target.fbo) DeleteTarget(target);
+    target.width = width;
+    target.height = height;
+    target.samples = std::min(settings.samples, maxSamples);
+    if (target.samples > 1) {
+        target.sceneColor = Renderbuffer(target.samples, GL_RGBA8, width, height);
+        target.sceneDepth = Renderbuffer(target.samples, GL_DEPTH_COMPONENT24, width, height);
+        if (!Framebuffer(target.sceneFbo, target.sceneColor, target.sceneDepth)) {
+            Log::Warning("Multisampled frame target is incomplete; drawing without multisampling");
+            DeleteTarget(target);
+            target.width = width;
+            target.height = height;
+        }
+    }
+    bool direct = target.sceneFbo == 0;  // the scene is drawn straight into the resolved target
+    target.color = Renderbuffer(0, GL_RGBA8, width, height);
+    if (direct) target.depth = Renderbuffer(0, GL_DEPTH_COMPONENT24, width, height);
+    if (!Framebuffer(target.fbo, target.color, target.depth)) {
+        Log::Error("Frame target " + std::to_string(width) + "x" + std::to_string(height) + " is incomplete");
+        DeleteTarget(target);
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::Render(const RenderWorld& world, const FrameInfo& frame) {
+    Impl& r = *impl;
+    if (!r.initialized || frame.width <= 0 || frame.height <= 0) return;
+    if (!r.EnsureTarget(frame.width, frame.height)) return;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, r.target.sceneFbo ? r.target.sceneFbo : r.target.fbo);
+    glViewport(0, 0, frame.width, frame.height);
+    r.DrawScene(world, frame);
+    if (r.target.sceneFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.target.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.target.fbo);
+        glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, r.target.fbo);
+    r.DrawUi(frame);
+
+    // Present through a plain copy: the window's own buffer may have any format.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.target.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::Impl::DrawScene(const RenderWorld& world, const FrameInfo& frame) {
+    const CameraRecord* camera = world.MainCamera();
+    if (!camera) {
+        // Nothing looks at the scene: a neutral frame rather than stale pixels.
+        glClearColor(0.1f, 0.1f, 0.12f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    const float aspect = static_cast<float>(frame.width) / static_cast<float>(frame.height);
+    const Matrix4 viewProjection = camera->Projection(aspect) * camera->View();
+    const Vector3 eye = camera->Position();
+    const Vector3 top = Rgb(camera->background);
+    const Vector3 horizon = glm::mix(top, Vector3(1), 0.45f);
+
+    glDepthMask(GL_TRUE);
+    glClearColor(horizon.r, horizon.g, horizon.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // Sky first, behind everything.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glUseProgram(skyProgram);
+    glUniformMatrix4fv(sky.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
+    glUniform3fv(sky.cameraPosition, 1, glm::value_ptr(eye));
+    glUniform3fv(sky.top, 1, glm::value_ptr(top));
+    glUniform3fv(sky.horizon, 1, glm::value_ptr(horizon));
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+
+    // Meshes: opaque ones grouped by mesh, then see-through ones far to near.
+    opaque.clear();
+    transparent.clear();
+    world.Meshes().ForEach([&](const MeshRecord& record) {
+        if (!record.visible || record.color.a <= 0) return;
+        float distance = glm::distance(Vector3(record.world[3]), eye);
+        (record.color.a < 1 ? transparent : opaque).push_back({&record, distance});
+    });
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [](const Draw& a, const Draw& b) { return a.record->mesh < b.record->mesh; });
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+
+    LightRecord light;
+    if (const LightRecord* main = world.MainLight()) light = *main;
+    else light.direction = glm::normalize(Vector3(0.3f, -1.0f, 0.4f));  // a plain light from above
+    const Vector3 toLight = -glm::normalize(light.direction);
+    const Vector3 lightColor = Rgb(light.color) * light.intensity;
+    const Vector3 ambient = Rgb(light.ambient);
+    const bool fog = camera->fogEnd > camera->fogStart;
+
+    glUseProgram(meshProgram);
+    glUniformMatrix4fv(mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(mesh.toLight, 1, glm::value_ptr(toLight));
+    glUniform3fv(mesh.lightColor, 1, glm::value_ptr(lightColor));
+    glUniform3fv(mesh.ambient, 1, glm::value_ptr(ambient));
+    glUniform3fv(mesh.cameraPosition, 1, glm::value_ptr(eye));
+    glUniform3fv(mesh.fogColor, 1, glm::value_ptr(horizon));
+    glUniform2f(mesh.fogRange, fog ? camera->fogStart : 0.0f, fog ? camera->fogEnd : 0.0f);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // see Meshes.h: front faces wind clockwise on screen
+
+    int boundKind = -1;
+    auto draw = [&](const Draw& d) {
+        const MeshRecord& record = *d.record;
+        glm::mat3 linear(record.world);
+        if (std::abs(glm::determinant(linear)) < 1e-12f) return;  // scaled to nothing
+        int kind = static_cast<int>(record.mesh);
+        const GpuMesh& gpu = meshes[static_cast<std::size_t>(kind)];
+        if (kind != boundKind) {
+            glBindVertexArray(gpu.vao);
+            boundKind = kind;
+        }
+        glUniformMatrix4fv(mesh.model, 1, GL_FALSE, glm::value_ptr(record.world));
+        glUniformMatrix3fv(mesh.normalMatrix, 1, GL_FALSE, glm::value_ptr(glm::inverseTranspose(linear)));
+        glUniform4f(mesh.color, record.color.r, record.color.g, record.color.b, record.color.a);
+        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    };
+    for (const Draw& d : opaque) draw(d);
+    if (!transparent.empty()) {
+        glEnable(GL_BLEND);
+        // Alpha stays opaque in the frame, so screenshots and the window agree.
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const Draw& d : transparent) draw(d);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::Impl::DrawUi(const FrameInfo& frame) {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    // UI coordinates are frame pixels, whatever the window reports, and the
+    // step is the game's, so a screenshot does not depend on the wall clock.
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(frame.width), static_cast<float>(frame.height));
+    io.DisplayFramebufferScale = ImVec2(1, 1);
+    io.DeltaTime = frame.deltaTime > 0 ? frame.deltaTime : 1.0f / 60.0f;
+    ImGui::NewFrame();
+
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    ImFont* font = ImGui::GetFont();
+    const float size = ImGui::GetFontSize();
+    auto shadowed = [&](ImVec2 at, float scale, const char* text) {
+        list->AddText(font, size * scale, ImVec2(at.x + 1, at.y + 1), IM_COL32(0, 0, 0, 160), text);
+        list->AddText(font, size * scale, at, IM_COL32(255, 255, 255, 255), text);
+    };
+    if (!frame.title.empty()) {
+        std::string title(frame.title);
+        shadowed(ImVec2(12, 10), 1.5f, title.c_str());
+    }
+    if (frame.fps > 0) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.0f FPS", static_cast<double>(frame.fps));
+        ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text);
+        shadowed(ImVec2(static_cast<float>(frame.width) - extent.x - 12, 12), 1.0f, text);
+    }
+    if (uiDrawer) uiDrawer();
+
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+bool GlRenderer::ReadPixels(std::vector<std::uint8_t>& rgb, int& width, int& height) {
+    Impl& r = *impl;
+    if (!r.initialized || !r.target.fbo) return false;
+    width = r.target.width;
+    height = r.target.height;
+    const auto w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+    std::vector<std::uint8_t> rgba(w * h * 4);
+    while (glGetError() != GL_NO_ERROR) {
+        // Errors of earlier passes (the UI backend on ES) are not this read's.
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.target.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (GLenum error = glGetError(); error != GL_NO_ERROR) {
+        Log::Error("Reading the frame failed with GL error " + std::to_string(error));
+        return false;
+    }
+    // GL's rows start at the bottom; images start at the top.
+    rgb.resize(w * h * 3);
+    for (std::size_t y = 0; y < h; ++y) {
+        const std::uint8_t* src = rgba.data() + (h - 1 - y) * w * 4;
+        std::uint8_t* dst = rgb.data() + y * w * 3;
+        for (std::size_t x = 0; x < w; ++x) {
+            dst[x * 3 + 0] = src[x * 4 + 0];
+            dst[x * 3 + 1] = src[x * 4 + 1];
+            dst[x * 3 + 2] = src[x * 4 + 2];
+        }
+    }
+    return true;
+}
+
+}  // namespace Engine

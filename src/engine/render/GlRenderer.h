@@ -1,0 +1,65 @@
+#pragma once
+// The OpenGL renderer: draws the records of a RenderWorld (one lit colour per
+// mesh, one directional light, a sky gradient and distance fog), then the UI
+// pass with ImGui draw lists. Works on GL 3.3 core and on OpenGL ES 3.0.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/RenderWorld.h"
+
+struct SDL_Window;
+typedef union SDL_Event SDL_Event;
+
+namespace Engine {
+
+struct RendererSettings {
+    bool es = false;  // the context is OpenGL ES 3.0 rather than GL 3.3 core
+    int samples = 4;  // multisampling of the scene; falls back to none where unsupported
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    float fontSize = 18;  // pixels
+};
+
+struct FrameInfo {
+    int width = 1280;  // drawable size in pixels
+    int height = 720;
+    float deltaTime = 1.0f / 60.0f;  // drives UI animation only
+    float fps = 0;                   // shown by the overlay when positive
+    std::string_view title;          // shown by the overlay when not empty
+};
+
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Needs the window's context current. Logs the reason and returns false on failure.
+    bool Initialize(SDL_Window* window, void* glContext, const RendererSettings& settings);
+    // Frees every GL object and the UI context; needs the context still current.
+    void Shutdown();
+
+    // Lets the UI pass see input (the debug panel).
+    void ProcessEvent(const SDL_Event& event);
+    // Extra ImGui drawing of each frame, after the overlay.
+    void SetUiDrawer(std::function<void()> drawer);
+
+    // Draws one frame and copies it to the window's back buffer; the caller swaps.
+    void Render(const RenderWorld& world, const FrameInfo& frame);
+    // The last frame as RGB rows, top row first. Call before swapping.
+    bool ReadPixels(std::vector<std::uint8_t>& rgb, int& width, int& height);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+// Writes RGB rows (top first) as a PNG. On failure, error says why.
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb,
+              std::string& error);
+
+}  // namespace Engine

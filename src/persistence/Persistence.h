@@ -1,0 +1,100 @@
+#pragma once
+// Typed documents in the preference store: one JSON document per key.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "engine/PreferenceStore.h"
+#include "persistence/DocumentCodec.h"
+
+namespace Tessaloom::Gorvex::Model {
+
+class Persistence {
+public:
+    Persistence() = delete;
+
+    static constexpr const char* PLAYER_DATA_KEY = "PlayerData";
+    static constexpr const char* CHARACTER_STATUS_DATA_KEY = "CharacterStatus";
+    static constexpr const char* GAME_TIME_DATA_KEY = "GameTime";
+    static constexpr const char* SETTINGS_DATA_KEY = "SettingsData";
+    // Suffix of the key under which an unreadable document is kept.
+    static constexpr const char* UNREADABLE_SUFFIX = ".unreadable";
+
+    // The document types with a fixed key, in order: Player, CharacterStatus, GameTimeData, SettingsData.
+    static const std::vector<std::pair<std::type_index, std::string>>& TypeToKey();
+
+    // The store every operation uses; not owned, it must outlive its use. Null detaches.
+    static void SetStore(Engine::IPreferenceStore* store);
+    // Raises InvalidOperationException when no store is set.
+    static Engine::IPreferenceStore& Store();
+    static bool HasStore();
+
+    // `key` when it is not empty, else the type's fixed key; a type without one raises
+    // ArgumentOutOfRangeException.
+    template <class T>
+    static std::string GetKey(std::string_view key = {}) {
+        return KeyOf(typeid(T), key);
+    }
+
+    template <class T>
+    static bool HasKey(std::string_view key = {}) {
+        return Store().HasKey(GetKey<T>(key));
+    }
+
+    // The stored document, or a new one (stored at once) when none is stored or the stored
+    // text cannot be read (that text is kept under "<key>.unreadable").
+    template <class T>
+    static T LoadObj(std::string_view key = {}) {
+        const std::string k = GetKey<T>(key);
+        const std::string text = Store().Get(k).value_or(std::string());
+        if (!text.empty()) {
+            T document{};
+            if (Read(k, text, document)) return document;
+        }
+        T fresh{};
+        SaveObj(fresh, k);
+        return fresh;
+    }
+
+    // The stored document in `obj` and true; nothing and false when none is stored or the
+    // stored text cannot be read (kept under "<key>.unreadable").
+    template <class T>
+    static bool TryLoadObj(std::optional<T>& obj, std::string_view key = {}) {
+        const std::string k = GetKey<T>(key);
+        const std::string text = Store().Get(k).value_or(std::string());
+        obj.reset();
+        if (text.empty()) return false;
+        T document{};
+        if (!Read(k, text, document)) return false;
+        obj.emplace(std::move(document));
+        return true;
+    }
+
+    template <class T>
+    static void SaveObj(const T& obj, std::string_view key = {}) {
+        Store().Set(GetKey<T>(key), Serialization::DocumentCodec<T>::Write(obj));
+    }
+
+private:
+    static std::string KeyOf(const std::type_info& type, std::string_view key);
+
+    template <class T>
+    static bool Read(const std::string& key, const std::string& text, T& document) {
+        try {
+            Serialization::DocumentCodec<T>::Read(text, document);
+            return true;
+        } catch (const Serialization::DocumentFormatError& e) {
+            KeepUnreadable(key, text, e.what());
+            return false;
+        }
+    }
+
+    // Logs the failure and copies the text aside, so that the game goes on without the
+    // document and nothing of it is lost.
+    static void KeepUnreadable(const std::string& key, const std::string& text, const std::string& reason);
+};
+
+}  // namespace Tessaloom::Gorvex::Model

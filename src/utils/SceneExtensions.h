@@ -1,0 +1,24 @@
+#pragma once
+// Small visual routines shared by views and world objects.
+#include "engine/Curve.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
+
+namespace Engine {
+class Transform;
+}
+
+namespace Tessaloom::Gorvex::Utils::Extensions {
+
+struct SceneExtensions {
+    // Scales the transform by the curve over the curve's time, frame by frame, ending on the
+    // last key's value. The caller starts it on a component of the transform's object, so it
+    // stops with that object.
+    static Engine::Routine Bounce(Engine::Transform& transform, Engine::AnimationCurve curve);
+    static Engine::Color SetAlpha(Engine::Color color, float alpha) {
+        color.a = alpha;
+        return color;
+    }
+};
+
+}  // namespace Tessaloom::Gorvex::Utils::Extensions

@@ -1,0 +1,136 @@
+// Runs the real game binary in screenshot mode and looks at the picture.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/DemoScene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+struct GameRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+// The binary with these arguments, its standard output and error kept for the failure message.
+GameRun RunGame(const fs::path& dir, const std::string& arguments) {
+    const fs::path log = dir / "output.txt";
+    const std::string command = Quote(GORVEX_BINARY) + " " + arguments + " > " + Quote(log.string()) + " 2>&1";
+    const int status = std::system(command.c_str());
+    GameRun run;
+    if (status != -1 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.output = text.str();
+    return run;
+}
+
+class Screenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "gorvex-screenshot-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!dir.empty()) fs::remove_all(dir, ignored);
+    }
+    fs::path dir;
+};
+
+// Hue in degrees and saturation of an RGB colour in [0, 1].
+void HueSaturation(float r, float g, float b, float& hue, float& saturation) {
+    float high = std::max({r, g, b}), low = std::min({r, g, b}), range = high - low;
+    saturation = high > 0 ? range / high : 0;
+    if (range <= 0) {
+        hue = 0;
+        return;
+    }
+    if (high == r) hue = 60 * std::fmod((g - b) / range + 6, 6.0f);
+    else if (high == g) hue = 60 * ((b - r) / range + 2);
+    else hue = 60 * ((r - g) / range + 4);
+}
+
+float HueDistance(float a, float b) {
+    float d = std::fabs(a - b);
+    return std::min(d, 360 - d);
+}
+
+// Share of the pixels with about the hue of the colour (lighting changes
+// brightness, not hue, under a near-white sun).
+double ShareOfHue(const unsigned char* rgb, int count, const Engine::Color& color) {
+    float wantHue, wantSaturation;
+    HueSaturation(color.r, color.g, color.b, wantHue, wantSaturation);
+    int matching = 0;
+    for (int i = 0; i < count; ++i) {
+        float hue, saturation;
+        HueSaturation(rgb[i * 3] / 255.0f, rgb[i * 3 + 1] / 255.0f, rgb[i * 3 + 2] / 255.0f, hue, saturation);
+        if (saturation > wantSaturation * 0.6f && HueDistance(hue, wantHue) < 12) ++matching;
+    }
+    return static_cast<double>(matching) / count;
+}
+
+TEST_F(Screenshot, RendersTheDemoSceneToAPng) {
+    const fs::path png = dir / "s.png";
+    GameRun run = RunGame(dir, "--screenshot " + Quote(png.string()) + " --frames 30 --data-dir " + Quote(dir.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(fs::exists(png)) << run.output;
+
+    int width = 0, height = 0, channels = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels(stbi_load(png.string().c_str(), &width, &height, &channels, 3),
+                                                           stbi_image_free);
+    ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 720);
+    const int count = width * height;
+    const unsigned char* rgb = pixels.get();
+
+    std::set<int> colours;
+    for (int i = 0; i < count; ++i) colours.insert(rgb[i * 3] << 16 | rgb[i * 3 + 1] << 8 | rgb[i * 3 + 2]);
+    EXPECT_GT(colours.size(), 500u) << "shading, fog and edges give many colours; a blank frame has one";
+
+    const double ground = ShareOfHue(rgb, count, Gorvex::App::kDemoGroundColor);
+    const double accent = ShareOfHue(rgb, count, Gorvex::App::kDemoAccentColor);
+    EXPECT_GT(ground, 0.3) << "the ground fills most of the view";
+    EXPECT_LT(ground, 0.95) << "but not all of it";
+    EXPECT_GT(accent, 0.001) << "the ore block is in view";
+
+    // Rows are top first: the sky (or the fog over the far ground) is at the top,
+    // the lit ground below. An unflipped read puts the sky at the bottom.
+    auto rowBlue = [&](int y) {
+        double blue = 0;
+        for (int x = 0; x < width; ++x) blue += rgb[(y * width + x) * 3 + 2] - rgb[(y * width + x) * 3 + 1];
+        return blue / width;
+    };
+    EXPECT_GT(rowBlue(2), rowBlue(height - 3));
+}
+
+TEST_F(Screenshot, FailsWithoutWritingWhenTheFileCannotBeMade) {
+    const fs::path png = dir / "missing" / "s.png";
+    GameRun run = RunGame(dir, "--screenshot " + Quote(png.string()) + " --frames 1 --data-dir " + Quote(dir.string()));
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_FALSE(fs::exists(png));
+    EXPECT_NE(run.output.find("screenshot"), std::string::npos) << run.output;
+}
+
+}  // namespace

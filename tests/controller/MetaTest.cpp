@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "controller/Game.h"
+#include "controller/Meta.h"
+#include "engine/PreferenceStore.h"
+#include "persistence/DocumentCodec.h"
+#include "persistence/GameTime.h"
+#include "persistence/Persistence.h"
+#include "support/GameFixtures.h"
+
+using namespace Tessaloom::Gorvex;
+using Model::Loot;
+
+namespace {
+
+std::vector<std::string> Keys(const Engine::IPreferenceStore& store) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : store.Entries()) keys.push_back(key);
+    return keys;
+}
+
+// A store that outlives several launches, each its own scene and context.
+class SharedStore final : public Engine::IPreferenceStore {
+public:
+    explicit SharedStore(Engine::MemoryPreferenceStore& inner) : inner(inner) {}
+    std::optional<std::string> Get(std::string_view key) const override { return inner.Get(key); }
+    bool HasKey(std::string_view key) const override { return inner.HasKey(key); }
+    void Set(std::string_view key, std::string_view value) override { inner.Set(key, value); }
+    Engine::PreferenceEntries Entries() const override { return inner.Entries(); }
+
+private:
+    Engine::MemoryPreferenceStore& inner;
+};
+
+struct Launch {
+    explicit Launch(Engine::MemoryPreferenceStore& disk, std::int64_t startUtc = TestSupport::kTestStartUtcTicks)
+        : world(startUtc), context(std::make_unique<SharedStore>(disk), TestSupport::MakeTestGameConfig()) {
+        meta = &Controller::BuildGame(world.scene, context);
+    }
+    ~Launch() { world.scene.Clear(); }
+    TestSupport::ClockedScene world;
+    Controller::GameContext context;
+    Meta::Meta* meta = nullptr;
+};
+
+TEST(Meta, FirstLaunchStoresTheClockOnWakeAndThePlayerOnStartSecondLaunchMigratesGems) {
+    Engine::MemoryPreferenceStore disk;
+    {
+        Launch first(disk);
+        EXPECT_EQ(Keys(disk), std::vector<std::string>{"GameTime"});
+        EXPECT_EQ(first.world.scene.GetTime().TargetFrameRate(), 60);
+        first.world.Frames(1);
+        EXPECT_EQ(Keys(disk), (std::vector<std::string>{"GameTime", "PlayerData"}));
+        ASSERT_NE(first.meta->Player(), nullptr);
+        EXPECT_EQ(first.meta->Player()->HardMoney(), 0);
+        ASSERT_TRUE(first.meta->LoadedCharacterStatus().has_value());
+        first.world.Frames(59);
+        first.world.scene.ApplicationPause(true);
+        EXPECT_NEAR(Model::Persistence::LoadObj<Gameplay::GameTimeData>().Time(), 1.0f, 1e-4f);
+    }
+    EXPECT_FALSE(disk.HasKey("SettingsData"));
+    const std::string startDate = *disk.Get("GameTime");
+    {
+        // An hour later on the device.
+        Launch second(disk, TestSupport::kTestStartUtcTicks + 3600 * Engine::kTicksPerSecond);
+        second.world.Frames(1);
+        ASSERT_NE(second.meta->Player(), nullptr);
+        EXPECT_EQ(second.meta->Player()->HardMoney(), 50);
+        EXPECT_FLOAT_EQ(Gameplay::GameTime::RealTime(), 3600 + 1.0f / 60);
+        EXPECT_NEAR(Gameplay::GameTime::Time(), 1.0f + 1.0f / 60, 1e-4f);
+    }
+}
+
+TEST(Meta, LootUploadsAddToTheWalletAndKeepTheLastThree) {
+    Engine::MemoryPreferenceStore disk;
+    Launch game(disk);
+    game.world.Frames(1);
+    const std::vector<Loot> uploads{{1, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 3, 0}, {0, 0, 0, 4}};
+    for (const Loot& loot : uploads) game.meta->CharacterOnLootUploaded(loot);
+    EXPECT_EQ(game.meta->Player()->Resources(), Loot(1, 2, 3, 4));
+    EXPECT_EQ(game.meta->Player()->TotalResources(), Loot(1, 2, 3, 0));
+    Model::Player stored;
+    Serialization::DocumentCodec<Model::Player>::Read(*disk.Get("PlayerData"), stored);
+    EXPECT_EQ(stored.LastMinedResources(), (std::vector<Loot>{uploads[1], uploads[2], uploads[3]}));
+    EXPECT_EQ(stored.Resources(), Loot(1, 2, 3, 4));
+}
+
+TEST(Meta, TutorialProgressSavesThePlayerAndTheGame) {
+    Engine::MemoryPreferenceStore disk;
+    Launch game(disk);
+    game.world.Frames(1);
+    const int writesBefore = disk.WriteCount();
+    game.meta->SetCurrentTutorialStep(7);  // not stored
+    EXPECT_EQ(disk.WriteCount(), writesBefore);
+    game.meta->SetSavedTutorialStep(3);
+    game.meta->SetCompletedFreeTutorialSteps({2, 5});
+    EXPECT_EQ(disk.WriteCount(), writesBefore + 4);
+    EXPECT_EQ(game.meta->SavedTutorialStep(), 3);
+    Model::Player stored;
+    Serialization::DocumentCodec<Model::Player>::Read(*disk.Get("PlayerData"), stored);
+    EXPECT_EQ(stored.TutorialStep(), 3);
+    EXPECT_EQ(stored.CompletedFreeTutorialSteps(), (std::vector<std::int32_t>{2, 5}));
+    EXPECT_EQ(game.meta->CurrentTutorialStep(), 7);
+}
+
+TEST(Meta, AnUnreadablePlayerDocumentStartsANewPlayerAndKeepsTheText) {
+    Engine::MemoryPreferenceStore disk;
+    disk.Set("PlayerData", R"({"resources":{"Gems":12)");
+    Launch game(disk);
+    game.world.Frames(1);
+    ASSERT_NE(game.meta->Player(), nullptr);
+    EXPECT_EQ(disk.Get("PlayerData.unreadable"), R"({"resources":{"Gems":12)");
+    Model::Player stored;
+    EXPECT_NO_THROW(Serialization::DocumentCodec<Model::Player>::Read(*disk.Get("PlayerData"), stored));
+}
+
+}  // namespace
