@@ -1,6 +1,8 @@
 # Every library comes from the distribution (scripts/install-deps.sh).
 find_package(PkgConfig REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
+# Its .pc drags in glib/dbus flags; the CMake config does not.
+find_package(SDL2_mixer CONFIG REQUIRED)
 find_package(OpenGL REQUIRED)
 find_package(nlohmann_json 3.11 CONFIG REQUIRED)
 find_package(spdlog CONFIG REQUIRED)

@@ -22,6 +22,11 @@ void Analytics::UpdateProfile(const Model::Player& player) {
                       std::to_string(player.TutorialStep()));
 }
 
+void Analytics::ReportGemsMined(int amount, int fullAmount, int miningAmount) {
+    Engine::Log::Info("Analytics event gems_mined: gems_get=" + std::to_string(amount) + ", gems_player_count=" +
+                      std::to_string(fullAmount) + ", total_gems_mined_count=" + std::to_string(miningAmount));
+}
+
 int Analytics::ReportedErrorCount() { return reportedErrors; }
 
 }  // namespace Tessaloom::Gorvex::AnalyticsSystems

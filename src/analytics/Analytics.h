@@ -19,6 +19,10 @@ public:
     // The user profile after each save of the player: logged at information level.
     static void UpdateProfile(const Model::Player& player);
 
+    // Gems found in a broken block: the amount, the player's gems mined in total and the
+    // number of blocks that gave gems.
+    static void ReportGemsMined(int amount, int fullAmount, int miningAmount);
+
     // Error reports made since the process started, for tests.
     static int ReportedErrorCount();
 };

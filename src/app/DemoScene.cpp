@@ -1,11 +1,16 @@
 #include "app/DemoScene.h"
 
+#include "app/DemoHud.h"
+
 #include <cmath>
 #include <numbers>
 
+#include "engine/Audio.h"
 #include "engine/Camera.h"
+#include "engine/ClipSynth.h"
 #include "engine/Light.h"
 #include "engine/MeshRenderer.h"
+#include "engine/Particles.h"
 
 namespace Gorvex::App {
 namespace {
@@ -39,6 +44,68 @@ private:
     Engine::Quaternion baseRotation{1, 0, 0, 0};
 };
 
+// Every period of game time, a burst of sparks and a chime: the effects layer at work.
+class DemoFountain final : public Engine::Component {
+public:
+    explicit DemoFountain(float period) : period(period) {}
+
+    void Start() override {
+        chime = Engine::ClipSynth::Preset("coin_pickup");
+        Fire();
+    }
+
+    void Update() override {
+        elapsed += scene().GetTime().DeltaTime();
+        if (elapsed < period) return;
+        elapsed -= period;
+        Fire();
+    }
+
+private:
+    void Fire() {
+        if (auto* sparks = sceneObject().GetComponent<Engine::ParticleSystem>()) sparks->Play();
+        if (auto* speaker = sceneObject().GetComponent<Engine::AudioSource>()) speaker->PlayOneShot(chime, 0.6f);
+    }
+
+    float period;
+    float elapsed = 0;
+    Engine::AudioClipPtr chime;
+};
+
+Engine::ParticleSettings FountainSparks() {
+    Engine::ParticleSettings s;
+    s.playOnAwake = false;
+    s.duration = 1;
+    s.bursts = {{0, 24, 32, 1, 0.1f}};
+    s.shape = Engine::ParticleShape::Cone;
+    s.angle = 18;
+    s.radius = 0.1f;
+    s.startSpeed = {4.5f, 6.5f};
+    s.startLifetime = {1.0f, 1.4f};
+    s.startSize = {0.14f, 0.22f};
+    s.startColor = {Color{1.0f, 0.85f, 0.25f}, Color{1.0f, 0.95f, 0.6f}};
+    s.endSize = 0.3f;
+    s.gravity = 1;
+    s.space = Engine::ParticleSpace::World;
+    return s;
+}
+
+Engine::ParticleSettings OreGlitter() {
+    Engine::ParticleSettings s;
+    s.looping = true;
+    s.rateOverTime = 14;
+    s.shape = Engine::ParticleShape::Sphere;
+    s.radius = 0.55f;
+    s.startSpeed = {0.2f, 0.6f};
+    s.startLifetime = {0.6f, 1.0f};
+    s.startSize = {0.08f, 0.14f};
+    s.startColor = Color{1.0f, 0.92f, 0.8f};
+    s.endTint = Color{1, 1, 1, 0};
+    s.gravity = -0.1f;
+    s.space = Engine::ParticleSpace::World;
+    return s;
+}
+
 Engine::SceneObject& Primitive(Engine::Scene& scene, const char* name, MeshKind kind, Color color, Vector3 position,
                                Vector3 scale = Vector3(1)) {
     Engine::SceneObject& object = scene.CreateObject(name);
@@ -61,8 +128,15 @@ void BuildDemoScene(Engine::Scene& scene) {
         for (int z = 0; z < 3; ++z)
             if (x != 1 || z != 1)
                 Primitive(scene, "Rock", MeshKind::Cube, rock, {-5.0f + 1.1f * x, 0.45f, 2.0f + 1.1f * z}, Vector3(0.9f));
-    Primitive(scene, "Ore", MeshKind::Cube, kDemoAccentColor, {-3.9f, 0.9f, 3.1f}, Vector3(0.8f))
-        .AddComponent<DemoMotion>(90.0f, 0.25f, 2.0f, 0.0f);
+    Engine::SceneObject& ore = Primitive(scene, "Ore", MeshKind::Cube, kDemoAccentColor, {-3.9f, 0.9f, 3.1f}, Vector3(0.8f));
+    ore.AddComponent<DemoMotion>(90.0f, 0.25f, 2.0f, 0.0f);
+    ore.AddComponent<Engine::ParticleSystem>(OreGlitter());
+
+    Engine::SceneObject& fountain = scene.CreateObject("Fountain");
+    fountain.transform().SetLocalPosition({1.6f, 0.1f, -0.6f});
+    fountain.AddComponent<Engine::ParticleSystem>(FountainSparks());
+    fountain.AddComponent<Engine::AudioSource>();
+    fountain.AddComponent<DemoFountain>(1.5f);
 
     Primitive(scene, "Avatar", MeshKind::Capsule, Color{0.98f, 0.80f, 0.22f}, {0, 1, 0}, Vector3(0.8f))
         .AddComponent<DemoMotion>(0.0f, 0.15f, 1.2f, 0.25f);
@@ -88,6 +162,8 @@ void BuildDemoScene(Engine::Scene& scene) {
     light.SetColor({1.0f, 0.96f, 0.88f});
     light.SetIntensity(0.9f);
     light.SetAmbient({0.42f, 0.45f, 0.52f});
+
+    BuildDemoHud(scene);
 }
 
 }  // namespace Gorvex::App

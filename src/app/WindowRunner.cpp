@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/RenderWorld.h"
+#include "engine/audio/MixerAudioBackend.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/UiSystem.h"
 
 namespace Gorvex::App {
 namespace {
@@ -230,12 +234,46 @@ private:
     double deadline;
 };
 
+// The sound device while the window is open; without one the scene keeps its
+// silent backend, which still keeps clip timing.
+class DeviceAudio {
+public:
+    explicit DeviceAudio(Engine::Scene& scene) : audio(scene.Service<Engine::AudioSystem>()) {
+        std::string error;
+        if (auto backend = Engine::MixerAudioBackend::Open(error)) audio.SetBackend(std::move(backend));
+        else Engine::Log::Warning("No sound device (" + error + "); the game plays silently");
+    }
+    ~DeviceAudio() { audio.SetBackend(nullptr); }
+    DeviceAudio(const DeviceAudio&) = delete;
+    DeviceAudio& operator=(const DeviceAudio&) = delete;
+
+private:
+    Engine::AudioSystem& audio;
+};
+
 float Fps(const Engine::Scene& scene) {
     float smooth = scene.GetTime().SmoothDeltaTime();
     return smooth > 0 ? 1.0f / smooth : 0.0f;
 }
 
 int Dimension(int value, int fallback) { return value > 0 ? value : fallback; }
+
+// The UI's sprites from the content folder; without them the UI still runs,
+// its images drawn as plain rectangles.
+void LoadSprites(const Options& options, Engine::GlRenderer& renderer) {
+    std::string error;
+    auto atlas = Engine::UI::SpriteAtlas::Load(options.contentDir + "/ui/sprites.json", error);
+    if (!atlas) {
+        Engine::Log::Error("UI sprites not loaded: " + error);
+        return;
+    }
+    renderer.SetSpriteAtlas(std::move(atlas));
+}
+
+// What the scene's UI shows this frame, laid out for the frame's size.
+const Engine::UI::DrawList& UiDrawList(Engine::Scene& scene) {
+    return scene.Service<Engine::UI::UiSystem>().BuildDrawList();
+}
 
 }  // namespace
 
@@ -252,6 +290,8 @@ int RunWindow(const Options& options, Engine::Scene& scene) {
     settings.fontSize *= std::clamp(dpi / kDefaultDpi, 1.0f, 3.0f);
     Engine::GlRenderer renderer;
     if (!renderer.Initialize(gl.window, gl.context, settings)) return 1;
+    LoadSprites(options, renderer);
+    DeviceAudio sound(scene);
 
     if (options.dt > 0) scene.GetTime().SetFixedStep(options.dt);
     auto& world = scene.Service<Engine::RenderWorld>();
@@ -303,7 +343,7 @@ int RunWindow(const Options& options, Engine::Scene& scene) {
         if (scene.QuitRequested()) break;
 
         world.Sync();
-        renderer.Render(world, {width, height, static_cast<float>(dt), Fps(scene), kTitle});
+        renderer.Render(world, {width, height, static_cast<float>(dt), Fps(scene), kTitle, &UiDrawList(scene)});
         SDL_GL_SwapWindow(gl.window);
         if (options.frames > 0 && frame + 1 >= options.frames) break;
         pacer.Wait(target > 0 ? target : RefreshRate(gl.window));
@@ -328,6 +368,7 @@ int RunScreenshot(const Options& options, Engine::Scene& scene) {
     settings.es = gl.es;
     Engine::GlRenderer renderer;
     if (!renderer.Initialize(gl.window, gl.context, settings)) return 1;
+    LoadSprites(options, renderer);
 
     const double step = options.dt > 0 ? options.dt : kDefaultFixedStep;
     scene.GetTime().SetFixedStep(step);
@@ -350,7 +391,7 @@ int RunScreenshot(const Options& options, Engine::Scene& scene) {
         }
         scene.Frame(step);
         world.Sync();
-        renderer.Render(world, {width, height, static_cast<float>(step), Fps(scene), kTitle});
+        renderer.Render(world, {width, height, static_cast<float>(step), Fps(scene), kTitle, &UiDrawList(scene)});
         const bool lastFrame = frame + 1 == frames || scene.QuitRequested();
         if (lastFrame) captured = renderer.ReadPixels(pixels, capturedWidth, capturedHeight);
         SDL_GL_SwapWindow(gl.window);

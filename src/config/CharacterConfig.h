@@ -4,11 +4,25 @@
 #include <vector>
 
 #include "config/AssetNames.h"
+#include "engine/Curve.h"
+#include "engine/Math.h"
 
 namespace Tessaloom::Gorvex::Configuration {
 
 class CharacterConfig {
 public:
+    // What the avatar's template, its joystick and its camera take from the editor.
+    struct AvatarScene {
+        Engine::AnimationCurve joystickCurve = Engine::AnimationCurve::Linear(0, 0, 1, 1);
+        std::int32_t referenceDPI = 320;
+        float maxDeviationCm = 1;
+        bool joystickDebug = false;
+        Engine::Vector3 cameraOffset{0, 9, -7};
+        float cameraLerpValue = 5;
+        float delayBeforeShowReviewEffect = 0;
+        float delayBeforeShowApplyingBonusEffect = 0;
+    };
+
     struct Fields {
         std::int32_t characterStatusAutosavePeriodMs = 0;
         float detectionRadius = 0;
@@ -20,6 +34,7 @@ public:
         float rotationSpeedFactor = 0;
         float hintNoSpaceTimeout = 0;
         std::vector<TemplateName> characterSkins;  // templates of the avatar's looks
+        AvatarScene avatarScene;
     };
 
     CharacterConfig() = default;
@@ -35,6 +50,7 @@ public:
     float RotationSpeedFactor() const { return fields.rotationSpeedFactor; }
     float HintNoSpaceTimeout() const { return fields.hintNoSpaceTimeout; }
     const std::vector<TemplateName>& CharacterSkins() const { return fields.characterSkins; }
+    const AvatarScene& GetAvatarScene() const { return fields.avatarScene; }
 
 private:
     Fields fields;

@@ -192,6 +192,59 @@ SpecsConfig ReadSpecs(Document& doc, Problems& problems) {
     return SpecsConfig(std::move(f));
 }
 
+// Keys as [time, value, inTangent, outTangent]; at least one, times strictly rising.
+Engine::AnimationCurve ReadCurve(ObjectReader& r, std::string_view key) {
+    std::vector<Engine::Keyframe> keys;
+    const Json* array = r.Array(key);
+    if (!array) return {};
+    const std::string path = r.PathOf(key);
+    for (std::size_t i = 0; i < array->size(); ++i) {
+        const Json& key4 = (*array)[i];
+        const std::string at = path + "/" + std::to_string(i);
+        if (!key4.is_array() || key4.size() != 4) {
+            r.GetProblems().Add(r.File(), at, ValueText(key4), "must be [time, value, inTangent, outTangent]");
+            continue;
+        }
+        float v[4] = {};
+        bool ok = true;
+        for (std::size_t j = 0; j < 4; ++j) {
+            auto number = ReadFloat(r.GetProblems(), r.File(), at + "/" + std::to_string(j), key4[j], AnyNumber());
+            ok = ok && number.has_value();
+            if (number) v[j] = *number;
+        }
+        if (!ok) continue;
+        if (!keys.empty() && v[0] <= keys.back().time) {
+            r.GetProblems().Add(r.File(), at + "/0", ValueText(key4[0]), "key times must rise strictly");
+            continue;
+        }
+        keys.push_back({v[0], v[1], v[2], v[3]});
+    }
+    if (keys.empty()) r.Report(key, ValueText(*array), "needs at least one key");
+    return Engine::AnimationCurve(std::move(keys));
+}
+
+CharacterConfig::AvatarScene ReadAvatarScene(ObjectReader r) {
+    CharacterConfig::AvatarScene a;
+    if (!r.Valid()) return a;
+    a.joystickCurve = ReadCurve(r, "joystickCurve");
+    a.referenceDPI = r.Int("referenceDPI", Positive());
+    a.maxDeviationCm = r.Float("maxDeviationCm", Positive());
+    a.joystickDebug = r.Bool("joystickDebug");
+    if (const Json* offset = r.Array("cameraOffset")) {
+        if (offset->size() != 3) r.Report("cameraOffset", ValueText(*offset), "must be [x, y, z]");
+        else
+            for (std::size_t i = 0; i < 3; ++i)
+                if (auto v = ReadFloat(r.GetProblems(), r.File(), r.PathOf("cameraOffset") + "/" + std::to_string(i),
+                                       (*offset)[i], AnyNumber()))
+                    a.cameraOffset[static_cast<int>(i)] = *v;
+    }
+    a.cameraLerpValue = r.Float("cameraLerpValue", Positive());
+    a.delayBeforeShowReviewEffect = r.Float("delayBeforeShowReviewEffect", NonNegative());
+    a.delayBeforeShowApplyingBonusEffect = r.Float("delayBeforeShowApplyingBonusEffect", NonNegative());
+    r.Finish();
+    return a;
+}
+
 CharacterConfig ReadCharacter(Document& doc, Problems& problems) {
     ObjectReader r = Root(doc, problems);
     CharacterConfig::Fields f;
@@ -205,6 +258,7 @@ CharacterConfig ReadCharacter(Document& doc, Problems& problems) {
     f.rotationSpeedFactor = r.Float("rotationSpeedFactor", Positive());
     f.hintNoSpaceTimeout = r.Float("hintNoSpaceTimeout", NonNegative());
     f.characterSkins = ReadStringArray(r, "characterSkins");
+    f.avatarScene = ReadAvatarScene(r.Object("avatarScene"));
     r.Finish();
     return CharacterConfig(std::move(f));
 }

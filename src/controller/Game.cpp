@@ -1,6 +1,7 @@
 #include "controller/Game.h"
 
 #include "config/GameConfig.h"
+#include "content/AvatarBuilder.h"
 #include "controller/Meta.h"
 #include "engine/Scene.h"
 #include "persistence/Persistence.h"
@@ -22,7 +23,10 @@ GameContext::~GameContext() {
 Meta::Meta& BuildGame(Engine::Scene& scene, GameContext& context) {
     Model::Persistence::SetStore(&context.Store());
     Engine::SceneObject& object = scene.CreateObject("Meta");
-    return object.AddComponent<Meta::Meta>(context.Config());
+    Meta::Meta& meta = object.AddComponent<Meta::Meta>(context.Config());
+    const Content::AvatarObjects avatar = Content::BuildAvatar(scene, context.Config()->CharacterConfig());
+    meta.SetSceneReferences(avatar.character, avatar.joystick, avatar.followCamera);
+    return meta;
 }
 
 }  // namespace Tessaloom::Gorvex::Controller

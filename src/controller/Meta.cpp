@@ -5,6 +5,9 @@
 #include "controller/PlayerExtensions.h"
 #include "engine/Exceptions.h"
 #include "engine/Scene.h"
+#include "gameplay/characters/CharacterStateMachine.h"
+#include "gameplay/characters/FollowCamera.h"
+#include "gameplay/characters/Joystick.h"
 #include "persistence/GameTime.h"
 #include "persistence/Persistence.h"
 
@@ -18,6 +21,13 @@ Meta::Meta(std::shared_ptr<const Configuration::GameConfig> config) : config(std
     if (!this->config) throw Engine::ArgumentException("The game controller needs the game configuration.");
 }
 
+void Meta::SetSceneReferences(Gameplay::Characters::CharacterStateMachine* avatar,
+                              Gameplay::Characters::Joystick* stick, Gameplay::Characters::FollowCamera* camera) {
+    character = avatar;
+    joystick = stick;
+    followCamera = camera;
+}
+
 void Meta::Awake() {
     scene().GetTime().SetTargetFrameRate(kTargetFrameRate);
     // Before anything else starts, so that every later reader sees the restored clock.
@@ -28,10 +38,29 @@ void Meta::Awake() {
 void Meta::Start() {
     Configuration::Formulas::Setup(config->FormulasConfig(), config->SpecsConfig());
     saveManager = std::make_unique<Serialization::SaveManager>(
-        scene(), nullptr, config->CharacterConfig().CharacterStatusAutosavePeriodMs());
+        scene(), character, config->CharacterConfig().CharacterStatusAutosavePeriodMs());
     player = &saveManager->LoadPlayer();
     settingsData = &saveManager->LoadSettings();
     loadedStatus = saveManager->LoadCharacterStatus();
+    if (!character) return;
+
+    character->OnLootUploaded().Add(
+        [this](const Gameplay::Characters::LootUploadInfo& info) { CharacterOnLootUploaded(info); });
+    character->Setup(joystick, config->CharacterConfig(), config->VFXsConfig(), player->PlayerStats(), *loadedStatus,
+                     *player, *saveManager);
+    character->OnDied().Add([this] { CharacterOnDied(); });
+    if (followCamera) followCamera->SetTarget(character->transform(), true, false);
+}
+
+void Meta::CharacterOnLootUploaded(const Gameplay::Characters::LootUploadInfo& lootUploadInfo) {
+    CharacterOnLootUploaded(lootUploadInfo.Loot);
+}
+
+void Meta::CharacterOnDied() {
+    Model::Player& p = RequirePlayer();
+    p.SetDeathCount(p.DeathCount() + 1);
+    saveManager->SavePlayer();
+    if (joystick) joystick->Disable();
 }
 
 void Meta::OnApplicationPause(bool paused) {

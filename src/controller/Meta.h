@@ -18,6 +18,13 @@ namespace Tessaloom::Gorvex::Configuration {
 class GameConfig;
 }
 
+namespace Tessaloom::Gorvex::Gameplay::Characters {
+class CharacterStateMachine;
+class FollowCamera;
+class Joystick;
+struct LootUploadInfo;
+}  // namespace Tessaloom::Gorvex::Gameplay::Characters
+
 namespace Tessaloom::Gorvex::Meta {
 
 class Meta final : public Engine::Component, public ITutorialInfo {
@@ -27,6 +34,12 @@ public:
     static constexpr std::size_t kLastMinedResourcesKept = 3;
 
     explicit Meta(std::shared_ptr<const Configuration::GameConfig> config);
+
+    // The scene references: the avatar, its joystick and the camera that follows it. Set
+    // before the scene starts; without an avatar the game runs without one.
+    void SetSceneReferences(Gameplay::Characters::CharacterStateMachine* character,
+                            Gameplay::Characters::Joystick* joystick, Gameplay::Characters::FollowCamera* followCamera);
+    Gameplay::Characters::CharacterStateMachine* Character() const { return character; }
 
     void Awake() override;
     void Start() override;
@@ -53,9 +66,16 @@ public:
     void CharacterOnLootUploaded(const Model::Loot& loot);
 
 private:
+    void CharacterOnLootUploaded(const Gameplay::Characters::LootUploadInfo& lootUploadInfo);
+    // Counts the death, saves, and holds the joystick until the death popup closes.
+    void CharacterOnDied();
+
     Model::Player& RequirePlayer() const;
 
     std::shared_ptr<const Configuration::GameConfig> config;
+    Gameplay::Characters::CharacterStateMachine* character = nullptr;
+    Gameplay::Characters::Joystick* joystick = nullptr;
+    Gameplay::Characters::FollowCamera* followCamera = nullptr;
     Model::Player* player = nullptr;
     Model::SettingsData* settingsData = nullptr;
     std::unique_ptr<Serialization::SaveManager> saveManager;

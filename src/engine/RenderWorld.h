@@ -54,6 +54,21 @@ struct CameraRecord {
     Matrix4 Projection(float aspect) const;
 };
 
+// One particle as drawn: a small primitive at a world position, uniformly scaled.
+struct ParticleInstance {
+    Vector3 position{0, 0, 0};
+    float size = 0;
+    Color color;
+};
+
+// The live particles of one particle system, rewritten by it after each step.
+struct ParticleRecord {
+    MeshKind mesh = MeshKind::Cube;
+    std::vector<ParticleInstance> instances;
+    int layer = 0;
+    std::uint64_t revision = 0;
+};
+
 // A directional light and the scene's ambient term.
 struct LightRecord {
     Vector3 direction{0, -1, 0};  // the way the light travels (its transform's forward)
@@ -132,6 +147,8 @@ public:
     const RecordPool<CameraRecord>& Cameras() const { return cameras; }
     RecordPool<LightRecord>& Lights() { return lights; }
     const RecordPool<LightRecord>& Lights() const { return lights; }
+    RecordPool<ParticleRecord>& Particles() { return particles; }
+    const RecordPool<ParticleRecord>& Particles() const { return particles; }
 
     // The first enabled camera and light that are still enabled, or nullptr.
     const CameraRecord* MainCamera() const;
@@ -153,6 +170,7 @@ private:
     RecordPool<MeshRecord> meshes;
     RecordPool<CameraRecord> cameras;
     RecordPool<LightRecord> lights;
+    RecordPool<ParticleRecord> particles;
     // Render components of each watched object; a component is here while enabled.
     std::unordered_map<SceneObject*, std::vector<RenderComponent*>> bound;
     std::uint64_t nextOrder = 1;

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/DemoHud.h"
 #include "app/DemoScene.h"
 
 namespace {
@@ -78,16 +79,30 @@ float HueDistance(float a, float b) {
 
 // Share of the pixels with about the hue of the colour (lighting changes
 // brightness, not hue, under a near-white sun).
+bool HasHueOf(const unsigned char* pixel, float wantHue, float wantSaturation) {
+    float hue, saturation;
+    HueSaturation(pixel[0] / 255.0f, pixel[1] / 255.0f, pixel[2] / 255.0f, hue, saturation);
+    return saturation > wantSaturation * 0.6f && HueDistance(hue, wantHue) < 12;
+}
+
 double ShareOfHue(const unsigned char* rgb, int count, const Engine::Color& color) {
     float wantHue, wantSaturation;
     HueSaturation(color.r, color.g, color.b, wantHue, wantSaturation);
     int matching = 0;
-    for (int i = 0; i < count; ++i) {
-        float hue, saturation;
-        HueSaturation(rgb[i * 3] / 255.0f, rgb[i * 3 + 1] / 255.0f, rgb[i * 3 + 2] / 255.0f, hue, saturation);
-        if (saturation > wantSaturation * 0.6f && HueDistance(hue, wantHue) < 12) ++matching;
-    }
+    for (int i = 0; i < count; ++i)
+        if (HasHueOf(rgb + i * 3, wantHue, wantSaturation)) ++matching;
     return static_cast<double>(matching) / count;
+}
+
+// The same share inside a rectangle given by its top-left pixel and size.
+double ShareOfHueIn(const unsigned char* rgb, int width, int left, int top, int w, int h, const Engine::Color& color) {
+    float wantHue, wantSaturation;
+    HueSaturation(color.r, color.g, color.b, wantHue, wantSaturation);
+    int matching = 0;
+    for (int y = top; y < top + h; ++y)
+        for (int x = left; x < left + w; ++x)
+            if (HasHueOf(rgb + (y * width + x) * 3, wantHue, wantSaturation)) ++matching;
+    return static_cast<double>(matching) / (w * h);
 }
 
 TEST_F(Screenshot, RendersTheDemoSceneToAPng) {
@@ -123,6 +138,16 @@ TEST_F(Screenshot, RendersTheDemoSceneToAPng) {
         return blue / width;
     };
     EXPECT_GT(rowBlue(2), rowBlue(height - 3));
+
+    // The HUD is drawn over the 3D view: the upgrade button fills its corner
+    // (the canvas is at its reference size here, one unit per pixel).
+    const int buttonWidth = static_cast<int>(Gorvex::App::kDemoHudButtonSize.x);
+    const int buttonHeight = static_cast<int>(Gorvex::App::kDemoHudButtonSize.y);
+    const int margin = static_cast<int>(Gorvex::App::kDemoHudMargin);
+    const double button = ShareOfHueIn(rgb, width, width - margin - buttonWidth, height - margin - buttonHeight,
+                                       buttonWidth, buttonHeight, Gorvex::App::kDemoHudButtonColor);
+    EXPECT_GT(button, 0.6) << "the upgrade button's colour fills its rectangle";
+    EXPECT_LT(ShareOfHue(rgb, count, Gorvex::App::kDemoHudButtonColor), 0.05) << "and appears nowhere much else";
 }
 
 TEST_F(Screenshot, FailsWithoutWritingWhenTheFileCannotBeMade) {

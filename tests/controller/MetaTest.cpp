@@ -7,6 +7,9 @@
 #include "controller/Game.h"
 #include "controller/Meta.h"
 #include "engine/PreferenceStore.h"
+#include "gameplay/characters/CharacterStateMachine.h"
+#include "gameplay/characters/FollowCamera.h"
+#include "gameplay/characters/Joystick.h"
 #include "persistence/DocumentCodec.h"
 #include "persistence/GameTime.h"
 #include "persistence/Persistence.h"
@@ -54,7 +57,8 @@ TEST(Meta, FirstLaunchStoresTheClockOnWakeAndThePlayerOnStartSecondLaunchMigrate
         EXPECT_EQ(Keys(disk), std::vector<std::string>{"GameTime"});
         EXPECT_EQ(first.world.scene.GetTime().TargetFrameRate(), 60);
         first.world.Frames(1);
-        EXPECT_EQ(Keys(disk), (std::vector<std::string>{"GameTime", "PlayerData"}));
+        // The avatar's health is set while it is set up, which stores its status.
+        EXPECT_EQ(Keys(disk), (std::vector<std::string>{"CharacterStatus", "GameTime", "PlayerData"}));
         ASSERT_NE(first.meta->Player(), nullptr);
         EXPECT_EQ(first.meta->Player()->HardMoney(), 0);
         ASSERT_TRUE(first.meta->LoadedCharacterStatus().has_value());
@@ -73,6 +77,26 @@ TEST(Meta, FirstLaunchStoresTheClockOnWakeAndThePlayerOnStartSecondLaunchMigrate
         EXPECT_FLOAT_EQ(Gameplay::GameTime::RealTime(), 3600 + 1.0f / 60);
         EXPECT_NEAR(Gameplay::GameTime::Time(), 1.0f + 1.0f / 60, 1e-4f);
     }
+}
+
+TEST(Meta, StartSetsTheAvatarUpPointsTheCameraAndCountsItsDeath) {
+    Engine::MemoryPreferenceStore disk;
+    Launch launch(disk);
+    launch.world.Frames(1);
+    auto* avatar = launch.meta->Character();
+    ASSERT_NE(avatar, nullptr);
+    const auto stored = Model::Persistence::LoadObj<Model::CharacterStatus>();
+    EXPECT_FLOAT_EQ(stored.Hp(), launch.meta->SaveManager()->Player()->PlayerStats().MaxHp());
+    EXPECT_FLOAT_EQ(avatar->Hp(), stored.Hp());
+    auto* camera = launch.world.scene.FindComponent<Gameplay::Characters::FollowCamera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->transform().Position(), avatar->transform().Position() + camera->TargetOffset());
+
+    avatar->Hit(avatar->Hp());
+    EXPECT_EQ(launch.meta->SaveManager()->Player()->DeathCount(), 1);
+    EXPECT_EQ(Model::Persistence::LoadObj<Model::Player>().DeathCount(), 1);
+    EXPECT_TRUE(launch.world.scene.FindComponent<Gameplay::Characters::Joystick>()->IsDisabled());
+    EXPECT_FLOAT_EQ(Model::Persistence::LoadObj<Model::CharacterStatus>().Hp(), 0);
 }
 
 TEST(Meta, LootUploadsAddToTheWalletAndKeepTheLastThree) {
@@ -98,7 +122,8 @@ TEST(Meta, TutorialProgressSavesThePlayerAndTheGame) {
     EXPECT_EQ(disk.WriteCount(), writesBefore);
     game.meta->SetSavedTutorialStep(3);
     game.meta->SetCompletedFreeTutorialSteps({2, 5});
-    EXPECT_EQ(disk.WriteCount(), writesBefore + 4);
+    // Each: the player, then the game (the avatar's status and the clock).
+    EXPECT_EQ(disk.WriteCount(), writesBefore + 6);
     EXPECT_EQ(game.meta->SavedTutorialStep(), 3);
     Model::Player stored;
     Serialization::DocumentCodec<Model::Player>::Read(*disk.Get("PlayerData"), stored);

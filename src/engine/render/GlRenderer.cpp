@@ -18,6 +18,8 @@
 
 #include "engine/Log.h"
 #include "engine/render/Meshes.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/ui/DrawList.h"
 
 namespace Engine {
 namespace {
@@ -88,6 +90,54 @@ void main() {
     fragColor = vec4(mix(uHorizon, uTop, t), 1.0);
 }
 )";
+
+// Particles: instanced primitives, one centre, size and colour per instance,
+// lit like meshes but never fully dark (effects should read against shade).
+constexpr const char* kParticleVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aPlacement;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+    vec3 world = aPlacement.xyz + aPosition * aPlacement.w;
+    vWorld = world;
+    vNormal = aNormal;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+// Drawn twice: opaque fragments with depth writes, then see-through ones blended over them.
+constexpr const char* kParticleFragment = R"(
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform float uTranslucent;
+out vec4 fragColor;
+void main() {
+    bool opaque = vColor.a >= 0.998;
+    if (opaque == (uTranslucent > 0.5)) discard;
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, uToLight), 0.0);
+    vec3 lit = vColor.rgb * (0.35 + 0.65 * (uAmbient + uLightColor * diffuse));
+    float fog = 0.0;
+    if (uFogRange.y > uFogRange.x)
+        fog = clamp((distance(vWorld, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    fragColor = vec4(mix(lit, uFogColor, fog), vColor.a);
+}
+)";
+
+static_assert(sizeof(ParticleInstance) == 8 * sizeof(float), "instances are uploaded as two vec4s");
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -205,6 +255,7 @@ struct GlRenderer::Impl {
     FrameTarget target;
     int maxSamples = 0;
     std::function<void()> uiDrawer;
+    UiRenderer ui;
 
     struct {
         GLint model, normalMatrix, viewProjection, color, toLight, lightColor, ambient, cameraPosition, fogColor,
@@ -220,8 +271,27 @@ struct GlRenderer::Impl {
     };
     std::vector<Draw> opaque, transparent;
 
+    GLuint particleProgram = 0, particleInstances = 0;
+    std::array<GLuint, kMeshKindCount> particleVaos{};
+    struct {
+        GLint viewProjection, toLight, lightColor, ambient, cameraPosition, fogColor, fogRange, translucent;
+    } particle{};
+    struct ParticleRun {
+        MeshKind mesh;
+        std::size_t first, count;
+    };
+    std::vector<ParticleInstance> particleData;
+    std::vector<ParticleRun> particleRuns;
+    struct Lighting {
+        Matrix4 viewProjection;
+        Vector3 toLight, lightColor, ambient, eye, fogColor;
+        float fogStart, fogEnd;
+    };
+
     bool EnsureTarget(int width, int height);
     void DrawScene(const RenderWorld& world, const FrameInfo& frame);
+    void CreateParticleArrays();
+    void DrawParticles(const RenderWorld& world, const Lighting& lighting);
     void DrawUi(const FrameInfo& frame);
 };
 
@@ -235,7 +305,8 @@ bool GlRenderer::Initialize(SDL_Window* window, void* glContext, const RendererS
     const char* prefix = settings.es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
     r.meshProgram = LinkProgram(prefix, kMeshVertex, kMeshFragment, "mesh");
     r.skyProgram = LinkProgram(prefix, kSkyVertex, kSkyFragment, "sky");
-    if (!r.meshProgram || !r.skyProgram) {
+    r.particleProgram = LinkProgram(prefix, kParticleVertex, kParticleFragment, "particle");
+    if (!r.meshProgram || !r.skyProgram || !r.particleProgram) {
         Shutdown();
         return false;
     }
@@ -251,6 +322,11 @@ bool GlRenderer::Initialize(SDL_Window* window, void* glContext, const RendererS
     for (int kind = 0; kind < kMeshKindCount; ++kind)
         r.meshes[static_cast<std::size_t>(kind)] = Upload(BuildMesh(static_cast<MeshKind>(kind)));
     glGenVertexArrays(1, &r.skyVao);  // core profiles draw nothing without a bound array
+    r.particle = {at(r.particleProgram, "uViewProjection"), at(r.particleProgram, "uToLight"),
+                  at(r.particleProgram, "uLightColor"),     at(r.particleProgram, "uAmbient"),
+                  at(r.particleProgram, "uCameraPosition"), at(r.particleProgram, "uFogColor"),
+                  at(r.particleProgram, "uFogRange"),       at(r.particleProgram, "uTranslucent")};
+    r.CreateParticleArrays();
     glGetIntegerv(GL_MAX_SAMPLES, &r.maxSamples);
 
     IMGUI_CHECKVERSION();
@@ -263,6 +339,7 @@ bool GlRenderer::Initialize(SDL_Window* window, void* glContext, const RendererS
         io.Fonts->AddFontFromFileTTF(settings.fontPath.c_str(), settings.fontSize);
     else
         Log::Warning("UI font " + settings.fontPath + " not found; using ImGui's built-in font");
+    r.ui.AddFonts(settings.uiFontPath);
     r.imguiPlatform = ImGui_ImplSDL2_InitForOpenGL(window, glContext);
     r.imguiRenderer = ImGui_ImplOpenGL3_Init(settings.es ? "#version 300 es" : "#version 330 core");
     if (!r.imguiPlatform || !r.imguiRenderer) {
@@ -292,6 +369,13 @@ void GlRenderer::Shutdown() {
         m = {};
     }
     if (r.skyVao) glDeleteVertexArrays(1, &r.skyVao);
+    for (GLuint& vao : r.particleVaos) {
+        if (vao) glDeleteVertexArrays(1, &vao);
+        vao = 0;
+    }
+    if (r.particleInstances) glDeleteBuffers(1, &r.particleInstances);
+    if (r.particleProgram) glDeleteProgram(r.particleProgram);
+    r.particleInstances = r.particleProgram = 0;
     if (r.meshProgram) glDeleteProgram(r.meshProgram);
     if (r.skyProgram) glDeleteProgram(r.skyProgram);
     r.skyVao = r.meshProgram = r.skyProgram = 0;
@@ -304,6 +388,8 @@ void GlRenderer::ProcessEvent(const SDL_Event& event) {
 }
 
 void GlRenderer::SetUiDrawer(std::function<void()> drawer) { impl->uiDrawer = std::move(drawer); }
+
+void GlRenderer::SetSpriteAtlas(std::shared_ptr<const UI::SpriteAtlas> atlas) { impl->ui.SetAtlas(std::move(atlas)); }
 
 bool GlRenderer::Impl::EnsureTarget(int width, int height) {
     if (target.fbo && target.width == width && target.height == height) return true;
@@ -441,6 +527,12 @@ void GlRenderer::Impl::DrawScene(const RenderWorld& world, const FrameInfo& fram
         glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_SHORT, nullptr);
     };
     for (const Draw& d : opaque) draw(d);
+    if (world.Particles().Count() > 0) {
+        DrawParticles(world, {viewProjection, toLight, lightColor, ambient, eye, horizon, fog ? camera->fogStart : 0.0f,
+                              fog ? camera->fogEnd : 0.0f});
+        glUseProgram(meshProgram);
+        boundKind = -1;
+    }
     if (!transparent.empty()) {
         glEnable(GL_BLEND);
         // Alpha stays opaque in the frame, so screenshots and the window agree.
@@ -456,6 +548,79 @@ void GlRenderer::Impl::DrawScene(const RenderWorld& world, const FrameInfo& fram
     glDisable(GL_CULL_FACE);
 }
 
+// One array per primitive: its vertices and indices, plus the shared instance
+// buffer stepping once per instance.
+void GlRenderer::Impl::CreateParticleArrays() {
+    glGenBuffers(1, &particleInstances);
+    glGenVertexArrays(kMeshKindCount, particleVaos.data());
+    for (int kind = 0; kind < kMeshKindCount; ++kind) {
+        const GpuMesh& gpu = meshes[static_cast<std::size_t>(kind)];
+        glBindVertexArray(particleVaos[static_cast<std::size_t>(kind)]);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+        glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
+        for (GLuint attribute : {2u, 3u}) {
+            glEnableVertexAttribArray(attribute);
+            glVertexAttribDivisor(attribute, 1);
+        }
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Impl::DrawParticles(const RenderWorld& world, const Lighting& lighting) {
+    particleData.clear();
+    particleRuns.clear();
+    bool anyTranslucent = false;
+    world.Particles().ForEach([&](const ParticleRecord& record) {
+        if (record.instances.empty()) return;
+        particleRuns.push_back({record.mesh, particleData.size(), record.instances.size()});
+        particleData.insert(particleData.end(), record.instances.begin(), record.instances.end());
+        for (const ParticleInstance& p : record.instances) anyTranslucent = anyTranslucent || p.color.a < 0.998f;
+    });
+    if (particleData.empty()) return;
+
+    glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData.size() * sizeof(ParticleInstance)),
+                 particleData.data(), GL_STREAM_DRAW);
+    glUseProgram(particleProgram);
+    glUniformMatrix4fv(particle.viewProjection, 1, GL_FALSE, glm::value_ptr(lighting.viewProjection));
+    glUniform3fv(particle.toLight, 1, glm::value_ptr(lighting.toLight));
+    glUniform3fv(particle.lightColor, 1, glm::value_ptr(lighting.lightColor));
+    glUniform3fv(particle.ambient, 1, glm::value_ptr(lighting.ambient));
+    glUniform3fv(particle.cameraPosition, 1, glm::value_ptr(lighting.eye));
+    glUniform3fv(particle.fogColor, 1, glm::value_ptr(lighting.fogColor));
+    glUniform2f(particle.fogRange, lighting.fogStart, lighting.fogEnd);
+
+    for (int pass = 0; pass < (anyTranslucent ? 2 : 1); ++pass) {
+        if (pass == 1) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        glUniform1f(particle.translucent, static_cast<float>(pass));
+        for (const ParticleRun& run : particleRuns) {
+            const auto kind = static_cast<std::size_t>(run.mesh);
+            glBindVertexArray(particleVaos[kind]);
+            glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
+            const std::size_t offset = run.first * sizeof(ParticleInstance);
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<const void*>(offset));
+            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                                  reinterpret_cast<const void*>(offset + offsetof(ParticleInstance, color)));
+            glDrawElementsInstanced(GL_TRIANGLES, meshes[kind].indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                    static_cast<GLsizei>(run.count));
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
 void GlRenderer::Impl::DrawUi(const FrameInfo& frame) {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -467,22 +632,29 @@ void GlRenderer::Impl::DrawUi(const FrameInfo& frame) {
     io.DeltaTime = frame.deltaTime > 0 ? frame.deltaTime : 1.0f / 60.0f;
     ImGui::NewFrame();
 
+    // The scene's UI goes under ImGui's windows (the debug panel), the overlay over everything.
+    const bool hasUi = frame.ui && !frame.ui->commands.empty();
+    if (frame.ui) ui.Draw(*frame.ui, *ImGui::GetBackgroundDrawList(), frame.width, frame.height);
+
     ImDrawList* list = ImGui::GetForegroundDrawList();
-    ImFont* font = ImGui::GetFont();
-    const float size = ImGui::GetFontSize();
+    ImFont* font = ImGui::GetFont();  // the overlay font, added first
+    const float size = font->FontSize;
     auto shadowed = [&](ImVec2 at, float scale, const char* text) {
         list->AddText(font, size * scale, ImVec2(at.x + 1, at.y + 1), IM_COL32(0, 0, 0, 160), text);
         list->AddText(font, size * scale, at, IM_COL32(255, 255, 255, 255), text);
     };
-    if (!frame.title.empty()) {
+    // The game's own UI takes the place of the title.
+    if (!frame.title.empty() && !hasUi) {
         std::string title(frame.title);
         shadowed(ImVec2(12, 10), 1.5f, title.c_str());
     }
     if (frame.fps > 0) {
         char text[32];
         std::snprintf(text, sizeof text, "%.0f FPS", static_cast<double>(frame.fps));
-        ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text);
-        shadowed(ImVec2(static_cast<float>(frame.width) - extent.x - 12, 12), 1.0f, text);
+        ImVec2 extent = font->CalcTextSizeA(size * 0.8f, FLT_MAX, 0, text);
+        // Bottom right, out of the way of a HUD's top bar.
+        shadowed(ImVec2(static_cast<float>(frame.width) - extent.x - 10, static_cast<float>(frame.height) - extent.y - 8),
+                 0.8f, text);
     }
     if (uiDrawer) uiDrawer();
 

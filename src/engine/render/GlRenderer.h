@@ -1,7 +1,8 @@
 #pragma once
 // The OpenGL renderer: draws the records of a RenderWorld (one lit colour per
 // mesh, one directional light, a sky gradient and distance fog), then the UI
-// pass with ImGui draw lists. Works on GL 3.3 core and on OpenGL ES 3.0.
+// pass with ImGui draw lists: the scene's UI (its draw list), the overlay and
+// any extra drawing (debug panels). Works on GL 3.3 core and on OpenGL ES 3.0.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,17 +11,25 @@
 #include <vector>
 
 #include "engine/RenderWorld.h"
+#include "engine/ui/TextMetrics.h"
 
 struct SDL_Window;
 typedef union SDL_Event SDL_Event;
 
 namespace Engine {
 
+namespace UI {
+struct DrawList;
+class SpriteAtlas;
+}  // namespace UI
+
 struct RendererSettings {
     bool es = false;  // the context is OpenGL ES 3.0 rather than GL 3.3 core
     int samples = 4;  // multisampling of the scene; falls back to none where unsupported
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     float fontSize = 18;  // pixels
+    // The UI's texts; measured headless with the same font's metrics.
+    std::string uiFontPath = UI::TextMetrics::kUiFontPath;
 };
 
 struct FrameInfo {
@@ -28,7 +37,8 @@ struct FrameInfo {
     int height = 720;
     float deltaTime = 1.0f / 60.0f;  // drives UI animation only
     float fps = 0;                   // shown by the overlay when positive
-    std::string_view title;          // shown by the overlay when not empty
+    std::string_view title;          // shown by the overlay when not empty and there is no UI
+    const UI::DrawList* ui = nullptr;  // the scene's UI, drawn over the 3D frame
 };
 
 class GlRenderer {
@@ -45,8 +55,10 @@ public:
 
     // Lets the UI pass see input (the debug panel).
     void ProcessEvent(const SDL_Event& event);
-    // Extra ImGui drawing of each frame, after the overlay.
+    // Extra ImGui drawing of each frame (debug panels), above the scene's UI.
     void SetUiDrawer(std::function<void()> drawer);
+    // The sprites the scene's UI refers to by name.
+    void SetSpriteAtlas(std::shared_ptr<const UI::SpriteAtlas> atlas);
 
     // Draws one frame and copies it to the window's back buffer; the caller swaps.
     void Render(const RenderWorld& world, const FrameInfo& frame);

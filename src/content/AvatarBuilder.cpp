@@ -1,0 +1,108 @@
+#include "content/AvatarBuilder.h"
+
+#include "config/CharacterConfig.h"
+#include "engine/Camera.h"
+#include "engine/Collider.h"
+#include "engine/MeshRenderer.h"
+#include "engine/RigidBody.h"
+#include "gameplay/buildings/CompassView.h"
+#include "gameplay/buildings/HealthBarView.h"
+#include "gameplay/buildings/HintView.h"
+#include "gameplay/characters/CharacterStateMachine.h"
+#include "gameplay/characters/FollowCamera.h"
+#include "gameplay/characters/Joystick.h"
+#include "gameplay/common/ObjectDetector.h"
+
+namespace Tessaloom::Gorvex::Content {
+
+namespace {
+
+using namespace Gameplay;
+using Engine::Color;
+using Engine::MeshKind;
+using Engine::SceneObject;
+using Engine::Vector3;
+
+SceneObject& Child(Engine::Scene& scene, const char* name, SceneObject& parent, Vector3 at = {0, 0, 0}) {
+    SceneObject& o = scene.CreateObject(name, &parent.transform());
+    o.transform().SetLocalPosition(at);
+    return o;
+}
+
+SceneObject& Mesh(Engine::Scene& scene, const char* name, SceneObject& parent, MeshKind kind, Color color, Vector3 at,
+                  Vector3 scale) {
+    SceneObject& o = Child(scene, name, parent, at);
+    o.transform().SetLocalScale(scale);
+    o.AddComponent<Engine::MeshRenderer>(kind, color);
+    return o;
+}
+
+Characters::CharacterSkin& BuildSkin(Engine::Scene& scene, SceneObject& avatar) {
+    SceneObject& skin = Child(scene, "Skin", avatar);
+    Mesh(scene, "Body", skin, MeshKind::Capsule, {0.25f, 0.45f, 0.85f}, {0, 1, 0}, {0.8f, 1, 0.8f});
+    SceneObject& empty = Mesh(scene, "Backpack", skin, MeshKind::Cube, {0.45f, 0.30f, 0.18f}, {0, 1.1f, -0.45f},
+                              {0.6f, 0.7f, 0.3f});
+    SceneObject& full = Mesh(scene, "BackpackLoad", skin, MeshKind::Cube, {0.95f, 0.75f, 0.20f}, {0, 1.6f, -0.45f},
+                             {0.5f, 0.3f, 0.3f});
+    auto& animation = skin.AddComponent<Characters::AnimationController>();
+    Characters::CharacterSkin::Parts parts;
+    parts.emptyBackpack = &empty;
+    parts.fullBackpack = &full;
+    parts.animationController = &animation;
+    parts.hitEffectTransform = &Child(scene, "HitPoint", skin, {0, 1, 0.3f}).transform();
+    return skin.AddComponent<Characters::CharacterSkin>(parts);
+}
+
+}  // namespace
+
+AvatarObjects BuildAvatar(Engine::Scene& scene, const Configuration::CharacterConfig& config) {
+    const auto& settings = config.GetAvatarScene();
+    AvatarObjects built;
+    {
+        Engine::Scene::Construction hold(scene);
+        SceneObject& avatar = scene.CreateObject("Avatar");
+        avatar.SetLayer(scene.LayerFromName("Damageable"));
+        avatar.SetTag("Player");
+        auto& body = avatar.AddComponent<Engine::SphereCollider>();
+        body.SetRadius(0.5f);
+        body.SetCenter({0, 0.5f, 0});
+        avatar.AddComponent<Engine::RigidBody>().SetIsKinematic(true);
+
+        SceneObject& views = Child(scene, "Views", avatar, {0, 2.3f, 0});
+        SceneObject& healthBar = Child(scene, "HealthBar", views);
+        SceneObject& effects = Child(scene, "Effects", avatar, {0, 1, 0});
+        Characters::Character::Parts parts;
+        parts.collider = &body;
+        parts.characterSkin = &BuildSkin(scene, avatar);
+        parts.healthBar = &healthBar.AddComponent<ViewControllers::HealthBarView>();
+        parts.noSpaceHint = &Child(scene, "NoSpaceHint", views).AddComponent<ViewControllers::HintView>();
+        parts.criticalDamageHint = &Child(scene, "CriticalHint", views).AddComponent<ViewControllers::HintView>();
+        parts.attackSplashHint = &Child(scene, "SplashHint", views).AddComponent<ViewControllers::HintView>();
+        parts.damageHint = &Child(scene, "DamageHint", views).AddComponent<ViewControllers::DamagePointsView>();
+        parts.hintResources = &Child(scene, "ResourceHint", views).AddComponent<ViewControllers::ResourceHintView>();
+        parts.compass = &Child(scene, "Compass", avatar, {0, 0.1f, 0}).AddComponent<ViewControllers::CompassView>();
+        parts.effectsTransformRoot = &effects.transform();
+        parts.delayBeforeShowReviewEffect = settings.delayBeforeShowReviewEffect;
+        parts.delayBeforeShowApplyingBonusEffect = settings.delayBeforeShowApplyingBonusEffect;
+
+        auto& detector = Child(scene, "Detector", avatar).AddComponent<Common::ObjectDetector>();
+        built.character = &avatar.AddComponent<Characters::CharacterStateMachine>(std::move(parts), detector);
+
+        Characters::Joystick::Settings stick;
+        stick.curve = settings.joystickCurve;
+        stick.referenceDPI = settings.referenceDPI;
+        stick.maxDeviationCm = settings.maxDeviationCm;
+        stick.debug = settings.joystickDebug;
+        built.joystick = &scene.CreateObject("Joystick").AddComponent<Characters::Joystick>(std::move(stick));
+
+        auto* camera = scene.FindComponent<Engine::Camera>();
+        SceneObject& cameraObject = camera ? camera->sceneObject() : scene.CreateObject("MainCamera");
+        if (!camera) cameraObject.AddComponent<Engine::Camera>();
+        cameraObject.transform().SetRotation(Engine::LookRotation(-settings.cameraOffset));
+        built.followCamera =
+            &cameraObject.AddComponent<Characters::FollowCamera>(settings.cameraOffset, settings.cameraLerpValue);
+    }
+    return built;
+}
+
+}  // namespace Tessaloom::Gorvex::Content

@@ -1,0 +1,27 @@
+#pragma once
+// Builds the avatar's object tree (body, skin, detector, in-world views), its joystick and
+// its follow camera into a scene.
+#include "engine/Scene.h"
+
+namespace Tessaloom::Gorvex::Configuration {
+class CharacterConfig;
+}
+namespace Tessaloom::Gorvex::Gameplay::Characters {
+class CharacterStateMachine;
+class FollowCamera;
+class Joystick;
+}  // namespace Tessaloom::Gorvex::Gameplay::Characters
+
+namespace Tessaloom::Gorvex::Content {
+
+struct AvatarObjects {
+    Gameplay::Characters::CharacterStateMachine* character = nullptr;
+    Gameplay::Characters::Joystick* joystick = nullptr;
+    Gameplay::Characters::FollowCamera* followCamera = nullptr;
+};
+
+// The avatar is on the "Damageable" layer with the tag "Player". The follow camera goes on
+// the scene's first camera, or on a new one when there is none.
+AvatarObjects BuildAvatar(Engine::Scene& scene, const Configuration::CharacterConfig& config);
+
+}  // namespace Tessaloom::Gorvex::Content

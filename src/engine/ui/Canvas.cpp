@@ -1,0 +1,57 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/Scene.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiInput.h"
+#include "engine/ui/UiSystem.h"
+
+namespace Engine::UI {
+
+float Canvas::ScaleFactor() const {
+    if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
+    const Vector2 screen = ScreenSize(scene());
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    const float logWidth = std::log2(screen.x / referenceResolution.x);
+    const float logHeight = std::log2(screen.y / referenceResolution.y);
+    const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+Vector2 Canvas::Size() const { return ScreenSize(scene()) / ScaleFactor(); }
+
+bool Canvas::IsRootCanvas() const {
+    for (const Transform* t = transform().Parent(); t; t = t->Parent())
+        if (t->sceneObject().GetComponent<Canvas>()) return false;
+    return true;
+}
+
+Canvas* Canvas::RootOf(const SceneObject& object) {
+    Canvas* found = nullptr;
+    for (const Transform* t = &object.transform(); t; t = t->Parent())
+        if (Canvas* c = t->sceneObject().GetComponent<Canvas>()) found = c;
+    return found;
+}
+
+Vector2 Canvas::ScreenSize(Scene& scene) {
+    const Input& input = scene.GetInput();
+    return {static_cast<float>(std::max(input.screenWidth, 1)), static_cast<float>(std::max(input.screenHeight, 1))};
+}
+
+void Canvas::ForceUpdateCanvases(Scene& scene) { scene.Service<UiSystem>().UpdateLayout(); }
+
+void Canvas::Awake() { RectOf(sceneObject()); }
+
+void Canvas::OnEnable() {
+    UiSystem& system = scene().Service<UiSystem>();
+    enableOrder = system.NextEnableOrder();
+    system.Register(*this);
+    scene().Service<UiInput>();  // so touches reach the UI from the first frame
+}
+
+void Canvas::OnDisable() {
+    if (UiSystem* system = scene().FindService<UiSystem>()) system->Unregister(*this);
+}
+
+}  // namespace Engine::UI

@@ -1,0 +1,49 @@
+#pragma once
+// Floating hints over world objects: short messages, damage numbers and loot gained.
+// These hold what each hint shows; their rising and fading looks come with the interface.
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "model/Enums.h"
+#include "model/Loot.h"
+
+namespace Tessaloom::Gorvex::Gameplay::ViewControllers {
+
+class HintView : public Engine::Component {
+public:
+    // Creates one hint with the template's own text.
+    void ShowHint();
+
+    // Hints shown so far and the text of each, oldest first.
+    int ShownCount() const { return static_cast<int>(shownTexts.size()); }
+    const std::vector<std::string>& ShownTexts() const { return shownTexts; }
+
+protected:
+    void CreateHint(std::string text) { shownTexts.push_back(std::move(text)); }
+
+private:
+    std::vector<std::string> shownTexts;
+};
+
+class DamagePointsView final : public HintView {
+public:
+    // A hint reading "-" and the damage in the compact format.
+    void ShowDamagePoints(float damage);
+};
+
+class ResourceHintView final : public HintView {
+public:
+    // A hint reading "+" and the largest amount, with that resource's icon; nothing for
+    // an empty loot.
+    void ShowHint(const Model::Loot& loot);
+    using HintView::ShowHint;
+
+    // The resources of the icons shown, in the order of the hints.
+    const std::vector<Model::ResourceType>& ShownIcons() const { return shownIcons; }
+
+private:
+    std::vector<Model::ResourceType> shownIcons;
+};
+
+}  // namespace Tessaloom::Gorvex::Gameplay::ViewControllers

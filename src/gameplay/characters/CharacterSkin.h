@@ -1,0 +1,42 @@
+#pragma once
+// The avatar's exchangeable visual model: the backpack models, the animation controller and
+// where hit effects appear.
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/SceneObject.h"
+#include "gameplay/characters/AnimationController.h"
+
+namespace Tessaloom::Gorvex::Gameplay::Characters {
+
+class CharacterSkin final : public Engine::Component {
+public:
+    struct Parts {
+        Engine::SceneObject* emptyBackpack = nullptr;
+        Engine::SceneObject* fullBackpack = nullptr;
+        Characters::AnimationController* animationController = nullptr;
+        Engine::Transform* hitEffectTransform = nullptr;  // this object's transform when not set
+    };
+
+    CharacterSkin() = default;
+    explicit CharacterSkin(Parts parts)
+        : emptyBackpack(parts.emptyBackpack),
+          fullBackpack(parts.fullBackpack),
+          animationController(parts.animationController),
+          hitEffectTransform(parts.hitEffectTransform) {}
+
+    Characters::AnimationController* AnimationController() const { return animationController.Get(); }
+    Engine::Transform& HitEffectTransform() const { return hitEffectTransform ? *hitEffectTransform : transform(); }
+
+    void SetupBackpack(bool isEmpty) {
+        if (emptyBackpack) emptyBackpack->SetActive(true);
+        if (fullBackpack) fullBackpack->SetActive(!isEmpty);
+    }
+
+private:
+    Engine::Ref<Engine::SceneObject> emptyBackpack;
+    Engine::Ref<Engine::SceneObject> fullBackpack;
+    Engine::Ref<Characters::AnimationController> animationController;
+    Engine::Transform* hitEffectTransform = nullptr;
+};
+
+}  // namespace Tessaloom::Gorvex::Gameplay::Characters

@@ -1,0 +1,116 @@
+#include "gameplay/characters/Joystick.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Scene.h"
+
+namespace Tessaloom::Gorvex::Gameplay::Characters {
+
+namespace {
+constexpr float kCmPerInch = 2.54f;
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+}  // namespace
+
+Joystick::Joystick() = default;
+Joystick::Joystick(Settings settings) : settings(std::move(settings)) {}
+
+void Joystick::Start() {
+    const Engine::Input& input = scene().GetInput();
+    const float dpi = input.dpi > 0 ? input.dpi : static_cast<float>(settings.referenceDPI);
+    maxD = dpi * settings.maxDeviationCm / kCmPerInch;
+    if (settings.debug) {
+        debugObject = &scene().CreateObject("JoystickDebug", &transform());
+        debugObject->transform().SetLocalScale({2 * maxD, 2 * maxD, 1});
+        debugObject->SetActive(false);
+    }
+}
+
+Engine::Vector3 Joystick::DirectionNormalized() const {
+    if (horizontal == 0 && vertical == 0) return {0, 0, 0};
+    return glm::normalize(Engine::Vector3{horizontal, 0, vertical});
+}
+
+void Joystick::Reset() {
+    isPressed = false;
+    horizontal = 0;
+    vertical = 0;
+    inMotion = false;
+    pressedByKeys = false;
+}
+
+void Joystick::Update() {
+    const Engine::Input& input = scene().GetInput();
+    if (isDisable || IsUiBlockingGameplay()) {
+        Reset();
+        return;
+    }
+    if (input.TouchCount() == 0) {
+        const bool keys = input.keyAxes.x != 0 || input.keyAxes.y != 0;
+        if (keys) UpdateFromKeys(input.keyAxes);
+        else if (pressedByKeys) OnUp(true);  // the last key was released: a release of the stick
+        else Reset();
+        return;
+    }
+    pressedByKeys = false;
+    const Engine::Touch& touch = input.GetTouch(0);
+    pointer = touch.position;
+    switch (touch.phase) {
+        case Engine::TouchPhase::Began: OnDown(); break;
+        case Engine::TouchPhase::Moved:
+        case Engine::TouchPhase::Stationary: OnDrag(); break;
+        case Engine::TouchPhase::Ended:
+        case Engine::TouchPhase::Canceled: OnUp(true); break;
+    }
+}
+
+void Joystick::UpdateFromKeys(const Engine::Vector2& keyAxes) {
+    if (!pressedByKeys) {
+        pointer = {0, 0};
+        OnDown();
+        pressedByKeys = true;
+    }
+    // A key pair deflects the stick fully, as a finger at the stick's edge would.
+    pointer = startPosition + keyAxes * maxD;
+    OnDrag();
+}
+
+void Joystick::OnDown() {
+    startPosition = pointer;
+    isPressed = true;
+    if (debugObject) {
+        debugObject->SetActive(true);
+        debugObject->transform().SetLocalPosition({startPosition.x, startPosition.y, 0});
+    }
+}
+
+void Joystick::OnDrag() { DragTo(pointer); }
+
+void Joystick::DragTo(const Engine::Vector2& at) {
+    const Engine::Vector2 d = at - startPosition;
+    const float h = maxD > 0 ? Clamp01(std::abs(d.x) / maxD) : 0.0f;
+    const float v = maxD > 0 ? Clamp01(std::abs(d.y) / maxD) : 0.0f;
+    horizontal = settings.curve.Evaluate(h) * (d.x < 0 ? -1.0f : 1.0f);
+    vertical = settings.curve.Evaluate(v) * (d.y < 0 ? -1.0f : 1.0f);
+    const float lengthSq = glm::dot(d, d);
+    if (lengthSq > maxD * maxD) startPosition += d * (1.0f - std::sqrt(maxD * maxD / lengthSq));
+    if (!inMotion && (horizontal != 0 || vertical != 0)) {
+        inMotion = true;
+        startMove.Invoke();
+    }
+    if (debugObject) debugObject->transform().SetLocalPosition({startPosition.x, startPosition.y, 0});
+}
+
+void Joystick::OnUp(bool sendOnEnded) {
+    if (!isPressed) return;
+    Reset();
+    if (sendOnEnded) onEnded.Invoke();
+    if (debugObject) debugObject->SetActive(false);
+}
+
+void Joystick::Disable() {
+    isDisable = true;
+    if (isPressed) OnUp(false);
+}
+
+}  // namespace Tessaloom::Gorvex::Gameplay::Characters

@@ -1,0 +1,60 @@
+#include "gameplay/common/DamageableMapObject.h"
+
+#include "engine/RigidBody.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "gameplay/buildings/HealthBarView.h"
+#include "gameplay/buildings/HintView.h"
+#include "gameplay/buildings/ResourcesView.h"
+
+namespace Tessaloom::Gorvex::Gameplay::Common {
+
+DamageableMapObject::DamageableMapObject(Parts parts)
+    : skinRoot(parts.skinRoot),
+      statusBarGo(parts.statusBarGo),
+      resourcesView(parts.resourcesView),
+      healthBar(parts.healthBar),
+      damagePoints(parts.damagePoints),
+      objectRigidbody(parts.objectRigidbody),
+      hitEffect(std::move(parts.hitEffect)) {}
+
+Engine::Transform* DamageableMapObject::Transform() { return hp > 0 ? &transform() : nullptr; }
+
+void DamageableMapObject::Hit(float damage) {
+    hp -= damage;
+    if (damagePoints) damagePoints->ShowDamagePoints(damage);
+}
+
+void DamageableMapObject::AttackStarted() {
+    hideResourcesCoroutine.Stop();
+    if (statusBarGo) statusBarGo->SetActive(true);
+}
+
+void DamageableMapObject::HideResources(float timer) {
+    hideResourcesCoroutine.Stop();
+    hideResourcesCoroutine = StartRoutine(HideResourcesDelay(timer));
+}
+
+Engine::Routine DamageableMapObject::HideResourcesDelay(float timer) {
+    co_await Engine::WaitForSeconds(timer);
+    if (statusBarGo) statusBarGo->SetActive(false);
+    hideResourcesCoroutine = {};
+}
+
+void DamageableMapObject::SetActive(bool isActive) {
+    if (objectRigidbody) objectRigidbody->SetUseGravity(isActive);
+    if (skinRoot) skinRoot->SetActive(isActive);
+    SetEnabled(isActive);
+    if (isActive) RestoreHp();
+    else AttackEnded();
+}
+
+void DamageableMapObject::Awake() {
+    if (statusBarGo) statusBarGo->SetActive(false);
+}
+
+void DamageableMapObject::Update() {
+    if (healthBar && healthBar->sceneObject().ActiveSelf()) UpdateHealthBar();
+}
+
+}  // namespace Tessaloom::Gorvex::Gameplay::Common

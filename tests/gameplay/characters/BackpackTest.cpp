@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "engine/Exceptions.h"
+#include "gameplay/characters/Backpack.h"
+#include "model/PlayerStats.h"
+
+namespace {
+
+using Tessaloom::Gorvex::Gameplay::Characters::Backpack;
+using Tessaloom::Gorvex::Model::BackpackDTO;
+using Tessaloom::Gorvex::Model::Loot;
+using Tessaloom::Gorvex::Model::PlayerStats;
+
+constexpr const char* kOverfill = "<color=magenta>Weight must be lees that the Remaining weight of this backpack</color>";
+
+// A backpack of capacity 40 holding `weight` units, counting its ContentUpdated events.
+struct Packed {
+    explicit Packed(int weight, Loot loot = {5, 0, 0, 0}) {
+        stats.SetBackpackSize(40);
+        backpack.emplace(stats, BackpackDTO(loot, weight));
+        backpack->ContentUpdated().Add([this](Backpack& b) {
+            ++updates;
+            flagSeen = b.WasFilledByReward();
+        });
+    }
+    PlayerStats stats;
+    std::optional<Backpack> backpack;
+    int updates = 0;
+    bool flagSeen = false;
+};
+
+TEST(Backpack, CapacityCases) {
+    struct Case {
+        int carried;
+        int added;
+        bool accepted;
+        int remainingAfter;
+    } cases[] = {{38, 2, true, 0}, {38, 3, false, 2}, {0, 40, true, 0}, {0, 41, false, 40}, {10, 0, true, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.carried << " + " << c.added);
+        Packed p(c.carried);
+        if (c.accepted) {
+            p.backpack->AddResources({1, 2, 3, 4}, c.added, false);
+            EXPECT_EQ(p.backpack->Loot(), (Loot{6, 2, 3, 4}));
+            EXPECT_EQ(p.updates, 1);
+        } else {
+            try {
+                p.backpack->AddResources({1, 2, 3, 4}, c.added, false);
+                ADD_FAILURE() << "accepted";
+            } catch (const Engine::ArgumentException& e) {
+                EXPECT_STREQ(e.what(), kOverfill);
+            }
+            EXPECT_EQ(p.backpack->Loot(), (Loot{5, 0, 0, 0}));
+            EXPECT_EQ(p.updates, 0);
+        }
+        EXPECT_EQ(p.backpack->RemainingWeight(), c.remainingAfter);
+    }
+}
+
+TEST(Backpack, RewardedFillSetsTheFlagAndTheNextLootResetsIt) {
+    Packed p(10);
+    p.backpack->AddResources({0, 0, 7, 0}, p.backpack->RemainingWeight(), true);
+    EXPECT_EQ(p.backpack->Weight(), 40);
+    EXPECT_TRUE(p.backpack->WasFilledByReward());
+    p.backpack->Clear();
+    p.backpack->AddResources({1, 0, 0, 0}, 0, true);
+    p.backpack->AddResources({1, 0, 0, 0}, 1, false);
+    EXPECT_FALSE(p.backpack->WasFilledByReward());
+}
+
+TEST(Backpack, ClearingRaisesWithTheOldFlagThenRemembersTheContent) {
+    Packed p(10);
+    p.backpack->AddResources({1, 0, 0, 0}, 5, true);
+    p.backpack->Clear();
+    EXPECT_TRUE(p.flagSeen);  // listeners saw the flag of the content being cleared
+    EXPECT_FALSE(p.backpack->WasFilledByReward());
+    EXPECT_EQ(p.backpack->Weight(), 0);
+    EXPECT_EQ(p.backpack->Loot(), Loot());
+    p.backpack->RestoreCleansedBackpack();
+    EXPECT_EQ(p.backpack->Weight(), 15);
+    EXPECT_EQ(p.backpack->Loot(), (Loot{6, 0, 0, 0}));
+    EXPECT_FALSE(p.backpack->WasFilledByReward());
+    // Clearing an empty backpack still raises and forgets the remembered content.
+    p.backpack->Clear();
+    p.backpack->Clear();
+    const int before = p.updates;
+    p.backpack->RestoreCleansedBackpack();
+    EXPECT_EQ(p.backpack->Weight(), 0);
+    EXPECT_EQ(p.updates, before + 1);
+}
+
+TEST(Backpack, UploadReturnsTheContentAndEmpties) {
+    Packed p(40, {3, 4, 0, 0});
+    EXPECT_EQ(p.backpack->UploadLoot(), (Loot{3, 4, 0, 0}));
+    EXPECT_EQ(p.backpack->Weight(), 0);
+    EXPECT_EQ(p.updates, 1);
+}
+
+TEST(Backpack, CapacityFollowsTheStatisticWithoutTouchingTheContent) {
+    Packed p(38);
+    p.stats.SetBackpackSize(50);
+    EXPECT_EQ(p.updates, 1);
+    EXPECT_EQ(p.backpack->MaxWeight(), 50);
+    EXPECT_EQ(p.backpack->Weight(), 38);
+    EXPECT_EQ(p.backpack->Loot(), (Loot{5, 0, 0, 0}));
+    // A shrunken capacity below the content refuses any positive weight.
+    p.stats.SetBackpackSize(30);
+    EXPECT_EQ(p.backpack->RemainingWeight(), -8);
+    EXPECT_THROW(p.backpack->AddResources({}, 1, false), Engine::ArgumentException);
+}
+
+}  // namespace
