@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Scene.h"
+#include "engine/ui/UiInput.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Characters {
 
@@ -45,7 +46,11 @@ void Joystick::Update() {
         Reset();
         return;
     }
-    if (input.TouchCount() == 0) {
+    // A touch that began on the interface (a HUD button, a popup's panel) belongs to
+    // it: pressing a button must not also press and release the stick.
+    const bool touchOnUi = input.TouchCount() > 0 &&
+                           scene().Service<Engine::UI::UiInput>().TouchStartedOnUi(input.GetTouch(0).fingerId);
+    if (input.TouchCount() == 0 || touchOnUi) {
         const bool keys = input.keyAxes.x != 0 || input.keyAxes.y != 0;
         if (keys) UpdateFromKeys(input.keyAxes);
         else if (pressedByKeys) OnUp(true);  // the last key was released: a release of the stick

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/UiFixture.h"
 #include "gameplay/characters/Joystick.h"
 #include "support/GameFixtures.h"
 
@@ -102,6 +103,47 @@ TEST(Joystick, KeysPressDeflectAndReleaseTheStick) {
     EXPECT_FALSE(s.joystick->IsPressed());
     EXPECT_EQ(s.ended, 1);
     EXPECT_FALSE(s.joystick->DebugObject()->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Joystick, ATouchThatBeginsOnAButtonStaysWithTheInterface) {
+    UiTest::UiScene s;
+    int clicks = 0;
+    s.AddButton("Shop", *s.canvas, {1100, 600}, {160, 100}, clicks);
+    Joystick::Settings settings;
+    settings.curve = Engine::AnimationCurve::Linear(0, 0, 1, 1);
+    auto& stick = s.scene.CreateObject("Joystick").AddComponent<Joystick>(settings);
+    int started = 0, ended = 0;
+    stick.StartMove().Add([&] { ++started; });
+    stick.OnEnded().Add([&] { ++ended; });
+    s.ui.Step();
+
+    // Pressed on the button and dragged off it: the button's, never the stick's.
+    const Vector2 button = s.ui.CenterOf("Canvas/Shop");
+    s.ui.Press(button);
+    EXPECT_FALSE(stick.IsPressed());
+    s.ui.MoveTo(button - Vector2(400, 300));
+    EXPECT_FALSE(stick.IsPressed());
+    EXPECT_EQ(stick.Horizontal(), 0);
+    s.ui.Release();
+    EXPECT_EQ(started + ended, 0) << "no press or release of the stick";
+
+    s.ui.Click("Canvas/Shop");
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(ended, 0) << "a click does not release the stick, so no building popup opens";
+
+    // A touch in the world still drives it, even when it slides over the button.
+    s.ui.Press({300, 300});
+    EXPECT_TRUE(stick.IsPressed());
+    s.ui.MoveTo(button);
+    EXPECT_TRUE(stick.IsPressed());
+    s.ui.Release();
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
