@@ -1,6 +1,7 @@
 #include "analytics/Analytics.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/Log.h"
 #include "model/Player.h"
@@ -25,6 +26,44 @@ void Analytics::UpdateProfile(const Model::Player& player) {
 void Analytics::ReportGemsMined(int amount, int fullAmount, int miningAmount) {
     Engine::Log::Info("Analytics event gems_mined: gems_get=" + std::to_string(amount) + ", gems_player_count=" +
                       std::to_string(fullAmount) + ", total_gems_mined_count=" + std::to_string(miningAmount));
+}
+
+std::string_view Analytics::BuildingKey(std::string_view buildingId) {
+    static constexpr std::pair<std::string_view, std::string_view> kKeys[] = {
+        {"AutoMineBuildingB", "meat_mine"}, {"AutoMineBuildingB_Zone1", "meat_mine_zone1"},
+        {"AutoMineBuildingA", "dollar_mine"}, {"ShopB", "armory"},
+        {"Shop_A", "taverna"}};
+    for (const auto& [id, key] : kKeys)
+        if (id == buildingId) return key;
+    return {};
+}
+
+void Analytics::UpdateBuilding(std::string_view buildingId, int level) {
+    const std::string_view key = BuildingKey(buildingId);
+    if (key.empty()) {
+        Engine::Log::Error("Analytics knows no building with the id " + std::string(buildingId) +
+                           "; give spec and mine buildings one of the known ids.");
+        return;
+    }
+    Engine::Log::Info("Analytics profile: " + std::string(key) + "_level=" + std::to_string(level));
+}
+
+void Analytics::ReportBuildingBuilt(std::string_view buildingName) {
+    Engine::Log::Info("Analytics event building_built: building_name=" + std::string(buildingName));
+}
+
+void Analytics::ReportBuildingLevelUp(std::string_view buildingName, int buildingLevel) {
+    Engine::Log::Info("Analytics event building_levelup: building_name=" + std::string(buildingName) +
+                      ", building_level=level_" + std::to_string(buildingLevel));
+}
+
+void Analytics::ReportBuildingSpecLevelUp(std::string_view buildingName, std::string_view specName, int specLevel) {
+    Engine::Log::Info("Analytics event building_spec_levelup: building_name=" + std::string(buildingName) +
+                      ", spec_name=" + std::string(specName) + ", spec_level=" + std::to_string(specLevel));
+}
+
+void Analytics::ReportGatesOpened(std::string_view gatesName) {
+    Engine::Log::Info("Analytics event gate_open: gate_name=" + std::string(gatesName));
 }
 
 int Analytics::ReportedErrorCount() { return reportedErrors; }

@@ -23,6 +23,16 @@ public:
     // number of blocks that gave gems.
     static void ReportGemsMined(int amount, int fullAmount, int miningAmount);
 
+    // A spec or mine building's saved state, reported before each save of its record; an
+    // id outside the known buildings is logged as an error (its save still goes ahead).
+    static void UpdateBuilding(std::string_view buildingId, int level);
+    static void ReportBuildingBuilt(std::string_view buildingName);
+    static void ReportBuildingLevelUp(std::string_view buildingName, int buildingLevel);
+    static void ReportBuildingSpecLevelUp(std::string_view buildingName, std::string_view specName, int specLevel);
+    static void ReportGatesOpened(std::string_view gatesName);
+    // The analytics key of a spec or mine building id; empty for an unknown id.
+    static std::string_view BuildingKey(std::string_view buildingId);
+
     // Error reports made since the process started, for tests.
     static int ReportedErrorCount();
 };

@@ -1,6 +1,5 @@
 #include "app/DemoScene.h"
 
-#include "app/DemoHud.h"
 
 #include <cmath>
 #include <numbers>
@@ -162,8 +161,6 @@ void BuildDemoScene(Engine::Scene& scene) {
     light.SetColor({1.0f, 0.96f, 0.88f});
     light.SetIntensity(0.9f);
     light.SetAmbient({0.42f, 0.45f, 0.52f});
-
-    BuildDemoHud(scene);
 }
 
 }  // namespace Gorvex::App

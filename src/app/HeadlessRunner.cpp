@@ -39,15 +39,23 @@ int Run(const Options& options) {
         return kExitUsage;
     }
 
+    std::string layoutError;
+    auto layout = UI::InterfaceLayout::Load(options.contentDir + "/ui/interface.json", layoutError);
+    if (!layoutError.empty()) {
+        Engine::Log::Error(layoutError);
+        return kExitUsage;
+    }
+
     // Declared before the scene so that they outlive it: the game saves as the scene ends.
     std::unique_ptr<Engine::VirtualClock> virtualClock;
     std::optional<Controller::GameContext> game;
     try {
-        game.emplace(options.dataDir, loaded.assets->gameConfig);
+        game.emplace(options.dataDir, loaded.assets);
     } catch (const Engine::StorageException& e) {
         Engine::Log::Error(e.what());
         return kExitFailure;
     }
+    game->SetInterfaceLayout(std::move(layout));
     Engine::Scene scene(options.seed);
 
     // Tests and the simulation get a virtual device clock that follows game time;

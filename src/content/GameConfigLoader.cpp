@@ -1,5 +1,6 @@
 #include "content/GameConfigLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "analytics/AbTestGroup.h"
 #include "config/FloatText.h"
 #include "content/JsonFields.h"
+#include "content/LevelLoader.h"
 
 namespace Tessaloom::Gorvex::Content {
 
@@ -756,6 +758,14 @@ GameConfigLoadResult LoadGameConfig(const std::string& contentDir) {
     CheckAcrossFiles(formulas, specs, shop, iconFields, rewards, game, formulasOk, specsOk, shopOk, iconsOk, offersOk,
                      gameOk, problems);
 
+    // The level refers to the kinds just read; its file is checked with them.
+    std::shared_ptr<const Level> level = ReadLevel(contentDir, *assets, problems);
+    if (!blocks.ChangeSkinEffect().empty() &&
+        std::none_of(level->effects.begin(), level->effects.end(),
+                     [&](const EffectVisual& e) { return e.name == blocks.ChangeSkinEffect(); }))
+        problems.Add(kBlocksFile, "/blocksConfig/changeSkinEffect", "\"" + blocks.ChangeSkinEffect() + "\"",
+                     std::string("must name an effect of ") + kLevelFile + " visuals/effects");
+
     GameConfigLoadResult result;
     if (!problems.Empty()) {
         result.problems = problems.Take();
@@ -784,6 +794,7 @@ GameConfigLoadResult LoadGameConfig(const std::string& contentDir) {
     root.resolutionResizeStep = game.resolutionResizeStep;
     root.startOptimizationDelay = game.startOptimizationDelay;
     assets->gameConfig = std::make_shared<const GameConfig>(std::move(root));
+    assets->level = std::move(level);
     result.assets = std::move(assets);
     return result;
 }

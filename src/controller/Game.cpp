@@ -2,11 +2,36 @@
 
 #include "config/GameConfig.h"
 #include "content/AvatarBuilder.h"
+#include "content/GameConfigLoader.h"
+#include "content/WorldBuilder.h"
 #include "controller/Meta.h"
 #include "engine/Scene.h"
+#include "gameplay/characters/CharacterStateMachine.h"
+#include "gameplay/characters/FollowCamera.h"
+#include "gameplay/common/SoundManager.h"
+#include "model/Player.h"
 #include "persistence/Persistence.h"
+#include "ui/Interface.h"
 
 namespace Tessaloom::Gorvex::Controller {
+
+namespace {
+// Sets the level's zones up once the game controller has loaded the player, as the map does
+// at start; it runs after the controller's start, being added after it.
+class WorldStarter final : public Engine::Component {
+public:
+    WorldStarter(Meta::Meta& meta, Content::WorldObjects world, const Configuration::GameConfig& config)
+        : meta(meta), world(std::move(world)), config(config) {}
+    void Start() override {
+        if (auto* player = dynamic_cast<Model::Player*>(meta.Player())) Content::SetupWorld(world, config, *player);
+    }
+
+private:
+    Meta::Meta& meta;
+    Content::WorldObjects world;
+    const Configuration::GameConfig& config;
+};
+}  // namespace
 
 GameContext::GameContext(const std::string& dataDir, std::shared_ptr<const Configuration::GameConfig> config)
     : GameContext(std::make_unique<Engine::SqlitePreferenceStore>(dataDir), std::move(config)) {}
@@ -14,6 +39,13 @@ GameContext::GameContext(const std::string& dataDir, std::shared_ptr<const Confi
 GameContext::GameContext(std::unique_ptr<Engine::IPreferenceStore> store,
                          std::shared_ptr<const Configuration::GameConfig> config)
     : store(std::move(store)), config(std::move(config)) {}
+
+GameContext::GameContext(const std::string& dataDir, std::shared_ptr<const Content::ConfigAssets> assets)
+    : GameContext(std::make_unique<Engine::SqlitePreferenceStore>(dataDir), std::move(assets)) {}
+
+GameContext::GameContext(std::unique_ptr<Engine::IPreferenceStore> store,
+                         std::shared_ptr<const Content::ConfigAssets> loaded)
+    : store(std::move(store)), config(loaded->gameConfig), assets(std::move(loaded)) {}
 
 GameContext::~GameContext() {
     if (Model::Persistence::HasStore() && &Model::Persistence::Store() == store.get())
@@ -24,8 +56,18 @@ Meta::Meta& BuildGame(Engine::Scene& scene, GameContext& context) {
     Model::Persistence::SetStore(&context.Store());
     Engine::SceneObject& object = scene.CreateObject("Meta");
     Meta::Meta& meta = object.AddComponent<Meta::Meta>(context.Config());
+    UI::BuildInterface(scene, context.InterfaceLayout());
+    meta.SetBuildingPopups(&UI::BuildingPopups());
+    auto& sound = Content::BuildSoundManager(scene);
+    // The world first: the monsters' navigation steps before the trigger volumes see them.
+    if (context.Assets()) {
+        const Content::WorldObjects world = Content::BuildWorld(scene, *context.Assets());
+        object.AddComponent<WorldStarter>(meta, world, *context.Config());
+    }
     const Content::AvatarObjects avatar = Content::BuildAvatar(scene, context.Config()->CharacterConfig());
     meta.SetSceneReferences(avatar.character, avatar.joystick, avatar.followCamera);
+    if (avatar.character) avatar.character->SetSoundPlayer(&sound);
+    if (avatar.followCamera) avatar.followCamera->SetSoundPlayer(&sound);
     return meta;
 }
 

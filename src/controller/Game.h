@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/PreferenceStore.h"
+#include "ui/Interface.h"
 
 namespace Engine {
 class Scene;
@@ -13,6 +14,9 @@ class GameConfig;
 }
 namespace Tessaloom::Gorvex::Meta {
 class Meta;
+}
+namespace Tessaloom::Gorvex::Content {
+struct ConfigAssets;
 }
 
 namespace Tessaloom::Gorvex::Controller {
@@ -25,19 +29,30 @@ public:
     // Opens the store of the data directory; raises Engine::StorageException when it cannot.
     GameContext(const std::string& dataDir, std::shared_ptr<const Configuration::GameConfig> config);
     GameContext(std::unique_ptr<Engine::IPreferenceStore> store, std::shared_ptr<const Configuration::GameConfig> config);
+    // With the loaded content: the level is built into the scene with the game.
+    GameContext(const std::string& dataDir, std::shared_ptr<const Content::ConfigAssets> assets);
+    GameContext(std::unique_ptr<Engine::IPreferenceStore> store, std::shared_ptr<const Content::ConfigAssets> assets);
     ~GameContext();
     GameContext(const GameContext&) = delete;
     GameContext& operator=(const GameContext&) = delete;
 
     Engine::IPreferenceStore& Store() { return *store; }
     const std::shared_ptr<const Configuration::GameConfig>& Config() const { return config; }
+    // Null when the context was made from the configuration alone (no level).
+    const std::shared_ptr<const Content::ConfigAssets>& Assets() const { return assets; }
+    // The interface's tunable layout; the defaults until set.
+    const UI::InterfaceLayout& InterfaceLayout() const { return interfaceLayout; }
+    void SetInterfaceLayout(UI::InterfaceLayout value) { interfaceLayout = std::move(value); }
 
 private:
     std::unique_ptr<Engine::IPreferenceStore> store;
     std::shared_ptr<const Configuration::GameConfig> config;
+    std::shared_ptr<const Content::ConfigAssets> assets;
+    UI::InterfaceLayout interfaceLayout;
 };
 
-// Makes the context's store the one documents go to and adds the game controller's object
+// Makes the context's store the one documents go to and adds the game controller's object,
+// the sound manager, the level's world (when the context has the content) and the avatar
 // to the scene. The controller wakes at once (restoring the game clock) and starts with the
 // scene's next frame.
 Meta::Meta& BuildGame(Engine::Scene& scene, GameContext& context);

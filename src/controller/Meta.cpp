@@ -1,15 +1,22 @@
 #include "controller/Meta.h"
 
+#include <algorithm>
+
+#include "analytics/Analytics.h"
 #include "config/Formulas.h"
 #include "config/GameConfig.h"
 #include "controller/PlayerExtensions.h"
 #include "engine/Exceptions.h"
 #include "engine/Scene.h"
+#include "gameplay/buildings/Map.h"
 #include "gameplay/characters/CharacterStateMachine.h"
 #include "gameplay/characters/FollowCamera.h"
 #include "gameplay/characters/Joystick.h"
+#include "gameplay/common/SoundManager.h"
 #include "persistence/GameTime.h"
 #include "persistence/Persistence.h"
+#include "ui/common/ScreenController.h"
+#include "ui/screens/GameScreen.h"
 
 namespace Tessaloom::Gorvex::Meta {
 
@@ -40,16 +47,178 @@ void Meta::Start() {
     saveManager = std::make_unique<Serialization::SaveManager>(
         scene(), character, config->CharacterConfig().CharacterStatusAutosavePeriodMs());
     player = &saveManager->LoadPlayer();
+    abTest = std::make_unique<AnalyticsSystems::AbTest>(player->AbTestGroup(), config->AbTests(), player);
+    Configuration::Formulas::Setup(abTest.get());
     settingsData = &saveManager->LoadSettings();
     loadedStatus = saveManager->LoadCharacterStatus();
+
+    if (map) {
+        map->Setup(
+            *config, *player, player->ActiveBlocksZoneId(), player->ActiveMonsterZonesIds(),
+            [this](Gameplay::Buildings::SpecBuilding& building) { SetupSpecBuildingUiVew(building); },
+            [this](Gameplay::Buildings::GatesBuilding& gates) { SetupGatesBuildingUiView(gates); }, abTest.get());
+        map->OnBlocksZoneChanged().Add([this](const std::string& id) { OnBlocksZoneChanged(id); });
+        map->OnMonsterZoneChanged().Add(
+            [this](const std::string& id, bool isRemoved) { OnMonsterZoneChanged(id, isRemoved); });
+        map->BuildingLevelUp().Add([this](Gameplay::Buildings::SpecBuilding& b) { MapOnBuildingLevelUpdated(b); });
+        map->BuildingSpecLevelUp().Add([this](Gameplay::Buildings::SpecBuilding& b, Gameplay::Buildings::Spec& spec) {
+            MapOnBuildingSpecLevelUpdated(b, spec);
+        });
+        map->MineResourcesTaken().Add([this] { MapOnMineResourcesTaken(); });
+    }
     if (!character) return;
 
     character->OnLootUploaded().Add(
         [this](const Gameplay::Characters::LootUploadInfo& info) { CharacterOnLootUploaded(info); });
+    character->OnEnteredBuilding().Add(
+        [this](Gameplay::Buildings::BaseBuilding& building) { CharacterOnEnteredBuilding(building); });
     character->Setup(joystick, config->CharacterConfig(), config->VFXsConfig(), player->PlayerStats(), *loadedStatus,
                      *player, *saveManager);
+    if (map) character->SetupCompassMainTarget(map->MainBuildingTransform());
     character->OnDied().Add([this] { CharacterOnDied(); });
+    // Saved dead: back at the base; the avatar's status event stores it, not the player.
+    if (map && map->GetMainBuilding() && !(character->Hp() > 0)) character->ReviveOnBase(map->MainBuildingLocation());
     if (followCamera) followCamera->SetTarget(character->transform(), true, false);
+    if (auto* sound = Gameplay::Common::SoundManager::Instance()) {
+        if (settingsData->IsSoundEnable()) sound->On();
+        else sound->Off();
+    }
+    // A press on the interface, or any popup or screen over the game, holds the stick.
+    if (joystick)
+        joystick->SetUiBlockingGameplay([] {
+            auto* screens = UI::Common::ScreenController::Instance();
+            return screens && screens->IsUiBlockingGameplay();
+        });
+    ShowGameScreen();
+}
+
+void Meta::ShowGameScreen() {
+    auto* screens = UI::Common::ScreenController::Instance();
+    if (screens && character && player)
+        screens->ShowScreen<UI::Screens::GameScreen>().Setup(*this, *config, *player, *character, *this, *saveManager,
+                                                             *settingsData);
+    if (joystick) joystick->Enable();
+    if (character) character->Idle();
+}
+
+void Meta::OpenShop(bool /*isSectionGems*/) {
+    if (character) character->Idle();
+}
+
+// --- map events
+
+void Meta::OnBlocksZoneChanged(const std::string& zoneId) {
+    RequirePlayer().SetActiveBlocksZoneId(zoneId);
+    saveManager->SavePlayer();
+}
+
+void Meta::OnMonsterZoneChanged(const std::string& zoneId, bool isRemoved) {
+    auto& zones = RequirePlayer().ActiveMonsterZonesIds();
+    if (isRemoved) {
+        if (auto it = std::find(zones.begin(), zones.end(), zoneId); it != zones.end()) zones.erase(it);
+    } else {
+        zones.push_back(zoneId);
+    }
+    saveManager->SavePlayer();
+}
+
+void Meta::MapOnBuildingLevelUpdated(Gameplay::Buildings::SpecBuilding& building) {
+    AnalyticsSystems::Analytics::ReportBuildingLevelUp(building.Id(), building.Level());
+    saveManager->SavePlayer();
+}
+
+void Meta::MapOnBuildingSpecLevelUpdated(Gameplay::Buildings::SpecBuilding& building,
+                                         Gameplay::Buildings::Spec& spec) {
+    AnalyticsSystems::Analytics::ReportBuildingSpecLevelUp(building.Id(), Model::ToString(spec.Type()), spec.Level());
+    saveManager->SavePlayer();
+}
+
+void Meta::MapOnMineResourcesTaken() { saveManager->SavePlayer(); }
+
+// --- buildings
+
+void Meta::EnableJoystick() {
+    if (joystick) joystick->Enable();
+}
+
+void Meta::CharacterOnEnteredBuilding(Gameplay::Buildings::BaseBuilding& building) {
+    if (auto* specBuilding = dynamic_cast<Gameplay::Buildings::SpecBuilding*>(&building))
+        SetupSpecBuildingUiVew(*specBuilding);
+    else if (auto* gates = dynamic_cast<Gameplay::Buildings::GatesBuilding*>(&building))
+        SetupGatesBuildingUiView(*gates);
+    else
+        throw Engine::ArgumentOutOfRangeException("building", "The avatar entered " + building.Id() +
+                                                                  ", which is neither a spec building nor gates.");
+}
+
+void Meta::ShowBaseBuildingPopup(Gameplay::Buildings::SpecBuilding& building, bool afterPurchase) {
+    if (!buildingPopups) return;
+    Engine::Ref<Gameplay::Buildings::SpecBuilding> target(&building);
+    buildingPopups->ShowBaseBuildingPopup(
+        RequirePlayer(),
+        [this, target, afterPurchase](float duration) {
+            if (!target) return;
+            if (afterPurchase) OnPurchaseBuildingPopupClosed(*target, duration);
+            else OnSpecBuildingViewClosed(*target, duration);
+        },
+        building, config->SpecsConfig());
+}
+
+void Meta::SetupSpecBuildingUiVew(Gameplay::Buildings::SpecBuilding& specBuilding) {
+    if (specBuilding.IsBuilt()) {
+        ShowBaseBuildingPopup(specBuilding, false);
+        return;
+    }
+    if (!buildingPopups) return;
+    Engine::Ref<Gameplay::Buildings::SpecBuilding> target(&specBuilding);
+    buildingPopups->ShowBuildingPurchaseDialog(
+        specBuilding.BuildingName(), specBuilding.BuildingDescription(), specBuilding.IconPrefab(),
+        specBuilding.Cost(), RequirePlayer().Resources(),
+        [this, target] {
+            if (target) PurchaseBuilding(*target);
+        },
+        [this] { EnableJoystick(); });
+}
+
+void Meta::PurchaseBuilding(Gameplay::Buildings::SpecBuilding& building) {
+    building.Build();
+    Model::Player& p = RequirePlayer();
+    p.SetResources(p.Resources() - building.Cost());
+    AnalyticsSystems::Analytics::ReportBuildingBuilt(building.Id());
+    saveManager->SavePlayer();
+    ShowBaseBuildingPopup(building, true);
+}
+
+void Meta::OnPurchaseBuildingPopupClosed(Gameplay::Buildings::SpecBuilding& building, float duration) {
+    EnableJoystick();
+    // Owned by the building, so that they end with it.
+    building.StartRoutine(building.PlayBuildVisualization(duration));
+    building.StartRoutine(building.PlayLevelUpVisualization(duration));
+}
+
+void Meta::OnSpecBuildingViewClosed(Gameplay::Buildings::SpecBuilding& building, float duration) {
+    EnableJoystick();
+    building.StartRoutine(building.PlayLevelUpVisualization(duration));
+}
+
+void Meta::SetupGatesBuildingUiView(Gameplay::Buildings::GatesBuilding& gatesBuilding) {
+    if (gatesBuilding.IsOpen() || !buildingPopups) return;
+    Engine::Ref<Gameplay::Buildings::GatesBuilding> target(&gatesBuilding);
+    buildingPopups->ShowOpenGatesPurchaseDialog(
+        gatesBuilding.Cost(), RequirePlayer().Resources(),
+        [this, target] {
+            if (target) OpenGates(*target);
+        },
+        [this] { EnableJoystick(); });
+}
+
+void Meta::OpenGates(Gameplay::Buildings::GatesBuilding& gatesBuilding) {
+    EnableJoystick();
+    gatesBuilding.OpenGates();
+    Model::Player& p = RequirePlayer();
+    p.SetResources(p.Resources() - gatesBuilding.Cost());
+    AnalyticsSystems::Analytics::ReportGatesOpened(gatesBuilding.Id());
+    saveManager->SavePlayer();
 }
 
 void Meta::CharacterOnLootUploaded(const Gameplay::Characters::LootUploadInfo& lootUploadInfo) {
@@ -72,6 +241,8 @@ void Meta::OnApplicationPause(bool paused) {
 void Meta::OnDestroy() {
     // The autosave is a routine of the scene: it must stop with the manager.
     saveManager.reset();
+    // The formulas must not keep pointing at this game's A/B test.
+    if (abTest) Configuration::Formulas::Setup(static_cast<const AnalyticsSystems::AbTest*>(nullptr));
     GameTime::Detach(scene());
 }
 

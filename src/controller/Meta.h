@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "analytics/AbTest.h"
+#include "controller/IBuildingPopups.h"
+#include "controller/IMeta.h"
 #include "controller/ITutorialInfo.h"
 #include "engine/Component.h"
 #include "model/Loot.h"
@@ -25,9 +29,17 @@ class Joystick;
 struct LootUploadInfo;
 }  // namespace Tessaloom::Gorvex::Gameplay::Characters
 
+namespace Tessaloom::Gorvex::Gameplay::Buildings {
+class BaseBuilding;
+class GatesBuilding;
+class Map;
+class Spec;
+class SpecBuilding;
+}  // namespace Tessaloom::Gorvex::Gameplay::Buildings
+
 namespace Tessaloom::Gorvex::Meta {
 
-class Meta final : public Engine::Component, public ITutorialInfo {
+class Meta final : public Engine::Component, public ITutorialInfo, public IMeta {
 public:
     static constexpr int kTargetFrameRate = 60;
     // Uploads kept in the player for the A/B test's average.
@@ -40,11 +52,24 @@ public:
     void SetSceneReferences(Gameplay::Characters::CharacterStateMachine* character,
                             Gameplay::Characters::Joystick* joystick, Gameplay::Characters::FollowCamera* followCamera);
     Gameplay::Characters::CharacterStateMachine* Character() const { return character; }
+    // The world; set before the scene starts. Without one the game runs without a map.
+    void SetMap(Gameplay::Buildings::Map* value) { map = value; }
+    Gameplay::Buildings::Map* Map() const { return map; }
+    // Where the building popups open; without it entering a building opens nothing.
+    void SetBuildingPopups(IBuildingPopups* value) { buildingPopups = value; }
+    // The active A/B test group; null before the scene starts.
+    AnalyticsSystems::AbTest* AbTest() const { return abTest.get(); }
 
     void Awake() override;
     void Start() override;
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
+
+    // --- IMeta
+    // Shows the game screen, set up afresh, gives the joystick back and stands the avatar idle.
+    void ShowGameScreen() override;
+    // Stands the avatar idle; the shop screen itself comes with the shop.
+    void OpenShop(bool isSectionGems) override;
 
     // --- ITutorialInfo
     std::int32_t CurrentTutorialStep() const override { return currentTutorialStep; }
@@ -65,7 +90,24 @@ public:
     // wallet, the last three uploads are kept, and the player is saved.
     void CharacterOnLootUploaded(const Model::Loot& loot);
 
+    // The building popups' flow: what entering a building opens, the purchases, and what
+    // closing a popup plays.
+    void CharacterOnEnteredBuilding(Gameplay::Buildings::BaseBuilding& building);
+    void SetupSpecBuildingUiVew(Gameplay::Buildings::SpecBuilding& specBuilding);
+    void PurchaseBuilding(Gameplay::Buildings::SpecBuilding& building);
+    void OnPurchaseBuildingPopupClosed(Gameplay::Buildings::SpecBuilding& building, float duration);
+    void OnSpecBuildingViewClosed(Gameplay::Buildings::SpecBuilding& building, float duration);
+    void SetupGatesBuildingUiView(Gameplay::Buildings::GatesBuilding& gatesBuilding);
+    void OpenGates(Gameplay::Buildings::GatesBuilding& gatesBuilding);
+
 private:
+    void OnBlocksZoneChanged(const std::string& zoneId);
+    void OnMonsterZoneChanged(const std::string& zoneId, bool isRemoved);
+    void MapOnBuildingLevelUpdated(Gameplay::Buildings::SpecBuilding& building);
+    void MapOnBuildingSpecLevelUpdated(Gameplay::Buildings::SpecBuilding& building, Gameplay::Buildings::Spec& spec);
+    void MapOnMineResourcesTaken();
+    void ShowBaseBuildingPopup(Gameplay::Buildings::SpecBuilding& building, bool afterPurchase);
+    void EnableJoystick();
     void CharacterOnLootUploaded(const Gameplay::Characters::LootUploadInfo& lootUploadInfo);
     // Counts the death, saves, and holds the joystick until the death popup closes.
     void CharacterOnDied();
@@ -76,6 +118,9 @@ private:
     Gameplay::Characters::CharacterStateMachine* character = nullptr;
     Gameplay::Characters::Joystick* joystick = nullptr;
     Gameplay::Characters::FollowCamera* followCamera = nullptr;
+    Gameplay::Buildings::Map* map = nullptr;
+    IBuildingPopups* buildingPopups = nullptr;
+    std::unique_ptr<AnalyticsSystems::AbTest> abTest;
     Model::Player* player = nullptr;
     Model::SettingsData* settingsData = nullptr;
     std::unique_ptr<Serialization::SaveManager> saveManager;

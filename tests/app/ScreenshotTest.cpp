@@ -13,8 +13,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/DemoHud.h"
 #include "app/DemoScene.h"
+#include "ui/Interface.h"
 
 namespace {
 
@@ -105,6 +105,9 @@ double ShareOfHueIn(const unsigned char* rgb, int width, int left, int top, int 
     return static_cast<double>(matching) / (w * h);
 }
 
+// The camera's background colour, the sky of the demo scene.
+constexpr Engine::Color kSky{0.42f, 0.64f, 0.92f};
+
 TEST_F(Screenshot, RendersTheDemoSceneToAPng) {
     const fs::path png = dir / "s.png";
     GameRun run = RunGame(dir, "--screenshot " + Quote(png.string()) + " --frames 30 --data-dir " + Quote(dir.string()));
@@ -139,15 +142,19 @@ TEST_F(Screenshot, RendersTheDemoSceneToAPng) {
     };
     EXPECT_GT(rowBlue(2), rowBlue(height - 3));
 
-    // The HUD is drawn over the 3D view: the upgrade button fills its corner
-    // (the canvas is at its reference size here, one unit per pixel).
-    const int buttonWidth = static_cast<int>(Gorvex::App::kDemoHudButtonSize.x);
-    const int buttonHeight = static_cast<int>(Gorvex::App::kDemoHudButtonSize.y);
-    const int margin = static_cast<int>(Gorvex::App::kDemoHudMargin);
-    const double button = ShareOfHueIn(rgb, width, width - margin - buttonWidth, height - margin - buttonHeight,
-                                       buttonWidth, buttonHeight, Gorvex::App::kDemoHudButtonColor);
-    EXPECT_GT(button, 0.6) << "the upgrade button's colour fills its rectangle";
-    EXPECT_LT(ShareOfHue(rgb, count, Gorvex::App::kDemoHudButtonColor), 0.05) << "and appears nowhere much else";
+    // The game screen is drawn over the 3D view: its stock strip's panel fills the top-left
+    // corner (the canvas is at its reference size here, one unit per pixel), where the sky
+    // would be without it.
+    const Engine::Vector2 offset = Tessaloom::Gorvex::UI::kHudStockStripOffset;
+    const Engine::Vector2 probe = Tessaloom::Gorvex::UI::kHudStockStripProbe;
+    const double strip = ShareOfHueIn(rgb, width, static_cast<int>(offset.x), static_cast<int>(offset.y),
+                                      static_cast<int>(probe.x), static_cast<int>(probe.y),
+                                      Tessaloom::Gorvex::UI::kHudPanelColor);
+    EXPECT_GT(strip, 0.3) << "the HUD panel's colour covers the stock strip";
+    const double skyThere = ShareOfHueIn(rgb, width, static_cast<int>(offset.x), static_cast<int>(offset.y),
+                                         static_cast<int>(probe.x), static_cast<int>(probe.y), kSky);
+    EXPECT_LT(skyThere, 0.2) << "the sky does not show through the HUD";
+    EXPECT_LT(ShareOfHue(rgb, count, Tessaloom::Gorvex::UI::kHudPanelColor), 0.2) << "the HUD leaves the view free";
 }
 
 TEST_F(Screenshot, FailsWithoutWritingWhenTheFileCannotBeMade) {

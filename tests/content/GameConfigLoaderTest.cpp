@@ -54,7 +54,7 @@ TEST(GameConfigLoaderTest, ValuesComeFromTheFilesNotFromCode) {
     TestSupport::TempDir empty;
     const auto none = Content::LoadGameConfig(empty.Path());
     EXPECT_EQ(none.assets, nullptr);
-    EXPECT_EQ(none.problems.size(), 11u) << Lines(none.problems);
+    EXPECT_EQ(none.problems.size(), 12u) << Lines(none.problems);  // eleven assets and the level
 }
 
 struct BrokenCase {

@@ -1,5 +1,9 @@
 #include "gameplay/buildings/HealthBarView.h"
 
+#include "engine/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "ui/components/WorldViews.h"
 #include "utils/DoubleExtensions.h"
 
 namespace Tessaloom::Gorvex::Gameplay::ViewControllers {
@@ -7,6 +11,28 @@ namespace Tessaloom::Gorvex::Gameplay::ViewControllers {
 void HealthBarView::SetValue(float currentValue, float maxValue) {
     text = Utils::Extensions::DoubleExtensions::ToStringShort(currentValue);
     fillAmount = currentValue / maxValue;
+    if (auto* image = dynamic_cast<Engine::UI::Image*>(fill.Get())) image->SetFillAmount(fillAmount);
+    if (auto* t = dynamic_cast<Engine::UI::Text*>(label.Get())) t->SetText(text);
+}
+
+void HealthBarView::Awake() {
+    UI::Components::HealthBarLook bar = UI::Components::BuildHealthBarLook(scene(), sceneObject());
+    look = bar.root;
+    fill = bar.fill;
+    label = bar.text;
+    if (auto* image = dynamic_cast<Engine::UI::Image*>(fill.Get())) image->SetFillAmount(fillAmount);
+}
+
+void HealthBarView::OnEnable() {
+    if (look) look->SetActive(true);
+}
+
+void HealthBarView::OnDisable() {
+    if (look) look->SetActive(false);
+}
+
+void HealthBarView::OnDestroy() {
+    if (look) scene().Destroy(*look);
 }
 
 }  // namespace Tessaloom::Gorvex::Gameplay::ViewControllers

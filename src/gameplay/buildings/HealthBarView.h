@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/SceneObject.h"
 
 namespace Tessaloom::Gorvex::Gameplay::ViewControllers {
 
@@ -10,12 +12,20 @@ class HealthBarView final : public Engine::Component {
 public:
     void SetValue(float currentValue, float maxValue);
 
+    // Its look is a bar on the world views' canvas that follows this object.
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
     const std::string& Text() const { return text; }
     float FillAmount() const { return fillAmount; }
 
 private:
     std::string text;
     float fillAmount = 1;
+    Engine::Ref<Engine::SceneObject> look;
+    Engine::Ref<Engine::Component> fill, label;  // the bar's image and text
 };
 
 }  // namespace Tessaloom::Gorvex::Gameplay::ViewControllers

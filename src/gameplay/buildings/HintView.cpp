@@ -1,10 +1,18 @@
 #include "gameplay/buildings/HintView.h"
 
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "ui/components/WorldViews.h"
 #include "utils/DoubleExtensions.h"
 
 namespace Tessaloom::Gorvex::Gameplay::ViewControllers {
 
 using Utils::Extensions::DoubleExtensions;
+
+void HintView::CreateHint(std::string text, const std::string& iconSprite) {
+    UI::Components::ShowFloatingHint(scene(), transform().Position(), text, iconSprite, {});
+    shownTexts.push_back(std::move(text));
+}
 
 void HintView::ShowHint() { CreateHint({}); }
 
@@ -16,7 +24,11 @@ void ResourceHintView::ShowHint(const Model::Loot& loot) {
     double amount = 0;
     Model::LootExtensions::GetMaxResource(loot, type, amount);
     const std::string number = DoubleExtensions::ToStringShort(amount);
-    CreateHint(amount > 0 ? "+" + number : number);
+    const char* icon = type == Model::ResourceType::Dollars ? "icon_dollar"
+                       : type == Model::ResourceType::Meat  ? "icon_meat"
+                       : type == Model::ResourceType::Coins ? "icon_coin"
+                                                            : "icon_gem";
+    CreateHint(amount > 0 ? "+" + number : number, icon);
     shownIcons.push_back(type);
 }
 

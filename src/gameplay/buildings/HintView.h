@@ -20,7 +20,8 @@ public:
     const std::vector<std::string>& ShownTexts() const { return shownTexts; }
 
 protected:
-    void CreateHint(std::string text) { shownTexts.push_back(std::move(text)); }
+    // Records the hint and floats it up from this object, with an icon when given.
+    void CreateHint(std::string text, const std::string& iconSprite = {});
 
 private:
     std::vector<std::string> shownTexts;

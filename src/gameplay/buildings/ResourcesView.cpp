@@ -1,5 +1,9 @@
 #include "gameplay/buildings/ResourcesView.h"
 
+#include "engine/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "ui/components/WorldViews.h"
 #include "utils/DoubleExtensions.h"
 
 namespace Tessaloom::Gorvex::Gameplay::ViewControllers {
@@ -16,6 +20,43 @@ void ResourcesView::Setup(const Model::Loot& loot) {
     resources[1].Setup(loot.Dollars, icons.dollarsLootIcon);
     resources[2].Setup(loot.Coins, icons.coinLootIcon);
     resources[3].Setup(loot.Gems, icons.gemsLootIcon);
+    ShowEntries();
+}
+
+void ResourcesView::Awake() {
+    UI::Components::LootPreviewLook row = UI::Components::BuildLootPreviewLook(scene(), sceneObject());
+    look = row.root;
+    for (int i = 0; i < 4; ++i) {
+        entries[i] = row.entries[i];
+        entryIcons[i] = row.icons[i];
+        entryValues[i] = row.values[i];
+    }
+}
+
+void ResourcesView::ShowEntries() {
+    // Content without icons of its own gets the standard ones, in the entries' order.
+    static const char* const kDefaultIcons[4] = {"icon_meat", "icon_dollar", "icon_coin", "icon_gem"};
+    for (int i = 0; i < 4; ++i) {
+        if (!entries[i]) continue;
+        entries[i]->SetActive(resources[i].Shown());
+        if (!resources[i].Shown()) continue;
+        const std::string& sprite = resources[i].Image();
+        if (auto* image = dynamic_cast<Engine::UI::Image*>(entryIcons[i].Get()))
+            image->SetSprite(sprite.empty() ? kDefaultIcons[i] : sprite);
+        if (auto* text = dynamic_cast<Engine::UI::Text*>(entryValues[i].Get())) text->SetText(resources[i].Value());
+    }
+}
+
+void ResourcesView::OnEnable() {
+    if (look) look->SetActive(true);
+}
+
+void ResourcesView::OnDisable() {
+    if (look) look->SetActive(false);
+}
+
+void ResourcesView::OnDestroy() {
+    if (look) scene().Destroy(*look);
 }
 
 }  // namespace Tessaloom::Gorvex::Gameplay::ViewControllers

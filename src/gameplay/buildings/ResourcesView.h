@@ -5,6 +5,8 @@
 
 #include "config/AssetNames.h"
 #include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/SceneObject.h"
 #include "model/Loot.h"
 
 namespace Tessaloom::Gorvex::Gameplay::ViewControllers {
@@ -38,9 +40,20 @@ public:
     void Setup(const Model::Loot& loot);
     const std::array<ResourceView, 4>& Resources() const { return resources; }
 
+    // Its look is a row of icons and amounts on the world views' canvas over this object.
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
 private:
+    void ShowEntries();
+
     std::array<ResourceView, 4> resources;
     Icons icons;
+    Engine::Ref<Engine::SceneObject> look;
+    std::array<Engine::Ref<Engine::SceneObject>, 4> entries;
+    std::array<Engine::Ref<Engine::Component>, 4> entryIcons, entryValues;  // images and texts
 };
 
 }  // namespace Tessaloom::Gorvex::Gameplay::ViewControllers

@@ -9,6 +9,7 @@
 #include "engine/Collider.h"
 #include "engine/Exceptions.h"
 #include "engine/Scene.h"
+#include "gameplay/buildings/AutoMineBuilding.h"
 #include "gameplay/buildings/CompassView.h"
 #include "gameplay/buildings/HealthBarView.h"
 #include "gameplay/buildings/HintView.h"
@@ -263,7 +264,8 @@ void Character::DamageRemoveMultiplexer(float value) {
 // --- buildings and compass
 
 void Character::VisitBuilding(Buildings::BaseBuilding& specBuilding) {
-    // The collect effect for a built auto-mine comes with the auto-mine buildings.
+    if (auto* mine = dynamic_cast<Buildings::AutoMineBuilding*>(&specBuilding); mine && mine->IsBuilt())
+        effectCollectResources.Replay();
     locatedBuilding = &specBuilding;
 }
 

@@ -1,0 +1,139 @@
+#include "content/WorldBuilder.h"
+
+#include <algorithm>
+
+#include "config/GameConfig.h"
+#include "content/GameConfigLoader.h"
+#include "content/Level.h"
+#include "content/WorldTemplates.h"
+#include "engine/ClipSynth.h"
+#include "engine/Log.h"
+#include "engine/MeshRenderer.h"
+#include "engine/NavMesh.h"
+#include "engine/NavigationCrowd.h"
+#include "gameplay/common/SoundManager.h"
+#include "gameplay/world/BlocksZone.h"
+#include "gameplay/world/MonstersZone.h"
+#include "model/Player.h"
+
+namespace Tessaloom::Gorvex::Content {
+
+namespace {
+
+using Gameplay::Common::SoundManager;
+using Gameplay::Spawners::BlocksZone;
+using Gameplay::Spawners::MonstersZone;
+
+std::vector<Engine::AudioClipPtr> Variations(const char* preset, int count) {
+    std::vector<Engine::AudioClipPtr> clips;
+    for (int i = 0; i < count; ++i) clips.push_back(Engine::ClipSynth::Preset(preset, i));
+    return clips;
+}
+
+// A flat patch just above the ground that shows where a zone lies.
+void GroundPatch(Engine::Scene& scene, Engine::SceneObject& zone, Engine::MeshKind mesh, const Engine::Color& color,
+                 const Engine::Vector3& scale) {
+    Engine::SceneObject& patch = scene.CreateObject("Ground", &zone.transform());
+    patch.transform().SetLocalPosition({0, 0.01f, 0});
+    patch.transform().SetLocalScale(scale);
+    patch.AddComponent<Engine::MeshRenderer>(mesh, color);
+}
+
+void BuildGround(Engine::Scene& scene, const Level& level) {
+    auto& crowd = scene.Service<Engine::NavigationCrowd>();
+    if (crowd.Mesh()) return;
+    Engine::NavMeshSource source;
+    source.AddRectangle(level.groundMin, level.groundMax);
+    Engine::NavMeshBuildSettings settings;
+    settings.cellSize = 0.4f;  // open ground: coarse voxels build fast and walk the same
+    settings.cellHeight = 0.2f;
+    crowd.SetMesh(Engine::NavMesh::Build(source, settings));
+}
+
+}  // namespace
+
+SoundManager& BuildSoundManager(Engine::Scene& scene) {
+    using Engine::ClipSynth::Preset;
+    SoundManager::Clips c;
+    c.prefabSoundSource.volume = 0.8f;
+    c.musicVolume = 0.25f;
+    c.walkingClips = Variations("footstep", 4);
+    c.hitOreBlocksClip = Variations("pick_hit", 3);
+    c.hitPouchBlocksClip = Variations("pouch_hit", 3);
+    c.chestHitClips = Variations("chest_hit", 3);
+    c.playerGettingDamageClips = Variations("player_hurt", 3);
+    c.blockDestructionClip = Preset("block_break");
+    c.hitMonsterClip = Preset("monster_hit");
+    c.gettingResourcesClip = Preset("resources_collect");
+    c.minerDeathClip = Preset("death");
+    c.buttonClickClip = Preset("button_click");
+    c.gatesOpenClip = Preset("gate_open");
+    c.bonusAppearanceClip = Preset("bonus_appear");
+    c.cameraToBuildingMoveClip = Preset("whoosh");
+    c.openDailyRewardClip = Preset("daily_reward");
+    c.speedAndDamageEffectsClip = Preset("power_up");
+    c.revivingEffectClip = Preset("revive");
+    c.backgroundMusicClip = Preset("music_loop");
+    c.updatingBuildingClip = Preset("level_up");
+    c.updatingSpecClip = Preset("upgrade");
+    return scene.CreateObject("SoundManager").AddComponent<SoundManager>(std::move(c));
+}
+
+WorldObjects BuildWorld(Engine::Scene& scene, const ConfigAssets& assets) {
+    WorldObjects world;
+    if (!assets.level || !assets.gameConfig) return world;
+    const Level& level = *assets.level;
+    const auto& blocks = assets.gameConfig->BlocksConfig();
+    const auto& monsters = assets.gameConfig->MonstersConfig();
+
+    for (const ModelVisual& model : level.models) RegisterModel(scene, model);
+    for (const EffectVisual& effect : level.effects) RegisterEffect(scene, effect);
+    RegisterBlockTemplate(scene, blocks.BlockPrefab(), false, level.blockHitEffect);
+    RegisterBlockTemplate(scene, blocks.HiddenBlockPrefab(), true, level.blockHitEffect);
+    RegisterEnemyTemplate(scene, monsters.EnemyPrefab(), level.monsterHitEffect);
+    BuildGround(scene, level);
+
+    Engine::SceneObject& root = scene.CreateObject("World");
+    for (const LevelBlocksZone& z : level.blocksZones) {
+        BlocksZone::Settings s;
+        s.id = z.id;
+        s.zoneWidthInCells = z.zoneWidthInCells;
+        s.zoneHeightInCells = z.zoneHeightInCells;
+        s.weightOfVoid = z.weightOfVoid;
+        for (const LevelBlockKind& k : z.kinds) s.spawnObjects.push_back({k.blockInfo.get(), k.weight});
+        Engine::SceneObject& o = scene.CreateObject(z.id, &root.transform());
+        o.transform().SetPosition(z.position);
+        world.blocksZones.push_back(&o.AddComponent<BlocksZone>(std::move(s)));
+        const float cell = blocks.GenerationCellSize();
+        if (z.groundColor)
+            GroundPatch(scene, o, Engine::MeshKind::Plane, *z.groundColor,
+                        {(z.zoneWidthInCells * cell + cell) / 10, 1, (z.zoneHeightInCells * cell + cell) / 10});
+    }
+    for (const LevelMonstersZone& z : level.monstersZones) {
+        MonstersZone::Settings s;
+        s.id = z.id;
+        s.enemyInfo = z.enemyInfo.get();
+        s.monstersAmount = z.monstersAmount;
+        s.respawnDelay = z.respawnDelay;
+        s.zoneDiameterInCells = z.zoneDiameterInCells;
+        s.safeZoneRadiusMultiplier = z.safeZoneRadiusMultiplier;
+        Engine::SceneObject& o = scene.CreateObject(z.id, &root.transform());
+        o.transform().SetPosition(z.position);
+        world.monstersZones.push_back(&o.AddComponent<MonstersZone>(std::move(s)));
+        const float diameter = monsters.GenerationCellSize() * static_cast<float>(z.zoneDiameterInCells);
+        if (z.groundColor)
+            GroundPatch(scene, o, Engine::MeshKind::Cylinder, *z.groundColor, {diameter, 0.005f, diameter});
+    }
+    return world;
+}
+
+void SetupWorld(const WorldObjects& world, const Configuration::GameConfig& config, Model::Player& player) {
+    for (BlocksZone* zone : world.blocksZones)
+        zone->SetupZone(config.BlocksConfig(), zone->Id() == player.ActiveBlocksZoneId(), &player.PlayerStats(), {});
+    const auto& active = player.ActiveMonsterZonesIds();
+    for (MonstersZone* zone : world.monstersZones)
+        zone->SetupZone(config.MonstersConfig(), std::find(active.begin(), active.end(), zone->Id()) != active.end(),
+                        {});
+}
+
+}  // namespace Tessaloom::Gorvex::Content

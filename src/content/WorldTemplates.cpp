@@ -1,0 +1,131 @@
+#include "content/WorldTemplates.h"
+
+#include "engine/Collider.h"
+#include "engine/MeshRenderer.h"
+#include "engine/NavMeshAgent.h"
+#include "engine/RigidBody.h"
+#include "gameplay/buildings/HealthBarView.h"
+#include "gameplay/buildings/HintView.h"
+#include "gameplay/buildings/ResourcesView.h"
+#include "gameplay/characters/AnimationController.h"
+#include "gameplay/common/ObjectDetector.h"
+#include "gameplay/world/Block.h"
+#include "gameplay/world/MonsterBaseMachine.h"
+#include "gameplay/world/ShadowPlane.h"
+
+namespace Tessaloom::Gorvex::Content {
+
+namespace {
+
+using Engine::SceneObject;
+using Engine::Vector3;
+using namespace Gameplay;
+
+SceneObject& Child(Engine::Scene& scene, const std::string& name, SceneObject& parent, Vector3 at = {0, 0, 0}) {
+    SceneObject& o = scene.CreateObject(name, &parent.transform());
+    o.transform().SetLocalPosition(at);
+    return o;
+}
+
+// The object on the "Damageable" layer with its body and the status bar views.
+Common::DamageableMapObject::Parts MapObjectParts(Engine::Scene& scene, SceneObject& o, float bodyRadius,
+                                                  bool withBodyCollider, float barHeight) {
+    o.SetLayer(scene.LayerFromName("Damageable"));
+    if (withBodyCollider) {
+        auto& body = o.AddComponent<Engine::SphereCollider>();
+        body.SetRadius(bodyRadius);
+        body.SetCenter({0, bodyRadius, 0});
+    }
+    auto& rigidBody = o.AddComponent<Engine::RigidBody>();
+    rigidBody.SetIsKinematic(true);
+    SceneObject& bar = Child(scene, "StatusBar", o, {0, barHeight, 0});
+    Common::DamageableMapObject::Parts parts;
+    parts.skinRoot = &Child(scene, "SkinRoot", o);
+    parts.statusBarGo = &bar;
+    parts.healthBar = &Child(scene, "HealthBar", bar).AddComponent<ViewControllers::HealthBarView>();
+    parts.damagePoints = &Child(scene, "DamagePoints", bar, {0, 0.3f, 0}).AddComponent<ViewControllers::DamagePointsView>();
+    parts.resourcesView = &Child(scene, "Resources", bar, {0, 0.6f, 0}).AddComponent<ViewControllers::ResourcesView>();
+    parts.objectRigidbody = &rigidBody;
+    return parts;
+}
+
+}  // namespace
+
+void RegisterBlockTemplate(Engine::Scene& scene, const Configuration::TemplateName& name, bool hidden,
+                           const Configuration::EffectName& hitEffect, float bodyRadius) {
+    scene.RegisterTemplate(name, [name, hidden, hitEffect, bodyRadius](Engine::Scene& s) -> SceneObject& {
+        SceneObject& o = s.CreateObject(name);
+        auto parts = MapObjectParts(s, o, bodyRadius, true, 1.6f);
+        parts.hitEffect = hitEffect;
+        // Under the model root: hidden with the model while the block waits.
+        AddShadow(s, *parts.skinRoot, bodyRadius * 1.8f, true);
+        if (hidden) o.AddComponent<Spawners::HiddenBlock>(std::move(parts));
+        else o.AddComponent<Spawners::Block>(std::move(parts));
+        return o;
+    });
+}
+
+void RegisterEnemyTemplate(Engine::Scene& scene, const Configuration::TemplateName& name,
+                           const Configuration::EffectName& hitEffect) {
+    scene.RegisterTemplate(name, [name, hitEffect](Engine::Scene& s) -> SceneObject& {
+        SceneObject& o = s.CreateObject(name);
+        // The body collider comes with the skin, sized for the kind.
+        auto parts = MapObjectParts(s, o, 0, false, 0);
+        parts.hitEffect = hitEffect;
+        // Under the model root: it shrinks away with the corpse.
+        AddShadow(s, *parts.skinRoot, 1.3f, false);
+        auto& detector = Child(s, "Detector", o).AddComponent<Common::ObjectDetector>();
+        detector.SetupPriority(0, 0);  // only the avatar
+        auto& agent = o.AddComponent<Engine::NavMeshAgent>();
+        agent.SetEnabled(false);
+        o.AddComponent<Spawners::MonsterBaseMachine>(std::move(parts), detector, agent);
+        return o;
+    });
+}
+
+Gameplay::ShadowPlane& AddShadow(Engine::Scene& scene, SceneObject& parent, float size, bool isStatic, bool isMain) {
+    SceneObject& quad = Child(scene, "Shadow", parent, {0, 0.03f, 0});
+    quad.transform().SetLocalScale({size / 10, 1, size / 10});  // the plane primitive is 10 x 10
+    auto& renderer = quad.AddComponent<Engine::MeshRenderer>(Engine::MeshKind::Plane, Engine::Color(0.05f, 0.08f, 0.04f, 0.22f));
+    return quad.AddComponent<Gameplay::ShadowPlane>(isMain, isStatic, renderer);
+}
+
+void RegisterModel(Engine::Scene& scene, const ModelVisual& model) {
+    scene.RegisterTemplate(model.name, [model](Engine::Scene& s) -> SceneObject& {
+        SceneObject& root = s.CreateObject(model.name);
+        int index = 0;
+        for (const PrimitivePart& part : model.parts) {
+            SceneObject& p = Child(s, model.name + "_" + std::to_string(index++), root, part.position);
+            p.transform().SetLocalScale(part.scale);
+            p.transform().SetLocalRotation(Engine::Euler(part.rotation.x, part.rotation.y, part.rotation.z));
+            p.AddComponent<Engine::MeshRenderer>(part.mesh, part.color);
+        }
+        switch (model.kind) {
+            case ModelVisual::Kind::Plain: break;
+            case ModelVisual::Kind::BlockSkin: root.AddComponent<Spawners::SkinBlock>(model.destructionEffect); break;
+            case ModelVisual::Kind::EnemySkin: {
+                auto& hit = Child(s, "HitPoint", root, model.hitPoint);
+                auto& top = Child(s, "UpperPart", root, model.upperPart);
+                auto& body = root.AddComponent<Engine::SphereCollider>();
+                body.SetRadius(model.bodyRadius);
+                body.SetCenter({0, model.bodyHeight * 0.5f, 0});
+                root.AddComponent<Characters::AnimationController>();
+                root.AddComponent<Spawners::EnemySkin>(&hit.transform(), &top.transform());
+                break;
+            }
+        }
+        return root;
+    });
+}
+
+void RegisterEffect(Engine::Scene& scene, const EffectVisual& effect) {
+    scene.RegisterTemplate(effect.name, [effect](Engine::Scene& s) -> SceneObject& {
+        SceneObject& o = s.CreateObject(effect.name);
+        Engine::ParticleSettings settings = effect.particles;
+        settings.playOnAwake = false;
+        o.AddComponent<Engine::ParticleSystem>(settings);
+        return o;
+    });
+}
+
+}  // namespace Tessaloom::Gorvex::Content

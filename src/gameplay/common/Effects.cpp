@@ -1,0 +1,29 @@
+#include "gameplay/common/Effects.h"
+
+#include "engine/Particles.h"
+#include "engine/Scene.h"
+
+namespace Tessaloom::Gorvex::Gameplay::Common {
+
+Engine::SceneObject* SpawnEffect(Engine::Scene& scene, const Configuration::EffectName& effect,
+                                 const Engine::Vector3& position, Engine::Transform* parent) {
+    if (effect.empty() || !scene.HasTemplate(effect)) return nullptr;
+    Engine::SceneObject& object = scene.Instantiate(effect, position, Engine::IdentityRotation(), parent);
+    const auto systems = object.GetComponentsInChildren<Engine::ParticleSystem>();
+    if (systems.empty()) {
+        scene.Destroy(object);
+        return &object;
+    }
+    // The root system takes the object with it when it finishes.
+    Engine::ParticleSystem* root = object.GetComponent<Engine::ParticleSystem>();
+    if (!root) root = systems.front();
+    root->Settings().stopAction = Engine::ParticleStopAction::None;
+    Engine::Ref<Engine::SceneObject> owner(&object);
+    root->Stopped().Add([owner] {
+        if (owner) owner->scene().Destroy(*owner.Get());
+    });
+    for (Engine::ParticleSystem* system : systems) system->Play();
+    return &object;
+}
+
+}  // namespace Tessaloom::Gorvex::Gameplay::Common

@@ -1,0 +1,228 @@
+#include "gameplay/world/BlocksZone.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/Collider.h"
+#include "engine/Exceptions.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "gameplay/world/Block.h"
+#include "gameplay/world/BlocksZoneView.h"
+#include "gameplay/world/SpawnerZoneSaveData.h"
+#include "model/PlayerStats.h"
+#include "persistence/Persistence.h"
+
+namespace Tessaloom::Gorvex::Gameplay::Spawners {
+
+BlocksZone::BlocksZone(Settings settings) : SpawnZone(settings.id), settings(std::move(settings)) {}
+
+Engine::Vector3 BlocksZone::Center() const {
+    return settings.centerPoint ? settings.centerPoint->Position() : transform().Position();
+}
+float BlocksZone::Width() const {
+    return config->GenerationCellSize() * static_cast<float>(settings.zoneWidthInCells);
+}
+float BlocksZone::Height() const {
+    return config->GenerationCellSize() * static_cast<float>(settings.zoneHeightInCells);
+}
+
+void BlocksZone::SetupZone(const Configuration::BlocksConfig& blocksConfig, bool hasPlayerInZone,
+                           const Model::PlayerStats* stats,
+                           std::function<void(const std::string&)> onZoneChangedCallback) {
+    config = &blocksConfig;
+    onZoneChanged = std::move(onZoneChangedCallback);
+    playerStats = stats;
+    playerIsInside = hasPlayerInZone;
+
+    const bool hasGems = std::any_of(settings.spawnObjects.begin(), settings.spawnObjects.end(),
+                                     [](const SpawnObject& o) { return o.blockInfo->Loot().Gems > 0; });
+    if (hasGems) {
+        if (!blocksZoneView) {
+            Engine::SceneObject& view =
+                scene().HasTemplate(config->BlocksZoneView())
+                    ? scene().Instantiate(config->BlocksZoneView(), transform().Position(), Engine::IdentityRotation())
+                    : scene().CreateObject("BlocksZoneView");
+            if (!scene().HasTemplate(config->BlocksZoneView())) view.transform().SetPosition(transform().Position());
+            blocksZoneView = view.GetComponent<BlocksZoneView>();
+            if (!blocksZoneView) blocksZoneView = &view.AddComponent<BlocksZoneView>();
+        }
+        blocksZoneView->Hide();
+    }
+
+    AddBoxTrigger({Width(), 2, Height()});
+
+    std::optional<SpawnerZoneSaveData> saved;
+    if (Model::Persistence::TryLoadObj(saved, id) && CheckZoneSavedIds(*saved)) SetupSavedZone(*saved);
+    else SetupZoneWithRandom();
+
+    for (Block* block : blocks) Subscribe(*block);
+    for (const DestroyedObject& waiting : destroyedObjects)
+        if (auto* block = dynamic_cast<Block*>(waiting.object.Get())) Subscribe(*block);
+}
+
+bool BlocksZone::CheckZoneSavedIds(const SpawnerZoneSaveData& data) const {
+    if (data.objects.empty()) {
+        Engine::Log::Error("Zone " + id + " has wrong blocks data and will be restored");
+        return false;
+    }
+    for (const SpawnerZoneSavedObjectData& entry : data.objects) {
+        const bool known = std::any_of(settings.spawnObjects.begin(), settings.spawnObjects.end(),
+                                       [&](const SpawnObject& o) { return o.blockInfo->Id() == entry.infoID; });
+        if (!known) {
+            Engine::Log::Error("Zone " + id + " has wrong blocks ids and will be restored");
+            return false;
+        }
+    }
+    return true;
+}
+
+Block& BlocksZone::CreateBlock(const Configuration::TemplateName& prefab, const Configuration::BlockInfo& info,
+                               const Engine::Vector3& position, const Engine::Quaternion& rotation) {
+    Engine::SceneObject& object = scene().Instantiate(prefab, position, rotation, &transform());
+    auto* block = object.GetComponent<Block>();
+    if (!block) {
+        scene().Destroy(object);
+        throw Engine::ArgumentException("The block template " + prefab + " of zone " + id + " has no Block");
+    }
+    block->Setup(info, *config);
+    return *block;
+}
+
+void BlocksZone::SetupSavedZone(const SpawnerZoneSaveData& data) {
+    std::vector<std::pair<std::string, Engine::SceneObject*>> toPlace;
+    for (const SpawnerZoneSavedObjectData& entry : data.objects) {
+        auto kind = std::find_if(settings.spawnObjects.begin(), settings.spawnObjects.end(),
+                                 [&](const SpawnObject& o) { return o.blockInfo->Id() == entry.infoID; });
+        if (kind == settings.spawnObjects.end()) {
+            Engine::Log::Warning("Zone " + id + " has wrong block with " + entry.infoID + " info id");
+            continue;
+        }
+        Block& block = CreateBlock(GetBlockPrefab(*config, *kind), *kind->blockInfo, kNoCellPosition,
+                                   Engine::IdentityRotation());
+        block.SetId(entry.cellID);
+        if (entry.cellID.empty()) {
+            destroyedObjects.push_back({entry.timer, &block});
+            continue;
+        }
+        toPlace.emplace_back(entry.cellID, &block.sceneObject());
+        blocks.push_back(&block);
+    }
+    spawnInfo.emplace(static_cast<std::uint32_t>(toPlace.size()), config->GenerationCellSize(), Center(), Width(),
+                      Height());
+    ObjectsSpawner::PutInSavedPositions(*spawnInfo, toPlace, scene().GetRandom());
+
+    if (!playerIsInside) {
+        const float now = Now();
+        for (auto i = static_cast<std::ptrdiff_t>(destroyedObjects.size()) - 1; i >= 0; --i) {
+            const DestroyedObject entry = destroyedObjects[static_cast<std::size_t>(i)];
+            if (!(entry.time < now)) continue;
+            if (!SpawnDestroyedObject(*entry.object, GetExcludedIds())) continue;
+            destroyedObjects.erase(destroyedObjects.begin() + i);
+            AddObjectToActiveObjects(*entry.object, false);
+        }
+    }
+    for (const DestroyedObject& waiting : destroyedObjects) waiting.object->SetActive(false);
+}
+
+void BlocksZone::SetupZoneWithRandom() {
+    std::vector<SpawnPrefab> prefabs;
+    std::vector<std::int32_t> weights;
+    for (const SpawnObject& kind : settings.spawnObjects) {
+        prefabs.emplace_back([this, &kind]() -> Engine::SceneObject& {
+            return CreateBlock(GetBlockPrefab(*config, kind), *kind.blockInfo, kNoCellPosition,
+                               Engine::IdentityRotation())
+                .sceneObject();
+        });
+        weights.push_back(kind.weight);
+    }
+    if (settings.weightOfVoid > 0) {
+        prefabs.emplace_back();
+        weights.push_back(settings.weightOfVoid);
+    }
+    spawnInfo.emplace(std::move(prefabs), std::move(weights), config->GenerationCellSize(), Center(), Width(),
+                      Height());
+    blocks = ObjectsSpawner::GenerateObjects<Block>(*spawnInfo, scene().GetRandom());
+}
+
+const Configuration::TemplateName& BlocksZone::GetBlockPrefab(const Configuration::BlocksConfig& blocksConfig,
+                                                             const SpawnObject& spawnObject) const {
+    const Configuration::BlockInfo& info = *spawnObject.blockInfo;
+    if (info.HiddenSkin().empty()) return blocksConfig.BlockPrefab();
+    if (playerStats && playerStats->Damage() > static_cast<float>(info.HealthPoints())) return blocksConfig.BlockPrefab();
+    return blocksConfig.HiddenBlockPrefab();
+}
+
+void BlocksZone::Subscribe(Block& block) {
+    block.OnDestroyed().Add([this](Block& broken) { OnBlockOnDestroyed(broken); });
+}
+
+void BlocksZone::OnBlockOnDestroyed(Block& block) {
+    block.SetActive(false);
+    blocks.erase(std::remove(blocks.begin(), blocks.end(), &block), blocks.end());
+    destroyedObjects.push_back({Now() + block.RespawnDelay(), &block});
+    SaveZone();
+}
+
+void BlocksZone::AddObjectToActiveObjects(Common::DamageableMapObject& obj, bool isPlayAnimationSpawn) {
+    auto* block = dynamic_cast<Block*>(&obj);
+    if (!block) return;
+    auto* hidden = dynamic_cast<HiddenBlock*>(block);
+    if (hidden && playerStats && playerStats->Damage() >= hidden->Hp()) {
+        // Strong enough now: the kind is shown plainly from here on.
+        Engine::Transform& at = hidden->transform();
+        Block& plain = CreateBlock(config->BlockPrefab(), hidden->BlockInfo(), at.Position(), at.Rotation());
+        plain.SetId(hidden->Id());
+        scene().Destroy(hidden->sceneObject());
+        Subscribe(plain);
+        if (isPlayAnimationSpawn) plain.AnimateSpawn();
+        blocks.push_back(&plain);
+        return;
+    }
+    if (isPlayAnimationSpawn) block->AnimateSpawn();
+    blocks.push_back(block);
+}
+
+std::vector<std::string> BlocksZone::GetExcludedIds() const {
+    std::vector<std::string> ids;
+    ids.reserve(blocks.size());
+    for (const Block* b : blocks) ids.push_back(b->Id());
+    return ids;
+}
+
+void BlocksZone::UpdateUi() {
+    if (!blocksZoneView) return;
+    const float now = Now();
+    std::optional<float> next;
+    for (const DestroyedObject& waiting : destroyedObjects) {
+        auto* block = dynamic_cast<Block*>(waiting.object.Get());
+        if (!block || waiting.time < now || block->BlockInfo().Loot().Gems == 0) continue;
+        if (!next || waiting.time < *next) next = waiting.time;
+    }
+    if (!next) {
+        blocksZoneView->Hide();
+        return;
+    }
+    blocksZoneView->Show();
+    blocksZoneView->Setup(*next - now);
+}
+
+void BlocksZone::SaveZone() const {
+    std::vector<Common::DamageableMapObject*> objects(blocks.begin(), blocks.end());
+    Save(objects);
+}
+
+void BlocksZone::OnTriggerEnter(Engine::Collider& other) {
+    if (!IsPlayer(other)) return;
+    playerIsInside = true;
+    if (onZoneChanged) onZoneChanged(id);
+    SaveZone();
+}
+
+void BlocksZone::OnTriggerExit(Engine::Collider& other) {
+    if (!IsPlayer(other) || !playerIsInside) return;
+    playerIsInside = false;
+    if (onZoneChanged) onZoneChanged("");
+}
+
+}  // namespace Tessaloom::Gorvex::Gameplay::Spawners

@@ -1,0 +1,147 @@
+#include "gameplay/world/ShadowPlane.h"
+
+#include <algorithm>
+
+#include "engine/MeshRenderer.h"
+#include "engine/SceneObject.h"
+
+namespace Tessaloom::Gorvex::Gameplay {
+
+namespace {
+// Half size of each built-in primitive in its own frame.
+Engine::Vector3 PrimitiveHalfSize(Engine::MeshKind mesh) {
+    switch (mesh) {
+        case Engine::MeshKind::Plane: return {5, 0, 5};
+        case Engine::MeshKind::Quad: return {0.5f, 0.5f, 0};
+        case Engine::MeshKind::Cylinder:
+        case Engine::MeshKind::Capsule: return {0.5f, 1, 0.5f};
+        default: return {0.5f, 0.5f, 0.5f};
+    }
+}
+}  // namespace
+
+QuadMesh QuadMesh::Generate(float minX, float minZ, float maxX, float maxZ) {
+    QuadMesh m;
+    m.vertices = {{minX, 0, minZ}, {maxX, 0, minZ}, {minX, 0, maxZ}, {maxX, 0, maxZ}};
+    m.normals.assign(4, Engine::kUp);
+    m.uv = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    // Clockwise seen from above, so the quad faces up.
+    m.triangles = {0, 2, 1, 2, 3, 1};
+    m.boundsMin = {minX, 0, minZ};
+    m.boundsMax = {maxX, 0, maxZ};
+    return m;
+}
+
+ShadowPlane::ShadowPlane(bool isMainPlain, bool isStaticPlane, Engine::MeshRenderer& meshRenderer)
+    : isMainPlain(isMainPlain), isStaticPlane(isStaticPlane), meshRenderer(&meshRenderer) {}
+
+Engine::Vector3 ShadowPlane::RendererCenter() const { return meshRenderer->transform().Position(); }
+
+Engine::Vector3 ShadowPlane::RendererExtents() const {
+    const Engine::Vector3 half = PrimitiveHalfSize(meshRenderer->Mesh());
+    const Engine::Matrix4& toWorld = meshRenderer->transform().LocalToWorld();
+    Engine::Vector3 lo(1e30f), hi(-1e30f);
+    for (int corner = 0; corner < 8; ++corner) {
+        const Engine::Vector3 local((corner & 1) ? half.x : -half.x, (corner & 2) ? half.y : -half.y,
+                                    (corner & 4) ? half.z : -half.z);
+        const Engine::Vector3 p = Engine::Vector3(toWorld * Engine::Vector4(local, 1));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return (hi - lo) * 0.5f;
+}
+
+float ShadowPlane::MinX() const {
+    return isMainPlain ? thisTransform->Position().x - extents.x : RendererCenter().x - RendererExtents().x;
+}
+float ShadowPlane::MaxX() const {
+    return isMainPlain ? thisTransform->Position().x + extents.x : RendererCenter().x + RendererExtents().x;
+}
+float ShadowPlane::MinZ() const {
+    return isMainPlain ? thisTransform->Position().z - extents.z : RendererCenter().z - RendererExtents().z;
+}
+float ShadowPlane::MaxZ() const {
+    return isMainPlain ? thisTransform->Position().z + extents.z : RendererCenter().z + RendererExtents().z;
+}
+
+void ShadowPlane::Start() {
+    thisTransform = &transform();
+    offset = thisTransform->LocalPosition();
+    rotation = thisTransform->LocalRotation();
+    extents = RendererExtents();
+    Place();
+    if (!isMainPlain) {
+        scene().Service<ShadowPlanes>().Planes().emplace_back(this);
+    } else {
+        thisTransform->SetLocalRotation(Engine::IdentityRotation());
+        thisTransform->SetLocalScale({1, 1, 1});
+        rotation = Engine::IdentityRotation();
+        // The renderer draws built-in primitives: a child plane stands for the generated mesh.
+        Engine::SceneObject& drawn = scene().CreateObject("ShadowMesh", thisTransform);
+        drawn.AddComponent<Engine::MeshRenderer>(Engine::MeshKind::Plane, meshRenderer->GetColor());
+        generated = &drawn;
+        meshRenderer->SetVisible(false);
+        ApplyMesh(QuadMesh::Generate(-extents.x, -extents.z, extents.x, extents.z));
+    }
+    started = true;
+    if (isMainPlain) StartRoutine(Absorb());
+}
+
+void ShadowPlane::OnEnable() {
+    if (isMainPlain && started) StartRoutine(Absorb());
+}
+
+void ShadowPlane::LateUpdate() {
+    // Only moving small quads have per-frame work; the others leave the late-update list.
+    if (isStaticPlane || isMainPlain) {
+        Component::LateUpdate();
+        return;
+    }
+    Place();
+}
+
+void ShadowPlane::Place() {
+    if (isStaticPlane) return;
+    thisTransform->SetRotation(rotation);
+    Engine::Transform* parent = thisTransform->Parent();
+    thisTransform->SetPosition((parent ? parent->Position() : Engine::Vector3(0, 0, 0)) + offset);
+}
+
+void ShadowPlane::ApplyMesh(QuadMesh mesh) {
+    meshFilter = std::move(mesh);
+    if (!generated) return;
+    const Engine::Vector3 size = meshFilter.boundsMax - meshFilter.boundsMin;
+    Engine::Transform& t = generated->transform();
+    t.SetLocalPosition((meshFilter.boundsMin + meshFilter.boundsMax) * 0.5f);
+    t.SetLocalScale({size.x / 10, 1, size.z / 10});
+}
+
+Engine::Routine ShadowPlane::Absorb() {
+    while (true) {
+        float minX = -extents.x, maxX = extents.x, minZ = -extents.z, maxZ = extents.z;
+        auto& planes = scene().Service<ShadowPlanes>().Planes();
+        for (std::size_t i = 0; i < planes.size();) {
+            ShadowPlane* small = planes[i].Get();
+            if (!small) {
+                planes.erase(planes.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            ++i;
+            const bool apart = MinX() > small->MaxX() || small->MinX() > MaxX() || MinZ() > small->MaxZ() ||
+                               small->MinZ() > MaxZ();
+            if (apart) {
+                if (!small->meshRenderer->Visible()) small->meshRenderer->SetVisible(true);
+                continue;
+            }
+            small->meshRenderer->SetVisible(false);
+            if (MinX() > small->MinX()) minX = std::min(minX, -extents.x - (MinX() - small->MinX()));
+            if (MaxX() < small->MaxX()) maxX = std::max(maxX, (small->MaxX() - MaxX()) + extents.x);
+            if (MinZ() > small->MinZ()) minZ = std::min(minZ, -extents.z - (MinZ() - small->MinZ()));
+            if (MaxZ() < small->MaxZ()) maxZ = std::max(maxZ, (small->MaxZ() - MaxZ()) + extents.z);
+        }
+        ApplyMesh(QuadMesh::Generate(minX, minZ, maxX, maxZ));
+        co_await Engine::WaitForSeconds(kRefreshPeriod);
+    }
+}
+
+}  // namespace Tessaloom::Gorvex::Gameplay

@@ -1,0 +1,86 @@
+#include "ui/common/BasePopup.h"
+
+#include "engine/Animator.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "gameplay/common/SoundManager.h"
+
+namespace Tessaloom::Gorvex::UI::Common {
+
+const int BasePopup::OpenAnimatorBool = Engine::Animator::StringToHash("IsOpen");
+
+void BasePopup::Awake() {
+    if (!animator) animator = sceneObject().GetComponent<Engine::Animator>();
+    if (animator)
+        animationEventToken = animator->AddEventHandler(kStartShowAnimationEvent, [this] { OnStartShowAnimationEvent(); });
+}
+
+void BasePopup::OnDestroy() {
+    if (animator) animator->RemoveEventHandler(animationEventToken);
+}
+
+void BasePopup::OnEnable() {
+    BaseView::OnEnable();
+    DetachCloseHandlers();  // a re-enable must not attach them twice
+    if (closeButton) closeToken = closeButton->OnClick().Add([this] { ClosePopup(); });
+    if (closeAreaButton) closeAreaToken = closeAreaButton->OnClick().Add([this] { ClosePopup(); });
+    Show();
+}
+
+void BasePopup::Show() {
+    isShowed = true;
+    if (animator) animator->SetBool(OpenAnimatorBool, true);
+}
+
+void BasePopup::DetachCloseHandlers() {
+    if (closeButton && closeToken) closeButton->OnClick().Remove(closeToken);
+    if (closeAreaButton && closeAreaToken) closeAreaButton->OnClick().Remove(closeAreaToken);
+    closeToken = closeAreaToken = 0;
+}
+
+void BasePopup::ClosePopup() {
+    DetachCloseHandlers();
+    isShowed = false;
+    PlayButtonClick();
+    if (animator) animator->SetBool(OpenAnimatorBool, false);
+    // Without an animator no show-cycle event would ever come to remove it.
+    else scene().Destroy(sceneObject());
+}
+
+void BasePopup::OnStartShowAnimationEvent() {
+    if (!isShowed) scene().Destroy(sceneObject());
+}
+
+void BasePopup::PlayButtonClick() {
+    if (auto* sound = Gameplay::Common::SoundManager::Instance()) sound->PlayButtonClick();
+}
+
+void BaseDialogPopup::Awake() {
+    BasePopup::Awake();
+    if (okButton) AddOnEnableSubscription(*okButton, [this] { OnOkButtonClicked(); });
+    if (cancelButton) AddOnEnableSubscription(*cancelButton, [this] { OnCancelButtonClicked(); });
+}
+
+void BaseDialogPopup::OnOkButtonClicked() {
+    choiceDialogIsConfirmed = true;
+    ClosePopup();
+}
+
+void BaseDialogPopup::OnCancelButtonClicked() {
+    choiceDialogIsConfirmed = false;
+    ClosePopup();
+}
+
+void BaseDialogPopup::ClosePopup() {
+    BasePopup::ClosePopup();
+    if (choiceDialogIsConfirmed) ClosePopupWithConfirmation();
+    else ClosePopupWithCancellation();
+}
+
+void BasePopupClosingEvent::ClosePopup() {
+    BasePopup::ClosePopup();
+    if (closingCallback) closingCallback();
+}
+
+}  // namespace Tessaloom::Gorvex::UI::Common

@@ -1,0 +1,45 @@
+#pragma once
+// Base of every interface view. A view records, once when it is created, which handler goes
+// to which button event; the handlers are attached while the view is enabled and detached
+// while it is not, so a hidden view never reacts to a click.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Object.h"
+
+namespace Engine::UI {
+class Button;
+class RectTransform;
+}  // namespace Engine::UI
+
+namespace Tessaloom::Gorvex::UI::Common {
+
+class BaseView : public Engine::Component {
+public:
+    // `owner` is the object the event belongs to; the handler is dropped when it is gone.
+    // Each event may be recorded once per view (ArgumentException otherwise).
+    void AddOnEnableSubscription(const Engine::Object& owner, Engine::Event<>& e, std::function<void()> action);
+    void AddOnEnableSubscription(Engine::UI::Button& button, std::function<void()> action);
+
+    Engine::UI::RectTransform& RectTransform() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    struct Subscription {
+        std::weak_ptr<Engine::LifeToken> owner;
+        Engine::Event<>* event = nullptr;
+        std::function<void()> action;
+        Engine::EventToken token = 0;
+        bool attached = false;
+    };
+    std::vector<Subscription> subscriptions;
+};
+
+class BaseScreen : public BaseView {};
+
+}  // namespace Tessaloom::Gorvex::UI::Common

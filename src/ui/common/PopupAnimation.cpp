@@ -1,0 +1,42 @@
+#include "ui/common/PopupAnimation.h"
+
+#include <algorithm>
+
+#include "engine/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "ui/common/BasePopup.h"
+
+namespace Tessaloom::Gorvex::UI::Common {
+
+std::shared_ptr<const Engine::AnimatorController> PopupAnimatorController(float openSeconds, float closeSeconds) {
+    return Engine::AnimatorControllerBuilder("Popup")
+        .Bool("IsOpen")
+        .State("Show", openSeconds)
+        .FireEvent(0, BasePopup::kStartShowAnimationEvent)
+        .State("Opened", closeSeconds)
+        .Loop()
+        .State("Hide", closeSeconds)
+        .Transition("Show", "Hide").WhenNot("IsOpen")
+        .Transition("Show", "Opened").ExitTime(1)
+        .Transition("Opened", "Hide").WhenNot("IsOpen")
+        .Transition("Hide", "Show").ExitTime(1)
+        .Build();
+}
+
+void PopupLook::Awake() { animator = sceneObject().GetComponent<Engine::Animator>(); }
+
+void PopupLook::LateUpdate() {
+    if (!animator || !panel || !group) return;
+    const Engine::AnimatorStateInfo state = animator->GetCurrentStateInfo();
+    float shown = 1;  // 0 hidden, 1 fully shown
+    const float t = std::clamp(state.normalizedTime, 0.0f, 1.0f);
+    if (animator->IsInState("Show")) shown = t;
+    else if (animator->IsInState("Hide")) shown = 1 - t;
+    // Ease out: quick to appear, settling at the end.
+    const float eased = 1 - (1 - shown) * (1 - shown);
+    const float scale = hiddenScale + (1 - hiddenScale) * eased;
+    panel->transform().SetLocalScale({scale, scale, 1});
+    group->SetAlpha(eased);
+}
+
+}  // namespace Tessaloom::Gorvex::UI::Common

@@ -1,0 +1,94 @@
+#pragma once
+// Looks of the views that float over world objects: each is a UI object on the world-space
+// overlay canvas, put every frame at the screen point where its world anchor is seen.
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Curve.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace Engine {
+class Scene;
+}
+namespace Engine::UI {
+class Image;
+class RectTransform;
+class Text;
+}  // namespace Engine::UI
+
+namespace Tessaloom::Gorvex::UI::Components {
+
+// The overlay canvas of the world's views, made on first use, drawn below the screens.
+Engine::UI::RectTransform& WorldCanvas(Engine::Scene& scene);
+// Where the main camera sees the point, in canvas units of the world canvas; false when the
+// scene has no camera or the point is behind it.
+bool WorldToCanvas(Engine::Scene& scene, const Engine::Vector3& world, Engine::Vector2& canvasPoint);
+
+// Keeps its UI object over a world point: the anchor object's position plus an offset.
+class WorldFollower final : public Engine::Component {
+public:
+    WorldFollower(Engine::SceneObject* anchor, Engine::Vector3 offset, Engine::UI::CanvasGroup& group)
+        : anchor(anchor), offset(offset), group(&group) {}
+    void LateUpdate() override;
+    void SetOffset(const Engine::Vector3& value) { offset = value; }
+    // Without an anchor it stays over this fixed point.
+    void SetWorldPoint(const Engine::Vector3& value) { fixedPoint = value; }
+
+private:
+    Engine::Ref<Engine::SceneObject> anchor;
+    Engine::Vector3 offset;
+    Engine::Vector3 fixedPoint{0, 0, 0};
+    Engine::Ref<Engine::UI::CanvasGroup> group;
+};
+
+// A floating hint: rises from where it was shown, its alpha following the curve over its
+// life, and removes itself at the end.
+class FloatingHint final : public Engine::Component {
+public:
+    FloatingHint(Engine::Vector3 start, float distance, float lifeTime, Engine::AnimationCurve alpha,
+                 WorldFollower& follower, Engine::UI::CanvasGroup& group)
+        : start(start), distance(distance), lifeTime(lifeTime), alpha(std::move(alpha)), follower(&follower),
+          group(&group) {}
+    void Update() override;
+
+private:
+    Engine::Vector3 start;
+    float distance, lifeTime;
+    Engine::AnimationCurve alpha;
+    Engine::Ref<WorldFollower> follower;
+    Engine::Ref<Engine::UI::CanvasGroup> group;
+    float elapsed = 0;
+};
+
+struct HintLook {
+    float distance = 1.2f;
+    float lifeTime = 1.0f;
+    float fontSize = 30;
+    Engine::Color color{1, 1, 1, 1};
+};
+
+// A hint reading `text`, with an icon before it when a sprite is given.
+void ShowFloatingHint(Engine::Scene& scene, const Engine::Vector3& at, const std::string& text,
+                      const std::string& iconSprite, const HintLook& look);
+
+// The bar of a health bar view: a track, a fill and the number.
+struct HealthBarLook {
+    Engine::SceneObject* root = nullptr;
+    Engine::UI::Image* fill = nullptr;
+    Engine::UI::Text* text = nullptr;
+};
+HealthBarLook BuildHealthBarLook(Engine::Scene& scene, Engine::SceneObject& anchor);
+
+// The loot preview: up to four icon-and-amount entries in a row.
+struct LootPreviewLook {
+    Engine::SceneObject* root = nullptr;
+    Engine::SceneObject* entries[4] = {};
+    Engine::UI::Image* icons[4] = {};
+    Engine::UI::Text* values[4] = {};
+};
+LootPreviewLook BuildLootPreviewLook(Engine::Scene& scene, Engine::SceneObject& anchor);
+
+}  // namespace Tessaloom::Gorvex::UI::Components

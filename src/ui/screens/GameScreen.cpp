@@ -1,0 +1,121 @@
+#include "ui/screens/GameScreen.h"
+
+#include "controller/IMeta.h"
+#include "controller/ITutorialInfo.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "gameplay/characters/Backpack.h"
+#include "gameplay/characters/Character.h"
+#include "gameplay/common/SoundManager.h"
+#include "model/Player.h"
+#include "persistence/GameTime.h"
+#include "ui/common/ScreenController.h"
+#include "ui/components/ResourceViews.h"
+#include "ui/popups/SettingsPopup.h"
+
+namespace Tessaloom::Gorvex::UI::Screens {
+
+GameScreen::GameScreen(Parts p) : parts(p), backpackView(p.backpackView), resourcesView(p.resourcesView) {}
+
+void GameScreen::Awake() {
+    if (parts.shopButton) AddOnEnableSubscription(*parts.shopButton, [this] { ShopButtonOnClick(); });
+    if (parts.settingsButton) AddOnEnableSubscription(*parts.settingsButton, [this] { SettingsButtonOnClick(); });
+    if (resourcesView) {
+        Engine::Ref<GameScreen> self(this);
+        resourcesView->ClickedOnLoot().Add([self] {
+            if (self && self->meta) self->meta->OpenShop(false);
+        });
+        resourcesView->ClickedOnGems().Add([self] {
+            if (self && self->meta) self->meta->OpenShop(true);
+        });
+    }
+}
+
+void GameScreen::Setup(Meta::IMeta& metaValue, const Configuration::GameConfig& /*config*/, Model::Player& playerValue,
+                       Gameplay::Characters::Character& characterValue, Meta::ITutorialInfo& tutorialInfoValue,
+                       Serialization::SaveManager& saveManagerValue, Model::SettingsData& settingsDataValue) {
+    meta = &metaValue;
+    settingsData = &settingsDataValue;
+    tutorialInfo = &tutorialInfoValue;
+    saveManager = &saveManagerValue;
+
+    if (parts.shopButtonRoot) parts.shopButtonRoot->SetActive(false);
+    if (parts.settingsButtonRoot) parts.settingsButtonRoot->SetActive(false);
+    if (resourcesView) resourcesView->DisplayButtons(false);
+    TryInitializeUI();
+
+    if (backpackView) backpackView->Setup(characterValue.Backpack());
+    if (resourcesView) resourcesView->Setup(playerValue.Resources(), playerValue.HardMoney(), true);
+    SetIsShowDailyGiftIndicator(false);
+
+    Engine::Ref<GameScreen> self(this);
+    if (player != &playerValue) {
+        player = &playerValue;
+        player->ResourcesChanged().Add([self](Model::Loot loot) {
+            if (self && self->resourcesView) self->resourcesView->Setup(loot, self->player->HardMoney(), true);
+        });
+        player->HardMoneyChanged().Add([self](std::int32_t hardMoney) {
+            if (self && self->resourcesView) self->resourcesView->Setup(self->player->Resources(), hardMoney, true);
+        });
+    }
+    if (character != &characterValue) {
+        character = &characterValue;
+        character->Backpack().ContentUpdated().Add([self](Gameplay::Characters::Backpack& backpack) {
+            if (self && self->backpackView) self->backpackView->Setup(backpack);
+        });
+    }
+}
+
+bool GameScreen::TryInitializeUI() {
+    const double now = scene().GetTime().TimeSinceStart();
+    if (!tutorialInfo) return false;
+    if (tutorialInfo->SavedTutorialStep() < parts.initializedAfterTutorialStep &&
+        tutorialInfo->CurrentTutorialStep() < parts.initializedAfterTutorialStep) {
+        // The deadline keeps moving while the tutorial is not far enough.
+        timeAccessInitialized = now + parts.delayBeforeInitializedButtons;
+        return false;
+    }
+    if (now < timeAccessInitialized) return false;
+    isInitialized = true;
+    if (resourcesView) resourcesView->DisplayButtons(true);
+    if (parts.shopButtonRoot) parts.shopButtonRoot->SetActive(true);
+    if (parts.settingsButtonRoot) parts.settingsButtonRoot->SetActive(true);
+    return true;
+}
+
+void GameScreen::Update() {
+    if (!isInitialized && !TryInitializeUI()) return;
+    if (!player) return;
+    const bool giftReady = Gameplay::GameTime::RealTime() > player->GiftRewardedDTO().TimeOpen();
+    if (giftReady != isShowTrigger) SetIsShowDailyGiftIndicator(giftReady);
+}
+
+void GameScreen::SetIsShowDailyGiftIndicator(bool value) {
+    isShowTrigger = value;
+    if (parts.dailyGiftIconIndicatorRoot) parts.dailyGiftIconIndicatorRoot->SetActive(value);
+}
+
+void GameScreen::SetupBackpackOnlyUiView() {
+    if (backpackView) backpackView->sceneObject().SetActive(true);
+    if (resourcesView) resourcesView->sceneObject().SetActive(false);
+}
+
+void GameScreen::SetupFullUiView() {
+    if (backpackView) backpackView->sceneObject().SetActive(true);
+    if (resourcesView) resourcesView->sceneObject().SetActive(true);
+}
+
+void GameScreen::ShopButtonOnClick() {
+    if (auto* sound = Gameplay::Common::SoundManager::Instance()) sound->PlayButtonClick();
+    if (meta) meta->OpenShop(false);
+}
+
+void GameScreen::SettingsButtonOnClick() {
+    if (auto* sound = Gameplay::Common::SoundManager::Instance()) sound->PlayButtonClick();
+    auto* controller = Common::ScreenController::Instance();
+    if (!controller || !settingsData || !saveManager) return;
+    controller->ShowPopup<Popups::SettingsPopup>().Setup(*settingsData, *saveManager);
+}
+
+}  // namespace Tessaloom::Gorvex::UI::Screens

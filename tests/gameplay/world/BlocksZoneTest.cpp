@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include "engine/Log.h"
+#include "gameplay/world/Block.h"
+#include "gameplay/world/BlocksZone.h"
+#include "gameplay/world/BlocksZoneView.h"
+#include "gameplay/world/SpawnerZoneSaveData.h"
+#include "gameplay/world/WorldFixture.h"
+#include "model/PlayerStats.h"
+
+namespace {
+
+using namespace Tessaloom::Gorvex;
+using Configuration::BlockInfo;
+using Gameplay::Spawners::Block;
+using Gameplay::Spawners::BlocksZone;
+using Gameplay::Spawners::HiddenBlock;
+using Gameplay::Spawners::SpawnerZoneSaveData;
+using Gameplay::Spawners::SpawnerZoneSavedObjectData;
+
+class BlocksZoneTest : public ::testing::Test {
+protected:
+    // A zone of width x height cells of size 2 centred at the origin, without empty cells.
+    BlocksZone& MakeZone(int width, int height, std::vector<const BlockInfo*> kinds) {
+        BlocksZone::Settings s;
+        s.id = "zone_a";
+        s.zoneWidthInCells = width;
+        s.zoneHeightInCells = height;
+        s.weightOfVoid = 0;
+        for (const BlockInfo* k : kinds) s.spawnObjects.push_back({k, 1});
+        return w.scene().CreateObject("ZoneA").AddComponent<BlocksZone>(std::move(s));
+    }
+    void Setup(BlocksZone& zone, bool inside = false, const Model::PlayerStats* stats = nullptr) {
+        zone.SetupZone(config, inside, stats, [this](const std::string& id) { changes.push_back(id); });
+        w.Frames(1);
+    }
+    void Enter() {
+        w.MoveAvatar({0, 0, 0});
+        w.Frames(1);
+    }
+    void Leave() {
+        w.MoveAvatar({100, 0, 100});
+        w.Frames(1);
+    }
+    std::optional<SpawnerZoneSaveData> Document() {
+        std::optional<SpawnerZoneSaveData> d;
+        Model::Persistence::TryLoadObj(d, "zone_a");
+        return d;
+    }
+    void Store(std::vector<SpawnerZoneSavedObjectData> objects) {
+        SpawnerZoneSaveData d;
+        d.objects = std::move(objects);
+        Model::Persistence::SaveObj(d, "zone_a");
+    }
+    static bool InPlay(const Block& b) { return b.Enabled() && b.Skin()->ActiveInHierarchy(); }
+
+    TestSupport::WorldScene w;
+    Configuration::BlocksConfig config = TestSupport::WorldScene::BlocksSettings();
+    BlockInfo ore{TestSupport::WorldScene::Ore("ore")};
+    std::vector<std::string> changes;
+};
+
+TEST_F(BlocksZoneTest, BrokenBlockReturnsAfterItsDelayOnceTheAvatarIsAway) {
+    BlocksZone& zone = MakeZone(2, 1, {&ore});
+    Setup(zone);
+    ASSERT_EQ(zone.Blocks().size(), 2u);
+    Enter();
+    ASSERT_TRUE(zone.PlayerIsInside());
+
+    w.SetRealTime(100);
+    Block* broken = zone.Blocks().front();
+    const std::string keptCell = zone.Blocks().back()->Id();
+    broken->Hit(1000);
+    ASSERT_EQ(zone.Blocks().size(), 1u);
+    ASSERT_EQ(zone.DestroyedObjects().size(), 1u);
+    EXPECT_NEAR(zone.DestroyedObjects().front().time, 130, 0.05f);
+    EXPECT_FALSE(InPlay(*broken));
+
+    w.SetRealTime(110);
+    Leave();
+    EXPECT_FALSE(zone.PlayerIsInside());
+    w.SetRealTime(129.5);
+    w.Frames(3);
+    EXPECT_EQ(zone.Blocks().size(), 1u);
+
+    w.SetRealTime(130);
+    w.Frames(1);
+    ASSERT_EQ(zone.Blocks().size(), 2u);
+    EXPECT_EQ(zone.Blocks().back(), broken);
+    EXPECT_TRUE(InPlay(*broken));
+    EXPECT_EQ(broken->Hp(), 10);
+    EXPECT_TRUE(broken->IsSpawnAnimating());
+    EXPECT_NE(broken->Id(), keptCell);
+    EXPECT_TRUE(zone.DestroyedObjects().empty());
+    EXPECT_EQ(changes, (std::vector<std::string>{"zone_a", ""}));
+}
+
+TEST_F(BlocksZoneTest, AvatarInsideHoldsRespawnsThenTheyComeOneEveryHalfSecond) {
+    BlocksZone& zone = MakeZone(3, 1, {&ore});
+    Setup(zone);
+    Enter();
+    w.SetRealTime(100);
+    const std::vector<Block*> all = zone.Blocks();
+    for (Block* b : all) b->Hit(1000);
+    w.SetRealTime(131);
+    w.Frames(60);
+    EXPECT_TRUE(zone.Blocks().empty());
+
+    w.MoveAvatar({100, 0, 100});
+    std::vector<double> returns;
+    for (int frame = 0; frame < 120 && returns.size() < 3; ++frame) {
+        const std::size_t before = zone.Blocks().size();
+        w.Frames(1);
+        if (zone.Blocks().size() > before) returns.push_back(w.scene().GetTime().TimeSinceStart());
+        EXPECT_LE(zone.Blocks().size(), before + 1);
+    }
+    ASSERT_EQ(returns.size(), 3u);
+    EXPECT_NEAR(returns[1] - returns[0], 0.5, 1e-6);
+    EXPECT_NEAR(returns[2] - returns[1], 0.5, 1e-6);
+    // Walked from the last broken to the first.
+    EXPECT_EQ(zone.Blocks().front(), all.back());
+    const std::set<std::string> cells{zone.Blocks()[0]->Id(), zone.Blocks()[1]->Id(), zone.Blocks()[2]->Id()};
+    EXPECT_EQ(cells.size(), 3u);
+}
+
+TEST_F(BlocksZoneTest, DocumentListsLiveBlocksThenWaitingOnesAndIsSavedOnEnterOnly) {
+    BlocksZone& zone = MakeZone(3, 1, {&ore});
+    Setup(zone);
+    EXPECT_FALSE(Document());  // nothing saved by building the zone
+    Enter();
+    ASSERT_TRUE(Document());
+    EXPECT_EQ(Document()->objects.size(), 3u);
+
+    w.SetRealTime(100);
+    Block* first = zone.Blocks()[0];
+    Block* second = zone.Blocks()[2];
+    const std::string liveCell = zone.Blocks()[1]->Id();
+    first->Hit(1000);
+    w.SetRealTime(101);
+    second->Hit(1000);
+    const auto d = Document();
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->objects.size(), 3u);
+    EXPECT_EQ(d->objects[0].infoID, "ore");
+    EXPECT_EQ(d->objects[0].cellID, liveCell);
+    EXPECT_EQ(d->objects[0].timer, 0);
+    EXPECT_EQ(d->objects[1].cellID, "");
+    EXPECT_NEAR(d->objects[1].timer, 130, 0.05f);
+    EXPECT_NEAR(d->objects[2].timer, 131, 0.05f);
+
+    Store({{"marker", "", 0}});
+    Leave();
+    EXPECT_EQ(Document()->objects.front().infoID, "marker");
+}
+
+TEST(BlocksZoneDocument, DamagedOrForeignDocumentIsReplacedByARandomZone) {
+    const Configuration::BlocksConfig config = TestSupport::WorldScene::BlocksSettings();
+    const BlockInfo ore(TestSupport::WorldScene::Ore("ore"));
+    struct Case {
+        std::vector<SpawnerZoneSavedObjectData> saved;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{}, "Zone zone_a has wrong blocks data and will be restored"},
+        {{{"granite", "0_0", 0}, {"marble", "", 12}}, "Zone zone_a has wrong blocks ids and will be restored"},
+        {{{"ore", "0_0", 0}, {"marble", "1_0", 0}}, "Zone zone_a has wrong blocks ids and will be restored"},
+    };
+    for (const Case& c : cases) {
+        TestSupport::WorldScene fresh;
+        SpawnerZoneSaveData d;
+        d.objects = c.saved;
+        Model::Persistence::SaveObj(d, "zone_a");
+        Engine::Log::Capture log;
+        BlocksZone::Settings s;
+        s.id = "zone_a";
+        s.zoneWidthInCells = 2;
+        s.zoneHeightInCells = 2;
+        s.weightOfVoid = 0;
+        s.spawnObjects = {{&ore, 1}};
+        BlocksZone& zone = fresh.scene().CreateObject("Zone").AddComponent<BlocksZone>(s);
+        zone.SetupZone(config, false, nullptr, {});
+        EXPECT_TRUE(log.Contains(Engine::Log::Level::Error, c.error)) << c.error;
+        EXPECT_EQ(zone.Blocks().size(), 4u);
+        EXPECT_TRUE(zone.DestroyedObjects().empty());
+    }
+}
+
+TEST_F(BlocksZoneTest, WaitingBlockWhoseTimePassedIsInPlayFromTheStart) {
+    Store({{"ore", "0_0", 0}, {"ore", "", 50}});
+    w.SetRealTime(60);
+    BlocksZone& zone = MakeZone(2, 1, {&ore});
+    Setup(zone);
+    ASSERT_EQ(zone.Blocks().size(), 2u);
+    EXPECT_EQ(zone.Blocks()[0]->Id(), "0_0");
+    EXPECT_NEAR(zone.Blocks()[0]->transform().Position().x, -1, 0.5f);
+    Block* restored = zone.Blocks()[1];
+    EXPECT_EQ(restored->Id(), "1_0");
+    EXPECT_TRUE(InPlay(*restored));
+    EXPECT_FALSE(restored->IsSpawnAnimating());
+    EXPECT_TRUE(zone.DestroyedObjects().empty());
+}
+
+TEST_F(BlocksZoneTest, WaitingBlockStaysOffWhileTheAvatarIsInside) {
+    Store({{"ore", "0_0", 0}, {"ore", "", 50}});
+    w.SetRealTime(60);
+    BlocksZone& zone = MakeZone(2, 1, {&ore});
+    w.MoveAvatar({0, 0, 0});
+    Setup(zone, true);
+    ASSERT_EQ(zone.Blocks().size(), 1u);
+    ASSERT_EQ(zone.DestroyedObjects().size(), 1u);
+    auto* waiting = dynamic_cast<Block*>(zone.DestroyedObjects().front().object.Get());
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_FALSE(InPlay(*waiting));
+    w.Frames(30);
+    EXPECT_FALSE(InPlay(*waiting));
+
+    Leave();
+    w.Frames(1);
+    EXPECT_TRUE(InPlay(*waiting));
+    EXPECT_EQ(waiting->Id(), "1_0");
+    EXPECT_TRUE(waiting->IsSpawnAnimating());
+}
+
+TEST(BlocksZoneKinds, HiddenOrPlainByTheAvatarsDamage) {
+    const Configuration::BlocksConfig config = TestSupport::WorldScene::BlocksSettings();
+    auto fields = TestSupport::WorldScene::Ore("silver", 10);
+    fields.hiddenSkin = "skin_hidden";
+    const BlockInfo silver(fields);
+    struct Case {
+        std::optional<float> damage;
+        bool startsHidden;
+    };
+    const Case cases[] = {{std::nullopt, true}, {9, true}, {10, true}, {11, false}};
+    for (const Case& c : cases) {
+        TestSupport::WorldScene fresh;
+        Model::PlayerStats stats;
+        if (c.damage) stats.SetDamage(*c.damage);
+        BlocksZone::Settings s;
+        s.id = "zone_a";
+        s.zoneWidthInCells = 2;
+        s.zoneHeightInCells = 1;
+        s.weightOfVoid = 0;
+        s.spawnObjects = {{&silver, 1}};
+        BlocksZone& zone = fresh.scene().CreateObject("Zone").AddComponent<BlocksZone>(s);
+        zone.SetupZone(config, false, c.damage ? &stats : nullptr, {});
+        fresh.Frames(1);
+        ASSERT_EQ(zone.Blocks().size(), 2u);
+        for (const Block* b : zone.Blocks())
+            EXPECT_EQ(dynamic_cast<const HiddenBlock*>(b) != nullptr, c.startsHidden) << c.damage.value_or(-1);
+    }
+}
+
+TEST_F(BlocksZoneTest, RespawningHiddenBlockTurnsPlainOnceTheAvatarIsStrongEnough) {
+    auto fields = TestSupport::WorldScene::Ore("silver", 10);
+    fields.hiddenSkin = "skin_hidden";
+    const BlockInfo silver(fields);
+    Model::PlayerStats stats;
+    stats.SetDamage(10);
+    BlocksZone& zone = MakeZone(2, 1, {&silver});
+    Setup(zone, false, &stats);
+    Block* hidden = zone.Blocks().front();
+    ASSERT_NE(dynamic_cast<HiddenBlock*>(hidden), nullptr);
+    const Engine::Ref<Block> gone(hidden);
+    w.SetRealTime(100);
+    hidden->Hit(1000);
+    w.SetRealTime(131);
+    w.Frames(2);
+    ASSERT_EQ(zone.Blocks().size(), 2u);
+    Block* plain = zone.Blocks().back();
+    EXPECT_EQ(dynamic_cast<HiddenBlock*>(plain), nullptr);
+    EXPECT_EQ(&plain->BlockInfo(), &silver);
+    EXPECT_FALSE(gone);  // the hidden one was destroyed
+    EXPECT_TRUE(plain->IsSpawnAnimating());
+
+    // The replacement is the zone's own: breaking it queues it for respawn.
+    plain->Hit(1000);
+    EXPECT_EQ(zone.DestroyedObjects().size(), 1u);
+}
+
+TEST_F(BlocksZoneTest, LeavingSendsTheEmptyIdOnlyFromInside) {
+    BlocksZone& zone = MakeZone(2, 1, {&ore});
+    Setup(zone);
+    zone.OnTriggerExit(*w.avatar->GetComponent<Engine::Collider>());
+    EXPECT_TRUE(changes.empty());
+    Enter();
+    Leave();
+    EXPECT_EQ(changes, (std::vector<std::string>{"zone_a", ""}));
+}
+
+TEST_F(BlocksZoneTest, CountdownShowsTheTimeToTheNextGemBlock) {
+    auto fields = TestSupport::WorldScene::Ore("pouch");
+    fields.loot = {0, 0, 0, 2};
+    fields.respawnDelay = 600;
+    const BlockInfo pouch(fields);
+    BlocksZone& zone = MakeZone(2, 1, {&pouch});
+    Setup(zone);
+    ASSERT_NE(zone.View(), nullptr);
+    EXPECT_FALSE(zone.View()->Shown());
+    w.SetRealTime(100);
+    zone.Blocks().front()->Hit(1000);
+    w.Frames(1);
+    EXPECT_TRUE(zone.View()->Shown());
+    EXPECT_NEAR(zone.View()->Seconds(), 600, 0.1f);
+
+    w.SetRealTime(701);
+    w.Frames(2);
+    EXPECT_FALSE(zone.View()->Shown());
+    EXPECT_EQ(zone.Blocks().size(), 2u);
+}
+
+}  // namespace
