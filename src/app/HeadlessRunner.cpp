@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "app/CommandLine.h"
-#include "app/DemoScene.h"
+#include "app/Environment.h"
 #include "app/WindowRunner.h"
 #include "content/GameConfigLoader.h"
 #include "controller/Game.h"
@@ -67,7 +67,7 @@ int Run(const Options& options) {
         scene.SetClock(*virtualClock);
     }
 
-    BuildDemoScene(scene);
+    BuildEnvironment(scene);
     Controller::BuildGame(scene, *game);
 
     int code = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -176,7 +177,9 @@ struct Reader {
         std::set<SpecType> types;
         ForEach(e, "specInfos", [&](ObjectReader& s, std::size_t) {
             const auto type = static_cast<SpecType>(s.Name("type", SpecNames()));
-            const std::int32_t unlock = s.Int("unlockLevel", Between(1, std::max(maxBuildingsLevel, 1)));
+            // Without a known highest level (its own file is broken) only the lower bound is checked.
+            const std::int32_t unlock = s.Int(
+                "unlockLevel", Between(1, maxBuildingsLevel > 0 ? maxBuildingsLevel : std::numeric_limits<std::int32_t>::max()));
             if (!types.insert(type).second) s.Report("type", Model::ToString(type), "must not repeat in a building");
             if (kind == SpecBuildingContent::Kind::PlayerUpgrades && IsMineSpec(type))
                 s.Report("type", Model::ToString(type), "a player-upgrades building carries only the avatar's specs");

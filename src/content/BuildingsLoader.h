@@ -20,7 +20,7 @@ struct MapContentLoadResult {
 };
 
 // `maxBuildingsLevel` is the specs configuration's: every spec building needs a price for the
-// purchase and for each level below it.
+// purchase and for each level below it; 0 when that configuration could not be read.
 MapContentLoadResult LoadMapContent(const std::string& contentDir, int maxBuildingsLevel);
 
 }  // namespace Tessaloom::Gorvex::Content

@@ -11,6 +11,7 @@
 #include "analytics/AbTestGroup.h"
 #include "config/FloatText.h"
 #include "content/JsonFields.h"
+#include "content/BuildingsLoader.h"
 #include "content/LevelLoader.h"
 
 namespace Tessaloom::Gorvex::Content {
@@ -766,6 +767,10 @@ GameConfigLoadResult LoadGameConfig(const std::string& contentDir) {
         problems.Add(kBlocksFile, "/blocksConfig/changeSkinEffect", "\"" + blocks.ChangeSkinEffect() + "\"",
                      std::string("must name an effect of ") + kLevelFile + " visuals/effects");
 
+    // The buildings file is checked against the highest building level just read.
+    MapContentLoadResult map = LoadMapContent(contentDir, specsOk ? specs.MaxBuildingsLevel() : 0);
+    for (std::string& line : map.problems) problems.AddLine(std::move(line));
+
     GameConfigLoadResult result;
     if (!problems.Empty()) {
         result.problems = problems.Take();
@@ -795,6 +800,7 @@ GameConfigLoadResult LoadGameConfig(const std::string& contentDir) {
     root.startOptimizationDelay = game.startOptimizationDelay;
     assets->gameConfig = std::make_shared<const GameConfig>(std::move(root));
     assets->level = std::move(level);
+    assets->map = std::move(map.content);
     result.assets = std::move(assets);
     return result;
 }

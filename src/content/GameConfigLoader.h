@@ -13,6 +13,10 @@
 #include "content/Level.h"
 
 namespace Tessaloom::Gorvex::Content {
+struct MapContent;
+}
+
+namespace Tessaloom::Gorvex::Content {
 
 // The configuration root and the per-kind records that zones refer to.
 struct ConfigAssets {
@@ -20,6 +24,7 @@ struct ConfigAssets {
     std::vector<std::shared_ptr<const Configuration::BlockInfo>> blockInfos;  // file order; ids unique
     std::map<std::string, std::shared_ptr<const Configuration::EnemyInfo>, std::less<>> enemyInfos;  // by name
     std::shared_ptr<const Content::Level> level;  // level/level.json
+    std::shared_ptr<const Content::MapContent> map;  // level/buildings.json
 
     std::shared_ptr<const Configuration::BlockInfo> FindBlockInfo(std::string_view id) const;
     std::shared_ptr<const Configuration::EnemyInfo> FindEnemyInfo(std::string_view name) const;

@@ -19,6 +19,8 @@ using Json = nlohmann::json;
 class Problems {
 public:
     void Add(const std::string& file, const std::string& path, const std::string& value, const std::string& rule);
+    // A line already in the form above, from another loader.
+    void AddLine(std::string line) { lines.push_back(std::move(line)); }
     const std::vector<std::string>& Lines() const { return lines; }
     bool Empty() const { return lines.empty(); }
     std::vector<std::string> Take() { return std::move(lines); }

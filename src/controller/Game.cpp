@@ -3,6 +3,7 @@
 #include "config/GameConfig.h"
 #include "content/AvatarBuilder.h"
 #include "content/GameConfigLoader.h"
+#include "content/MapBuilder.h"
 #include "content/WorldBuilder.h"
 #include "controller/Meta.h"
 #include "engine/Scene.h"
@@ -62,7 +63,9 @@ Meta::Meta& BuildGame(Engine::Scene& scene, GameContext& context) {
     // The world first: the monsters' navigation steps before the trigger volumes see them.
     if (context.Assets()) {
         const Content::WorldObjects world = Content::BuildWorld(scene, *context.Assets());
-        object.AddComponent<WorldStarter>(meta, world, *context.Config());
+        // The map sets its zones up at start and reports their enter and leave events.
+        if (context.Assets()->map) meta.SetMap(&Content::BuildMap(scene, *context.Assets()->map, world));
+        else object.AddComponent<WorldStarter>(meta, world, *context.Config());
     }
     const Content::AvatarObjects avatar = Content::BuildAvatar(scene, context.Config()->CharacterConfig());
     meta.SetSceneReferences(avatar.character, avatar.joystick, avatar.followCamera);

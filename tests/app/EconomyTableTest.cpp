@@ -54,12 +54,12 @@ TEST(EconomyTableCommand, ReadsTheContentFolderGivenOnTheCommandLine) {
     ContentCopy content;
     content.Edit("config/formulas.json", "/healthB", 250);
     content.Edit("config/formulas.json", "/dollarsPriceMiningPowerUpB", 33);
-    content.Edit("config/specs.json", "/maxBuildingsLevel", 2);
+    content.Edit("config/specs.json", "/maxBuildingsLevel", 3);  // the buildings unlock specs up to level 3
     TempDir data;
     const auto result = RunGorvex({"economy", "table", "--content", content.Path(), "--data-dir", data.Path()});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const auto lines = SplitLines(result.out);
-    EXPECT_EQ(lines.size(), 1 + 13 * 21 * 2 + 2 + 6 * 21);
+    EXPECT_EQ(lines.size(), 1 + 13 * 31 * 3 + 2 + 6 * 21);
     EXPECT_EQ(lines[1], "MaxHp,0,1,250,250,10,0,0");
     EXPECT_TRUE(Has(lines, "DollarsMining,0,33"));
 }

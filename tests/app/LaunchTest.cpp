@@ -35,6 +35,9 @@ TEST(Launch, FirstLaunchSavesTheClockAndThePlayerButNotTheSettings) {
     EXPECT_TRUE(stored.count("GameTime"));
     ASSERT_TRUE(stored.count("PlayerData"));
     EXPECT_FALSE(stored.count("SettingsData")) << "settings are written only when changed";
+    EXPECT_TRUE(stored.count("CharacterStatus")) << "the avatar's health is set while it is set up";
+    for (const char* building : {"ShopB", "Shop_A", "AutoMineBuildingA", "AutoMineBuildingB", "AutoMineBuildingB_Zone1"})
+        EXPECT_TRUE(stored.count(building)) << building << ": a building without a record creates and saves one";
     auto player = nlohmann::json::parse(stored["PlayerData"]);
     EXPECT_EQ(player["resources"]["Gems"], 0.0);
     EXPECT_EQ(player["hardMoney"], 50) << "a new player carries the old-style balance";

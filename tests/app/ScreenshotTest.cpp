@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/DemoScene.h"
+#include "app/Environment.h"
 #include "ui/Interface.h"
 
 namespace {
@@ -105,10 +105,10 @@ double ShareOfHueIn(const unsigned char* rgb, int width, int left, int top, int 
     return static_cast<double>(matching) / (w * h);
 }
 
-// The camera's background colour, the sky of the demo scene.
+// The camera's background colour, the sky.
 constexpr Engine::Color kSky{0.42f, 0.64f, 0.92f};
 
-TEST_F(Screenshot, RendersTheDemoSceneToAPng) {
+TEST_F(Screenshot, RendersTheGameToAPng) {
     const fs::path png = dir / "s.png";
     GameRun run = RunGame(dir, "--screenshot " + Quote(png.string()) + " --frames 30 --data-dir " + Quote(dir.string()));
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -127,20 +127,15 @@ TEST_F(Screenshot, RendersTheDemoSceneToAPng) {
     for (int i = 0; i < count; ++i) colours.insert(rgb[i * 3] << 16 | rgb[i * 3 + 1] << 8 | rgb[i * 3 + 2]);
     EXPECT_GT(colours.size(), 500u) << "shading, fog and edges give many colours; a blank frame has one";
 
-    const double ground = ShareOfHue(rgb, count, Gorvex::App::kDemoGroundColor);
-    const double accent = ShareOfHue(rgb, count, Gorvex::App::kDemoAccentColor);
+    const double ground = ShareOfHue(rgb, count, Gorvex::App::kGroundColor);
     EXPECT_GT(ground, 0.3) << "the ground fills most of the view";
     EXPECT_LT(ground, 0.95) << "but not all of it";
-    EXPECT_GT(accent, 0.001) << "the ore block is in view";
 
-    // Rows are top first: the sky (or the fog over the far ground) is at the top,
-    // the lit ground below. An unflipped read puts the sky at the bottom.
-    auto rowBlue = [&](int y) {
-        double blue = 0;
-        for (int x = 0; x < width; ++x) blue += rgb[(y * width + x) * 3 + 2] - rgb[(y * width + x) * 3 + 1];
-        return blue / width;
-    };
-    EXPECT_GT(rowBlue(2), rowBlue(height - 3));
+    // The follow camera keeps the avatar in the middle of the view: there the picture
+    // is mostly not ground (a camera looking elsewhere, or a flipped or empty read, fails).
+    const double groundInTheMiddle =
+        ShareOfHueIn(rgb, width, width / 2 - 30, height / 2 - 40, 60, 80, Gorvex::App::kGroundColor);
+    EXPECT_LT(groundInTheMiddle, 0.5) << "the avatar stands in the middle of the view";
 
     // The game screen is drawn over the 3D view: its stock strip's panel fills the top-left
     // corner (the canvas is at its reference size here, one unit per pixel), where the sky

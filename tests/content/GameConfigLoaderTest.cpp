@@ -54,7 +54,7 @@ TEST(GameConfigLoaderTest, ValuesComeFromTheFilesNotFromCode) {
     TestSupport::TempDir empty;
     const auto none = Content::LoadGameConfig(empty.Path());
     EXPECT_EQ(none.assets, nullptr);
-    EXPECT_EQ(none.problems.size(), 12u) << Lines(none.problems);  // eleven assets and the level
+    EXPECT_EQ(none.problems.size(), 13u) << Lines(none.problems);  // eleven assets, the level and its buildings
 }
 
 struct BrokenCase {
