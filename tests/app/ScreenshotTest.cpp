@@ -34,7 +34,10 @@ struct GameRun {
 // The binary with these arguments, its standard output and error kept for the failure message.
 GameRun RunGame(const fs::path& dir, const std::string& arguments) {
     const fs::path log = dir / "output.txt";
-    const std::string command = Quote(GORVEX_BINARY) + " " + arguments + " > " + Quote(log.string()) + " 2>&1";
+    // In the sanitizer build, Mesa's software GL driver is unloaded before the leak check
+    // runs, so its allocations cannot be told from ours: the rendering child skips that check.
+    const std::string command = "LSAN_OPTIONS=detect_leaks=0 " + Quote(GORVEX_BINARY) + " " + arguments + " > " +
+                                Quote(log.string()) + " 2>&1";
     const int status = std::system(command.c_str());
     GameRun run;
     if (status != -1 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
