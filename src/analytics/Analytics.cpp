@@ -66,6 +66,20 @@ void Analytics::ReportGatesOpened(std::string_view gatesName) {
     Engine::Log::Info("Analytics event gate_open: gate_name=" + std::string(gatesName));
 }
 
+void Analytics::ReportShopResourcePackBuy(Model::ResourceType resourceType, std::string_view productName) {
+    Engine::Log::Info("Analytics event shop_resource_pack_buy: resource_type=" + Model::ToString(resourceType) +
+                      ", product_name=" + std::string(productName));
+}
+
+void Analytics::ReportPowerUpBuy(Model::PowerUpType powerUpType, int level, float value) {
+    Engine::Log::Info("Analytics event power_up_buy: power_up_type=" + Model::ToString(powerUpType) +
+                      ", level=" + std::to_string(level) + ", value=" + std::to_string(value));
+}
+
+void Analytics::ReportPopupMissingGemsBuy(std::string_view productName) {
+    Engine::Log::Info("Analytics event popup_missing_gems_buy: product_name=" + std::string(productName));
+}
+
 int Analytics::ReportedErrorCount() { return reportedErrors; }
 
 }  // namespace Tessaloom::Gorvex::AnalyticsSystems

@@ -3,6 +3,8 @@
 // written to the log only: nothing is sent anywhere.
 #include <string_view>
 
+#include "model/Enums.h"
+
 namespace Tessaloom::Gorvex::Model {
 class Player;
 }
@@ -32,6 +34,11 @@ public:
     static void ReportGatesOpened(std::string_view gatesName);
     // The analytics key of a spec or mine building id; empty for an unknown id.
     static std::string_view BuildingKey(std::string_view buildingId);
+
+    // Shop purchases paid with gems, and a gem pack bought from the not-enough-gems offer.
+    static void ReportShopResourcePackBuy(Model::ResourceType resourceType, std::string_view productName);
+    static void ReportPowerUpBuy(Model::PowerUpType powerUpType, int level, float value);
+    static void ReportPopupMissingGemsBuy(std::string_view productName);
 
     // Error reports made since the process started, for tests.
     static int ReportedErrorCount();

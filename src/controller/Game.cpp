@@ -12,6 +12,8 @@
 #include "gameplay/common/SoundManager.h"
 #include "model/Player.h"
 #include "persistence/Persistence.h"
+#include "publisher/PurchaseController.h"
+#include "services/store/InAppStore.h"
 #include "ui/Interface.h"
 
 namespace Tessaloom::Gorvex::Controller {
@@ -32,17 +34,35 @@ private:
     Content::WorldObjects world;
     const Configuration::GameConfig& config;
 };
+// The store stand-in with the shop's gem packs at their reference prices, and the
+// controller that bridges it to the game; both before the game controller starts.
+void BuildPurchasing(Engine::Scene& scene, const GameContext& context) {
+    std::vector<Services::InAppStore::CatalogueEntry> catalogue;
+    for (const auto& pack : context.Config()->ShopConfig().HardMoneyProducts()) {
+        char price[32];
+        std::snprintf(price, sizeof price, "%.2f", pack.Price());
+        if (auto decimal = Services::StoreDecimal::Parse(price)) catalogue.push_back({pack.ProductId(), *decimal});
+    }
+    Engine::SceneObject& object = scene.CreateObject("Purchasing");
+    auto& store = object.AddComponent<Services::InAppStore>(context.ServiceSettings(), std::move(catalogue));
+    object.AddComponent<Pellory::Internal::PurchaseController>(context.ServiceSettings()).SetStore(&store);
+}
+
 }  // namespace
 
 GameContext::GameContext(const std::string& dataDir, std::shared_ptr<const Configuration::GameConfig> config)
-    : GameContext(std::make_unique<Engine::SqlitePreferenceStore>(dataDir), std::move(config)) {}
+    : GameContext(std::make_unique<Engine::SqlitePreferenceStore>(dataDir), std::move(config)) {
+    serviceSettings = Services::ServiceSettings::Load(dataDir);
+}
 
 GameContext::GameContext(std::unique_ptr<Engine::IPreferenceStore> store,
                          std::shared_ptr<const Configuration::GameConfig> config)
     : store(std::move(store)), config(std::move(config)) {}
 
 GameContext::GameContext(const std::string& dataDir, std::shared_ptr<const Content::ConfigAssets> assets)
-    : GameContext(std::make_unique<Engine::SqlitePreferenceStore>(dataDir), std::move(assets)) {}
+    : GameContext(std::make_unique<Engine::SqlitePreferenceStore>(dataDir), std::move(assets)) {
+    serviceSettings = Services::ServiceSettings::Load(dataDir);
+}
 
 GameContext::GameContext(std::unique_ptr<Engine::IPreferenceStore> store,
                          std::shared_ptr<const Content::ConfigAssets> loaded)
@@ -55,6 +75,7 @@ GameContext::~GameContext() {
 
 Meta::Meta& BuildGame(Engine::Scene& scene, GameContext& context) {
     Model::Persistence::SetStore(&context.Store());
+    BuildPurchasing(scene, context);
     Engine::SceneObject& object = scene.CreateObject("Meta");
     Meta::Meta& meta = object.AddComponent<Meta::Meta>(context.Config());
     UI::BuildInterface(scene, context.InterfaceLayout());

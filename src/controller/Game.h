@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/PreferenceStore.h"
+#include "services/ServiceSettings.h"
 #include "ui/Interface.h"
 
 namespace Engine {
@@ -43,12 +44,17 @@ public:
     // The interface's tunable layout; the defaults until set.
     const UI::InterfaceLayout& InterfaceLayout() const { return interfaceLayout; }
     void SetInterfaceLayout(UI::InterfaceLayout value) { interfaceLayout = std::move(value); }
+    // The outside services' keys and switches: read from the data directory and the
+    // environment with a data directory, empty with a given store (tests set their own).
+    const Services::ServiceSettings& ServiceSettings() const { return serviceSettings; }
+    void SetServiceSettings(Services::ServiceSettings value) { serviceSettings = std::move(value); }
 
 private:
     std::unique_ptr<Engine::IPreferenceStore> store;
     std::shared_ptr<const Configuration::GameConfig> config;
     std::shared_ptr<const Content::ConfigAssets> assets;
     UI::InterfaceLayout interfaceLayout;
+    Services::ServiceSettings serviceSettings;
 };
 
 // Makes the context's store the one documents go to and adds the game controller's object,

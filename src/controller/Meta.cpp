@@ -13,6 +13,8 @@
 #include "gameplay/characters/FollowCamera.h"
 #include "gameplay/characters/Joystick.h"
 #include "gameplay/common/SoundManager.h"
+#include "meta/PriceManager.h"
+#include "meta/purchasing/Shop.h"
 #include "persistence/GameTime.h"
 #include "persistence/Persistence.h"
 #include "ui/common/ScreenController.h"
@@ -27,6 +29,8 @@ using Model::Persistence;
 Meta::Meta(std::shared_ptr<const Configuration::GameConfig> config) : config(std::move(config)) {
     if (!this->config) throw Engine::ArgumentException("The game controller needs the game configuration.");
 }
+
+Meta::~Meta() = default;
 
 void Meta::SetSceneReferences(Gameplay::Characters::CharacterStateMachine* avatar,
                               Gameplay::Characters::Joystick* stick, Gameplay::Characters::FollowCamera* camera) {
@@ -46,11 +50,15 @@ void Meta::Start() {
     Configuration::Formulas::Setup(config->FormulasConfig(), config->SpecsConfig());
     saveManager = std::make_unique<Serialization::SaveManager>(
         scene(), character, config->CharacterConfig().CharacterStatusAutosavePeriodMs());
+    // Without a map nothing is built yet, so the rates stay at their floors.
+    priceManager = map ? std::make_unique<PriceManager>(config->PriceConfig(), *map)
+                       : std::make_unique<PriceManager>(config->PriceConfig(), [] { return Model::Loot(); });
     player = &saveManager->LoadPlayer();
     abTest = std::make_unique<AnalyticsSystems::AbTest>(player->AbTestGroup(), config->AbTests(), player);
     Configuration::Formulas::Setup(abTest.get());
     settingsData = &saveManager->LoadSettings();
     loadedStatus = saveManager->LoadCharacterStatus();
+    shop = std::make_unique<Purchasing::Shop>(scene(), config->ShopConfig(), *player, *saveManager, *priceManager);
 
     if (map) {
         map->Setup(

@@ -39,6 +39,11 @@ class SpecBuilding;
 
 namespace Tessaloom::Gorvex::Meta {
 
+class PriceManager;
+namespace Purchasing {
+class Shop;
+}
+
 class Meta final : public Engine::Component, public ITutorialInfo, public IMeta {
 public:
     static constexpr int kTargetFrameRate = 60;
@@ -46,6 +51,7 @@ public:
     static constexpr std::size_t kLastMinedResourcesKept = 3;
 
     explicit Meta(std::shared_ptr<const Configuration::GameConfig> config);
+    ~Meta() override;
 
     // The scene references: the avatar, its joystick and the camera that follows it. Set
     // before the scene starts; without an avatar the game runs without one.
@@ -83,6 +89,9 @@ public:
     Model::IPlayerResources* Player() { return player; }
     Serialization::SaveManager* SaveManager() { return saveManager.get(); }
     Model::SettingsData* SettingsData() { return settingsData; }
+    // The gem rates and the shop; null before the scene starts.
+    const PriceManager* GetPriceManager() const { return priceManager.get(); }
+    Purchasing::Shop* GetShop() const { return shop.get(); }
     // The avatar's status as loaded at start, for the avatar to set itself up from.
     const std::optional<Model::CharacterStatus>& LoadedCharacterStatus() const { return loadedStatus; }
 
@@ -124,6 +133,8 @@ private:
     Model::Player* player = nullptr;
     Model::SettingsData* settingsData = nullptr;
     std::unique_ptr<Serialization::SaveManager> saveManager;
+    std::unique_ptr<PriceManager> priceManager;
+    std::unique_ptr<Purchasing::Shop> shop;
     std::optional<Model::CharacterStatus> loadedStatus;
     std::int32_t currentTutorialStep = 0;
 };

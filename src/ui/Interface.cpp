@@ -18,6 +18,7 @@
 #include "ui/components/Widgets.h"
 #include "ui/components/SpecView.h"
 #include "ui/popups/BuildingPopups.h"
+#include "ui/popups/NotEnoughPopup.h"
 #include "ui/popups/SettingsPopup.h"
 #include "ui/screens/GameScreen.h"
 
@@ -401,6 +402,48 @@ SceneObject& BuildGatesDialog(Engine::Scene& scene, const InterfaceLayout& layou
     return *frame.root;
 }
 
+SceneObject& BuildNotEnoughPopup(Engine::Scene& scene, const InterfaceLayout& layout) {
+    PopupFrame frame = BuildPopupFrame(scene, "NotEnoughPopup", layout.notEnoughTitle, {520, 420}, layout);
+    Engine::Transform& panel = frame.panel->transform();
+    NotEnoughPopup::Parts parts;
+    RectTransform& picture = Child(scene, "Picture", panel, {120, 120});
+    picture.SetAnchoredPosition({0, 70});
+    parts.productPicture = &picture.sceneObject().AddComponent<Image>("icon_gem");
+    parts.productPicture->SetPreserveAspect(true);
+    Text& amount = Label(scene, "GemsAmount", panel, "", 40, Alignment::MiddleCenter);
+    amount.Rect().SetAnchoredPosition({0, -20});
+    amount.Rect().SetSizeDelta({300, 48});
+    parts.gemsAmountLabel = &amount;
+    Components::Buttons::OverlaidButton& buy =
+        ActionButton(scene, "BuyButton", panel, {260, 80}, layout.notEnoughBuyText);
+    buy.RectTransform().SetAnchoredPosition({0, -130});
+    parts.buyButton = buy.sceneObject().GetComponent<Button>();
+    RectTransform& priceRoot = Child(scene, "RealPrice", panel, {300, 44});
+    priceRoot.SetAnchoredPosition({0, -80});
+    parts.realPriceRoot = &priceRoot.sceneObject();
+    Text& price = Label(scene, "Label", priceRoot.transform(), "", 32, Alignment::MiddleCenter);
+    price.Rect().Stretch();
+    parts.realPriceLabel = &price;
+    RectTransform& loader = Child(scene, "Loader", panel, {44, 44});
+    loader.SetAnchoredPosition({0, -80});
+    loader.sceneObject().AddComponent<Image>("circle", kHudPanelColor).SetRaycastTarget(false);
+    loader.sceneObject().SetActive(false);
+    parts.loader = &loader.sceneObject();
+    auto& popup = frame.root->AddComponent<NotEnoughPopup>(parts);
+    popup.SetCloseButton(frame.closeButton->GetComponent<Button>());
+    popup.SetCloseAreaButton(frame.closeArea->GetComponent<Button>());
+    return *frame.root;
+}
+
+// Clear, but it takes every touch.
+SceneObject& BuildBlockUIPopup(Engine::Scene& scene) {
+    RectTransform& root = CreateUiObject(scene, "BlockUIPopup");
+    root.Stretch();
+    root.sceneObject().AddComponent<Image>("", Color{0, 0, 0, 0});
+    root.sceneObject().AddComponent<BlockUIPopup>();
+    return root.sceneObject();
+}
+
 template <class T>
 T Field(const nlohmann::json& json, const char* name, T fallback) {
     auto it = json.find(name);
@@ -460,6 +503,8 @@ InterfaceLayout InterfaceLayout::Load(const std::string& path, std::string& erro
         layout.settingsTitle = Field(json, "settingsTitle", layout.settingsTitle);
         layout.gatesTitle = Field(json, "gatesTitle", layout.gatesTitle);
         layout.gatesOpenText = Field(json, "gatesOpenText", layout.gatesOpenText);
+        layout.notEnoughTitle = Field(json, "notEnoughTitle", layout.notEnoughTitle);
+        layout.notEnoughBuyText = Field(json, "notEnoughBuyText", layout.notEnoughBuyText);
     } catch (const nlohmann::json::exception& e) {
         error = path + ": " + e.what();
     }
@@ -481,6 +526,9 @@ void RegisterInterfaceTemplates(Engine::Scene& scene, const InterfaceLayout& lay
     });
     scene.RegisterTemplate(kOpenGatesDialogTemplate,
                            [layout](Engine::Scene& s) -> SceneObject& { return BuildGatesDialog(s, layout); });
+    scene.RegisterTemplate(kNotEnoughPopupTemplate,
+                           [layout](Engine::Scene& s) -> SceneObject& { return BuildNotEnoughPopup(s, layout); });
+    scene.RegisterTemplate(kBlockUIPopupTemplate, [](Engine::Scene& s) -> SceneObject& { return BuildBlockUIPopup(s); });
 }
 
 Meta::IBuildingPopups& BuildingPopups() {
@@ -508,6 +556,8 @@ Common::ScreenController& BuildInterface(Engine::Scene& scene, const InterfaceLa
     controller.AddPopupPrefab<Popups::BuildingPurchaseIconDialogPopup>(kBuildingPurchaseIconDialogTemplate);
     controller.AddPopupPrefab<Popups::BuildingPurchaseDialogPopup>(kBuildingPurchaseDialogTemplate);
     controller.AddPopupPrefab<Popups::OpenGatesPurchaseDialogPopup>(kOpenGatesDialogTemplate);
+    controller.AddPopupPrefab<Popups::NotEnoughPopup>(kNotEnoughPopupTemplate);
+    controller.AddPopupPrefab<Popups::BlockUIPopup>(kBlockUIPopupTemplate);
     return controller;
 }
 

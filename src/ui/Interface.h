@@ -39,6 +39,8 @@ struct InterfaceLayout {
     std::string settingsTitle = "Settings";
     std::string gatesTitle = "Open the gates";
     std::string gatesOpenText = "Open";
+    std::string notEnoughTitle = "Not enough gems";
+    std::string notEnoughBuyText = "Buy";
 
     // Fields missing from the file keep their defaults; a bad file leaves `error` set.
     static InterfaceLayout Load(const std::string& path, std::string& error);
@@ -51,6 +53,8 @@ inline constexpr const char* kBuildingPopupTemplate = "UI/BaseBuildingPopup";
 inline constexpr const char* kBuildingPurchaseDialogTemplate = "UI/BuildingPurchaseDialogPopup";
 inline constexpr const char* kBuildingPurchaseIconDialogTemplate = "UI/BuildingPurchaseIconDialogPopup";
 inline constexpr const char* kOpenGatesDialogTemplate = "UI/OpenGatesPurchaseDialogPopup";
+inline constexpr const char* kNotEnoughPopupTemplate = "UI/NotEnoughPopup";
+inline constexpr const char* kBlockUIPopupTemplate = "UI/BlockUIPopup";
 
 // The HUD's panels: the screenshot test looks for this colour in the stock strip's place
 // (canvas units of the 1280 x 720 reference screen, from the top-left corner).

@@ -34,7 +34,7 @@ public:
 };
 
 inline std::shared_ptr<const Tessaloom::Gorvex::Configuration::GameConfig> MakeTestGameConfig(
-    std::int32_t autosavePeriodMs = 5000) {
+    std::int32_t autosavePeriodMs = 5000, Tessaloom::Gorvex::Configuration::ShopConfig shopConfig = {}) {
     using namespace Tessaloom::Gorvex::Configuration;
     FormulasConfig::Fields formulas;
     formulas.healthB = 100;
@@ -55,6 +55,7 @@ inline std::shared_ptr<const Tessaloom::Gorvex::Configuration::GameConfig> MakeT
     fields.formulasConfig = FormulasConfig(formulas);
     fields.specsConfig = SpecsConfig(specs);
     fields.characterConfig = CharacterConfig(character);
+    fields.shopConfig = std::move(shopConfig);
     return std::make_shared<GameConfig>(std::move(fields));
 }
 

@@ -1,0 +1,77 @@
+#include "ui/popups/NotEnoughPopup.h"
+
+#include "analytics/Analytics.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "meta/purchasing/ShopProducts.h"
+#include "utils/DoubleExtensions.h"
+
+namespace Tessaloom::Gorvex::UI::Popups {
+
+void NotEnoughPopup::Awake() {
+    BasePopup::Awake();
+    if (parts.buyButton) AddOnEnableSubscription(*parts.buyButton, [this] { BuyButtonOnClick(); });
+}
+
+void NotEnoughPopup::Setup(Meta::Purchasing::IapShopProduct& offered) {
+    Unsubscribe();
+    product = &offered;
+    if (parts.productPicture) parts.productPicture->SetSprite(offered.Info().Picture());
+    if (parts.gemsAmountLabel)
+        parts.gemsAmountLabel->SetText(Utils::Extensions::DoubleExtensions::ToStringShort(static_cast<double>(offered.Info().GemsAmount())));
+    // The product outlives any one showing, so its handlers check that the popup is still there.
+    Engine::Ref<NotEnoughPopup> self(this);
+    if (offered.IsValid()) {
+        SetupRealPriceLabel();
+    } else {
+        if (parts.realPriceRoot) parts.realPriceRoot->SetActive(false);
+        if (parts.loader) parts.loader->SetActive(true);
+        if (parts.buyButton) parts.buyButton->SetInteractable(false);
+        initializedToken = offered.Initialized().Add([self] {
+            if (self) self->ProductOnInitialized();
+        });
+    }
+    purchaseCompleteToken = offered.PurchaseComplete().Add([self] {
+        if (self) self->ProductOnPurchaseComplete();
+    });
+}
+
+void NotEnoughPopup::SetupRealPriceLabel() {
+    if (parts.realPriceRoot) parts.realPriceRoot->SetActive(true);
+    if (parts.loader) parts.loader->SetActive(false);
+    if (parts.buyButton) parts.buyButton->SetInteractable(true);
+    if (parts.realPriceLabel && product) parts.realPriceLabel->SetText(product->LocalizedPrice());
+}
+
+void NotEnoughPopup::BuyButtonOnClick() {
+    if (product) product->Purchase();
+}
+
+void NotEnoughPopup::ProductOnInitialized() { SetupRealPriceLabel(); }
+
+void NotEnoughPopup::ProductOnPurchaseComplete() {
+    if (product) AnalyticsSystems::Analytics::ReportPopupMissingGemsBuy(product->Info().AnalyticsProductName());
+    ClosePopup();
+}
+
+void NotEnoughPopup::ClosePopup() {
+    BasePopup::ClosePopup();
+    Unsubscribe();
+}
+
+void NotEnoughPopup::Unsubscribe() {
+    if (!product) return;
+    if (initializedToken) product->Initialized().Remove(initializedToken);
+    if (purchaseCompleteToken) product->PurchaseComplete().Remove(purchaseCompleteToken);
+    initializedToken = purchaseCompleteToken = 0;
+}
+
+void BlockUIPopup::ClosePopup() {
+    SetIsShowed(false);
+    scene().Destroy(sceneObject());
+}
+
+}  // namespace Tessaloom::Gorvex::UI::Popups
