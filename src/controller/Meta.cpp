@@ -238,6 +238,17 @@ void Meta::CharacterOnDied() {
     p.SetDeathCount(p.DeathCount() + 1);
     saveManager->SavePlayer();
     if (joystick) joystick->Disable();
+    StartRoutine(DeathRoutine());
+}
+
+Engine::Routine Meta::DeathRoutine() {
+    co_await Engine::WaitForMilliseconds(config->DeadPopupDelayMs());
+    if (!character || character->Hp() > 0) co_return;  // revived meanwhile
+    if (map && map->GetMainBuilding()) {
+        character->ReviveOnBase(map->MainBuildingLocation());
+        saveManager->SavePlayer();
+    }
+    if (joystick) joystick->Enable();
 }
 
 void Meta::OnApplicationPause(bool paused) {

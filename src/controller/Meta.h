@@ -13,6 +13,7 @@
 #include "controller/IMeta.h"
 #include "controller/ITutorialInfo.h"
 #include "engine/Component.h"
+#include "engine/Routine.h"
 #include "model/Loot.h"
 #include "model/Player.h"
 #include "model/Records.h"
@@ -120,6 +121,9 @@ private:
     void CharacterOnLootUploaded(const Gameplay::Characters::LootUploadInfo& lootUploadInfo);
     // Counts the death, saves, and holds the joystick until the death popup closes.
     void CharacterOnDied();
+    // The wait after a death; then the death popup's choice. Until that popup exists the
+    // avatar is revived at the main building, the choice that costs nothing.
+    Engine::Routine DeathRoutine();
 
     Model::Player& RequirePlayer() const;
 

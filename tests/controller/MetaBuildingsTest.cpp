@@ -88,6 +88,7 @@ std::shared_ptr<const Configuration::GameConfig> Config() {
     fields.characterConfig = Configuration::CharacterConfig(TestSupport::AvatarConfig());
     fields.radiusTriggerBuilding = 2;
     fields.radiusTriggerGates = 3;
+    fields.deadPopupDelayMs = 1500;
     return std::make_shared<Configuration::GameConfig>(std::move(fields));
 }
 
@@ -234,4 +235,29 @@ TEST(MetaBuildings, AnAvatarSavedDeadComesBackAtTheMainBuildingWithoutAPlayerSav
         }
     }
     EXPECT_EQ(playerWrites[true], playerWrites[false]);
+}
+
+TEST(MetaBuildings, ADeadAvatarComesBackAtTheMainBuildingAfterTheDeathDelay) {
+    CountingStore store;
+    Game game(store);
+    auto& avatar = *game.avatar.character;
+    avatar.transform().SetPosition({6, 0, 6});
+    game.world.Frames(1);
+    const int writesBefore = store.writes["PlayerData"];
+
+    avatar.Hit(avatar.Hp() + 1);
+    EXPECT_FALSE(avatar.Hp() > 0);
+    EXPECT_TRUE(game.avatar.joystick->IsDisabled()) << "no steering while dead";
+    EXPECT_EQ(dynamic_cast<Model::Player&>(*game.meta->Player()).DeathCount(), 1);
+    EXPECT_EQ(store.writes["PlayerData"], writesBefore + 1);
+
+    game.world.Frames(89);  // 1.5 s less a frame
+    EXPECT_FALSE(avatar.Hp() > 0) << "the death delay runs first";
+    game.world.Frames(1);
+    EXPECT_GT(avatar.Hp(), 0);
+    const Engine::Vector3 at = avatar.transform().Position();
+    EXPECT_FLOAT_EQ(at.x, 0);
+    EXPECT_FLOAT_EQ(at.z, -18);
+    EXPECT_FALSE(game.avatar.joystick->IsDisabled());
+    EXPECT_EQ(store.writes["PlayerData"], writesBefore + 2) << "the revival saves the player";
 }
