@@ -1,10 +1,16 @@
 #include "utils/SceneExtensions.h"
 
+#include "engine/Particles.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 
 namespace Tessaloom::Gorvex::Utils::Extensions {
+
+void SceneExtensions::PlayAndDestroy(Engine::ParticleSystem& particles) {
+    particles.Settings().stopAction = Engine::ParticleStopAction::Destroy;
+    particles.Play();
+}
 
 Engine::Routine SceneExtensions::Bounce(Engine::Transform& transform, Engine::AnimationCurve curve) {
     const Engine::Vector3 base = transform.LocalScale();

@@ -5,6 +5,7 @@
 #include "engine/Routine.h"
 
 namespace Engine {
+class ParticleSystem;
 class Transform;
 }
 
@@ -15,6 +16,8 @@ struct SceneExtensions {
     // last key's value. The caller starts it on a component of the transform's object, so it
     // stops with that object.
     static Engine::Routine Bounce(Engine::Transform& transform, Engine::AnimationCurve curve);
+    // Plays a one-off effect whose object goes away when the effect has stopped.
+    static void PlayAndDestroy(Engine::ParticleSystem& particles);
     static Engine::Color SetAlpha(Engine::Color color, float alpha) {
         color.a = alpha;
         return color;

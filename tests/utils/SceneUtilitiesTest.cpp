@@ -2,6 +2,7 @@
 
 #include "engine/Curve.h"
 #include "engine/Log.h"
+#include "engine/Particles.h"
 #include "engine/Scene.h"
 #include "utils/SceneExtensions.h"
 #include "utils/Singleton.h"
@@ -56,6 +57,24 @@ TEST(SceneExtensions, BounceFollowsTheCurveAndEndsOnTheLastKey) {
 
 TEST(SceneExtensions, SetAlphaReplacesOnlyTheAlpha) {
     EXPECT_EQ(SceneExtensions::SetAlpha(Engine::Color(0.1f, 0.2f, 0.3f, 1), 0.5f), Engine::Color(0.1f, 0.2f, 0.3f, 0.5f));
+}
+
+TEST(SceneExtensions, PlayAndDestroyRemovesTheEffectsObjectOnceItHasStopped) {
+    Engine::Scene scene;
+    Engine::ParticleSettings settings;
+    settings.duration = 0.5f;
+    settings.looping = false;
+    settings.playOnAwake = false;
+    settings.startLifetime = 0.25f;
+    settings.bursts = {Engine::ParticleBurst{0.0f, 10, 10, 1, 0.1f}};
+    auto& effect = scene.CreateObject("Sparks").AddComponent<Engine::ParticleSystem>(settings);
+    Engine::Ref<Engine::SceneObject> object(&effect.sceneObject());
+    SceneExtensions::PlayAndDestroy(effect);
+    EXPECT_TRUE(effect.IsPlaying());
+    scene.Frame(1.0 / 60);
+    EXPECT_TRUE(object) << "still playing";
+    for (int i = 0; i < 60; ++i) scene.Frame(1.0 / 60);
+    EXPECT_FALSE(object) << "the stopped effect took its object with it";
 }
 
 }  // namespace
