@@ -18,10 +18,6 @@ namespace fs = std::filesystem;
 using Engine::Vector3;
 using Model::SpecType;
 
-const std::vector<std::string>& MeshNames() {
-    static const std::vector<std::string> names{"Cube", "Sphere", "Cylinder", "Capsule", "Cone", "Plane", "Quad"};
-    return names;
-}
 const std::vector<std::string>& KindNames() {
     static const std::vector<std::string> names{"PlayerUpgrades", "AutoMine", "Gates"};
     return names;
@@ -52,61 +48,6 @@ bool IsMineSpec(SpecType t) {
            t == SpecType::MeatMineCapacity;
 }
 
-std::vector<float> ReadNumbers(ObjectReader& r, std::string_view key, std::size_t minCount, std::size_t maxCount,
-                               const Range& range, std::vector<float> fallback, const std::string& rule) {
-    const Json* value = r.Optional(key);
-    if (!value) return fallback;
-    if (!value->is_array() || value->size() < minCount || value->size() > maxCount) {
-        r.GetProblems().Add(r.File(), r.PathOf(key), ValueText(*value), rule);
-        return fallback;
-    }
-    std::vector<float> out;
-    for (std::size_t i = 0; i < value->size(); ++i)
-        out.push_back(ReadFloat(r.GetProblems(), r.File(), r.PathOf(key) + "/" + std::to_string(i), (*value)[i], range)
-                          .value_or(0.0f));
-    return out;
-}
-
-Vector3 ReadVector(ObjectReader& r, std::string_view key, Vector3 fallback) {
-    auto v = ReadNumbers(r, key, 3, 3, AnyNumber(), {fallback.x, fallback.y, fallback.z}, "must be [x, y, z]");
-    return {v[0], v[1], v[2]};
-}
-
-Engine::Color ReadRgba(ObjectReader& r, std::string_view key) {
-    auto c = ReadNumbers(r, key, 3, 4, Between(0, 1), {1, 1, 1, 1}, "must be [r, g, b] or [r, g, b, a] with values 0 to 1");
-    return {c[0], c[1], c[2], c.size() > 3 ? c[3] : 1.0f};
-}
-
-template <class F>
-void ForEach(ObjectReader& parent, std::string_view key, F read) {
-    const Json* array = parent.Array(key);
-    if (!array) return;
-    for (std::size_t i = 0; i < array->size(); ++i) {
-        ObjectReader entry(parent.GetProblems(), parent.File(), parent.PathOf(key) + "/" + std::to_string(i),
-                           &(*array)[i]);
-        if (!entry.Valid()) continue;
-        read(entry, i);
-        entry.Finish();
-    }
-}
-
-Model::Loot ReadLoot(ObjectReader& r) {
-    Model::Loot loot;
-    loot.Dollars = r.Double("Dollars", NonNegative());
-    loot.Meat = r.Double("Meat", NonNegative());
-    loot.Coins = r.Double("Coins", NonNegative());
-    loot.Gems = r.Double("Gems", NonNegative());
-    return loot;
-}
-
-Model::Loot ReadLoot(ObjectReader& parent, std::string_view key) {
-    ObjectReader r = parent.Object(key);
-    if (!r.Valid()) return {};
-    Model::Loot loot = ReadLoot(r);
-    r.Finish();
-    return loot;
-}
-
 std::vector<std::string> ReadStrings(ObjectReader& parent, std::string_view key) {
     std::vector<std::string> out;
     const Json* array = parent.Array(key);
@@ -126,7 +67,7 @@ std::vector<std::string> ReadStrings(ObjectReader& parent, std::string_view key)
 ModelVisual ReadModel(ObjectReader& e) {
     ModelVisual m;
     m.name = e.String("name", true);
-    ForEach(e, "parts", [&](ObjectReader& p, std::size_t) {
+    ForEachObject(e, "parts", [&](ObjectReader& p, std::size_t) {
         PrimitivePart part;
         part.mesh = static_cast<Engine::MeshKind>(p.Name("mesh", MeshNames()));
         part.color = ReadRgba(p, "color");
@@ -169,13 +110,13 @@ struct Reader {
                      "must be one of AutoMineBuildingA, AutoMineBuildingB, AutoMineBuildingB_Zone1, ShopB, Shop_A");
         c.position = ReadVector(e, "position", {0, 0, 0});
         c.isBuilt = e.Bool("isBuilt");
-        ForEach(e, "lvlupCosts", [&](ObjectReader& l, std::size_t) { c.lvlupCosts.push_back(ReadLoot(l)); });
+        ForEachObject(e, "lvlupCosts", [&](ObjectReader& l, std::size_t) { c.lvlupCosts.push_back(ReadLoot(l)); });
         if (c.lvlupCosts.size() < static_cast<std::size_t>(std::max(maxBuildingsLevel, 1)))
             e.Report("lvlupCosts", std::to_string(c.lvlupCosts.size()) + " entries",
                      "needs the purchase and one price per level below " + std::to_string(maxBuildingsLevel));
         Model(e, "prefabFundamentSkin", c.prefabFundamentSkin, true);
         std::set<SpecType> types;
-        ForEach(e, "specInfos", [&](ObjectReader& s, std::size_t) {
+        ForEachObject(e, "specInfos", [&](ObjectReader& s, std::size_t) {
             const auto type = static_cast<SpecType>(s.Name("type", SpecNames()));
             // Without a known highest level (its own file is broken) only the lower bound is checked.
             const std::int32_t unlock = s.Int(
@@ -249,7 +190,7 @@ MapContentLoadResult LoadMapContent(const std::string& contentDir, int maxBuildi
     if (ReadJson(fs::path(contentDir) / file, problems, file, root)) {
         Reader reader{maxBuildingsLevel, {}, {}};
         ObjectReader r(problems, file, "", &root);
-        ForEach(r, "models", [&](ObjectReader& e, std::size_t) {
+        ForEachObject(r, "models", [&](ObjectReader& e, std::size_t) {
             ModelVisual m = ReadModel(e);
             if (!m.name.empty() && !reader.models.insert(m.name).second) e.Report("name", m.name, "must be unique");
             content->models.push_back(std::move(m));
@@ -265,7 +206,7 @@ MapContentLoadResult LoadMapContent(const std::string& contentDir, int maxBuildi
         }
         std::set<std::string> ids;
         std::set<std::string> gateIds;
-        ForEach(r, "buildings", [&](ObjectReader& e, std::size_t) {
+        ForEachObject(r, "buildings", [&](ObjectReader& e, std::size_t) {
             const std::size_t kind = e.Name("kind", KindNames());
             if (kind == 2) {
                 GatesContent g = reader.Gates(e);
@@ -279,7 +220,7 @@ MapContentLoadResult LoadMapContent(const std::string& contentDir, int maxBuildi
                 content->buildings.emplace_back(std::move(c));
             }
         });
-        ForEach(r, "mapZones", [&](ObjectReader& e, std::size_t) {
+        ForEachObject(r, "mapZones", [&](ObjectReader& e, std::size_t) {
             MapZoneContent z;
             z.name = e.String("name", true);
             z.gates = ReadStrings(e, "gates");

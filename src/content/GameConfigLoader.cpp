@@ -96,20 +96,6 @@ ObjectReader Root(Document& doc, Problems& problems) {
     return ObjectReader(problems, doc.file, "", doc.ok ? &doc.root : nullptr);
 }
 
-// Calls read(reader, index) for every entry of an array of objects.
-template <class F>
-void ForEachObject(ObjectReader& parent, std::string_view key, F read) {
-    const Json* array = parent.Array(key);
-    if (!array) return;
-    for (std::size_t i = 0; i < array->size(); ++i) {
-        ObjectReader entry(parent.GetProblems(), parent.File(), parent.PathOf(key) + "/" + std::to_string(i),
-                           &(*array)[i]);
-        if (!entry.Valid()) continue;
-        read(entry, i);
-        entry.Finish();
-    }
-}
-
 std::vector<std::string> ReadStringArray(ObjectReader& parent, std::string_view key) {
     std::vector<std::string> out;
     const Json* array = parent.Array(key);
@@ -124,18 +110,6 @@ std::vector<std::string> ReadStringArray(ObjectReader& parent, std::string_view 
         out.push_back(item.get<std::string>());
     }
     return out;
-}
-
-Model::Loot ReadLoot(ObjectReader& parent, std::string_view key) {
-    ObjectReader r = parent.Object(key);
-    Model::Loot loot;
-    if (!r.Valid()) return loot;
-    loot.Dollars = r.Double("Dollars", NonNegative());
-    loot.Meat = r.Double("Meat", NonNegative());
-    loot.Coins = r.Double("Coins", NonNegative());
-    loot.Gems = r.Double("Gems", NonNegative());
-    r.Finish();
-    return loot;
 }
 
 Engine::Color ReadColor(ObjectReader& parent, std::string_view key) {

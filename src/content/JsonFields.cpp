@@ -218,4 +218,51 @@ void ObjectReader::Finish() {
         if (!seen.contains(it.key())) Report(it.key(), ValueText(it.value()), "unknown field");
 }
 
+std::vector<float> ReadNumbers(ObjectReader& r, std::string_view key, std::size_t minCount, std::size_t maxCount,
+                               const Range& range, std::vector<float> fallback, const std::string& rule) {
+    const Json* value = r.Optional(key);
+    if (!value) return fallback;
+    if (!value->is_array() || value->size() < minCount || value->size() > maxCount) {
+        r.GetProblems().Add(r.File(), r.PathOf(key), ValueText(*value), rule);
+        return fallback;
+    }
+    std::vector<float> out;
+    for (std::size_t i = 0; i < value->size(); ++i)
+        out.push_back(ReadFloat(r.GetProblems(), r.File(), r.PathOf(key) + "/" + std::to_string(i), (*value)[i], range)
+                          .value_or(0.0f));
+    return out;
+}
+
+Engine::Vector3 ReadVector(ObjectReader& r, std::string_view key, Engine::Vector3 fallback) {
+    auto v = ReadNumbers(r, key, 3, 3, AnyNumber(), {fallback.x, fallback.y, fallback.z}, "must be [x, y, z]");
+    return {v[0], v[1], v[2]};
+}
+
+Engine::Color ReadRgba(ObjectReader& r, std::string_view key) {
+    auto c = ReadNumbers(r, key, 3, 4, Between(0, 1), {1, 1, 1, 1}, "must be [r, g, b] or [r, g, b, a] with values 0 to 1");
+    return {c[0], c[1], c[2], c.size() > 3 ? c[3] : 1.0f};
+}
+
+Model::Loot ReadLoot(ObjectReader& r) {
+    Model::Loot loot;
+    loot.Dollars = r.Double("Dollars", NonNegative());
+    loot.Meat = r.Double("Meat", NonNegative());
+    loot.Coins = r.Double("Coins", NonNegative());
+    loot.Gems = r.Double("Gems", NonNegative());
+    return loot;
+}
+
+Model::Loot ReadLoot(ObjectReader& parent, std::string_view key) {
+    ObjectReader r = parent.Object(key);
+    if (!r.Valid()) return {};
+    Model::Loot loot = ReadLoot(r);
+    r.Finish();
+    return loot;
+}
+
+const std::vector<std::string>& MeshNames() {
+    static const std::vector<std::string> names{"Cube", "Sphere", "Cylinder", "Capsule", "Cone", "Plane", "Quad"};
+    return names;
+}
+
 }  // namespace Tessaloom::Gorvex::Content

@@ -7,8 +7,12 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "engine/Math.h"
+#include "model/Loot.h"
 
 #include <nlohmann/json.hpp>
 
@@ -92,5 +96,36 @@ std::optional<float> ReadFloat(Problems& problems, const std::string& file, cons
                                const Json& value, const Range& range);
 std::optional<std::size_t> ReadName(Problems& problems, const std::string& file, const std::string& path,
                                     const Json& value, const std::vector<std::string>& names);
+
+// Calls read(reader, index), or read(reader), for every entry of an array of objects,
+// then reports the entry's unknown keys.
+template <class F>
+void ForEachObject(ObjectReader& parent, std::string_view key, F read) {
+    const Json* array = parent.Array(key);
+    if (!array) return;
+    for (std::size_t i = 0; i < array->size(); ++i) {
+        ObjectReader entry(parent.GetProblems(), parent.File(), parent.PathOf(key) + "/" + std::to_string(i),
+                           &(*array)[i]);
+        if (!entry.Valid()) continue;
+        if constexpr (std::is_invocable_v<F&, ObjectReader&, std::size_t>) read(entry, i);
+        else read(entry);
+        entry.Finish();
+    }
+}
+
+// Between minCount and maxCount numbers at a key (a vector, a colour, a range); the fallback
+// when the key is missing or the array has the wrong length.
+std::vector<float> ReadNumbers(ObjectReader& r, std::string_view key, std::size_t minCount, std::size_t maxCount,
+                               const Range& range, std::vector<float> fallback, const std::string& rule);
+Engine::Vector3 ReadVector(ObjectReader& r, std::string_view key, Engine::Vector3 fallback);
+// [r, g, b] or [r, g, b, a] with values 0 to 1; white when missing.
+Engine::Color ReadRgba(ObjectReader& r, std::string_view key);
+
+// The four non-negative amounts of the object being read, or of the object at a key.
+Model::Loot ReadLoot(ObjectReader& r);
+Model::Loot ReadLoot(ObjectReader& parent, std::string_view key);
+
+// The mesh kinds of the renderer, by name, in their enumeration's order.
+const std::vector<std::string>& MeshNames();
 
 }  // namespace Tessaloom::Gorvex::Content

@@ -15,10 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using Engine::Vector3;
 
-const std::vector<std::string>& MeshNames() {
-    static const std::vector<std::string> names{"Cube", "Sphere", "Cylinder", "Capsule", "Cone", "Plane", "Quad"};
-    return names;
-}
 const std::vector<std::string>& ModelKindNames() {
     static const std::vector<std::string> names{"Plain", "BlockSkin", "EnemySkin"};
     return names;
@@ -28,32 +24,6 @@ const std::vector<std::string>& ShapeNames() {
     return names;
 }
 
-// n numbers at a key: a vector or a colour.
-std::vector<float> ReadNumbers(ObjectReader& r, std::string_view key, std::size_t minCount, std::size_t maxCount,
-                               const Range& range, std::vector<float> fallback, const std::string& rule) {
-    const Json* value = r.Optional(key);
-    if (!value) return fallback;
-    if (!value->is_array() || value->size() < minCount || value->size() > maxCount) {
-        r.GetProblems().Add(r.File(), r.PathOf(key), ValueText(*value), rule);
-        return fallback;
-    }
-    std::vector<float> out;
-    for (std::size_t i = 0; i < value->size(); ++i)
-        out.push_back(ReadFloat(r.GetProblems(), r.File(), r.PathOf(key) + "/" + std::to_string(i), (*value)[i], range)
-                          .value_or(0.0f));
-    return out;
-}
-
-Vector3 ReadVector(ObjectReader& r, std::string_view key, Vector3 fallback) {
-    auto v = ReadNumbers(r, key, 3, 3, AnyNumber(), {fallback.x, fallback.y, fallback.z}, "must be [x, y, z]");
-    return {v[0], v[1], v[2]};
-}
-
-Engine::Color ReadRgba(ObjectReader& r, std::string_view key) {
-    auto c = ReadNumbers(r, key, 3, 4, Between(0, 1), {1, 1, 1, 1}, "must be [r, g, b] or [r, g, b, a] with values 0 to 1");
-    return {c[0], c[1], c[2], c.size() > 3 ? c[3] : 1.0f};
-}
-
 Engine::FloatRange ReadRange(ObjectReader& r, std::string_view key, Engine::FloatRange fallback) {
     auto v = ReadNumbers(r, key, 1, 2, NonNegative(), {fallback.min, fallback.max}, "must be [min, max] or [value]");
     if (v.size() == 1) return {v[0]};
@@ -61,24 +31,11 @@ Engine::FloatRange ReadRange(ObjectReader& r, std::string_view key, Engine::Floa
     return {v[0], v[1]};
 }
 
-template <class F>
-void ForEach(ObjectReader& parent, std::string_view key, F read) {
-    const Json* array = parent.Array(key);
-    if (!array) return;
-    for (std::size_t i = 0; i < array->size(); ++i) {
-        ObjectReader entry(parent.GetProblems(), parent.File(), parent.PathOf(key) + "/" + std::to_string(i),
-                           &(*array)[i]);
-        if (!entry.Valid()) continue;
-        read(entry);
-        entry.Finish();
-    }
-}
-
 ModelVisual ReadModel(ObjectReader& e) {
     ModelVisual m;
     m.name = e.String("name", true);
     m.kind = static_cast<ModelVisual::Kind>(e.Name("kind", ModelKindNames()));
-    ForEach(e, "parts", [&](ObjectReader& p) {
+    ForEachObject(e, "parts", [&](ObjectReader& p) {
         PrimitivePart part;
         part.mesh = static_cast<Engine::MeshKind>(p.Name("mesh", MeshNames()));
         part.color = ReadRgba(p, "color");
@@ -154,13 +111,13 @@ std::shared_ptr<const Level> ReadLevel(const std::string& contentDir, const Conf
     Names names;
     ObjectReader visuals = root.Object("visuals");
     if (visuals.Valid()) {
-        ForEach(visuals, "models", [&](ObjectReader& e) {
+        ForEachObject(visuals, "models", [&](ObjectReader& e) {
             ModelVisual m = ReadModel(e);
             if (!m.name.empty() && !names.models.insert(m.name).second)
                 e.Report("name", "\"" + m.name + "\"", "model names must be unique");
             level->models.push_back(std::move(m));
         });
-        ForEach(visuals, "effects", [&](ObjectReader& e) {
+        ForEachObject(visuals, "effects", [&](ObjectReader& e) {
             EffectVisual fx = ReadEffect(e);
             if (!fx.name.empty() && !names.effects.insert(fx.name).second)
                 e.Report("name", "\"" + fx.name + "\"", "effect names must be unique");
@@ -197,7 +154,7 @@ std::shared_ptr<const Level> ReadLevel(const std::string& contentDir, const Conf
     auto uniqueId = [&](ObjectReader& e, const std::string& id) {
         if (!id.empty() && !zoneIds.insert(id).second) e.Report("id", "\"" + id + "\"", "zone ids must be unique");
     };
-    ForEach(root, "blocksZones", [&](ObjectReader& e) {
+    ForEachObject(root, "blocksZones", [&](ObjectReader& e) {
         LevelBlocksZone z;
         z.id = e.String("id", true);
         uniqueId(e, z.id);
@@ -205,7 +162,7 @@ std::shared_ptr<const Level> ReadLevel(const std::string& contentDir, const Conf
         z.zoneWidthInCells = e.Int("zoneWidthInCells", AtLeast(1));
         z.zoneHeightInCells = e.Int("zoneHeightInCells", AtLeast(1));
         z.weightOfVoid = e.Optional("weightOfVoid") ? e.Int("weightOfVoid", NonNegative()) : 1;
-        ForEach(e, "kinds", [&](ObjectReader& k) {
+        ForEachObject(e, "kinds", [&](ObjectReader& k) {
             LevelBlockKind kind;
             const std::string id = k.String("blockInfo", true);
             kind.weight = k.Optional("weight") ? k.Int("weight", NonNegative()) : 1;
@@ -228,7 +185,7 @@ std::shared_ptr<const Level> ReadLevel(const std::string& contentDir, const Conf
         if (e.Optional("groundColor")) z.groundColor = ReadRgba(e, "groundColor");
         level->blocksZones.push_back(std::move(z));
     });
-    ForEach(root, "monstersZones", [&](ObjectReader& e) {
+    ForEachObject(root, "monstersZones", [&](ObjectReader& e) {
         LevelMonstersZone z;
         z.id = e.String("id", true);
         uniqueId(e, z.id);
