@@ -6,7 +6,7 @@
 
 namespace Gorvex::App {
 
-// `gorvex economy table`: the spec values, shown values and prices of every spec at every
+// `gorvex economy table`: the values, shown values and prices of every upgradable statistic at every
 // level and building level, then the power-up prices, as CSV on standard output.
 int RunEconomyTable(const Options& options);
 

@@ -1,5 +1,5 @@
 #pragma once
-// The economy: turns spec levels into values and prices, prices the shop's power-ups and
+// The economy: turns upgrade levels into values and prices, prices the shop's power-ups and
 // applies their bonuses. A process-wide service with no instances; the game controller
 // configures it once at start, before the player is loaded.
 //
@@ -38,16 +38,16 @@ public:
     static const FormulasConfig& Config();
     static const SpecsConfig& GetSpecsConfig();
 
-    // The spec's value at `level` with the bonus of every completed block of levels that lies
+    // An upgradable statistic's value at `level` with the bonus of every completed block of levels that lies
     // below the building's level.
     static float SpecValue(Model::SpecType type, int level, int buildingLevel);
     // SpecValue as the player sees it (percent, attacks per minute, ...).
     static float SpecViewValue(Model::SpecType type, int level, int buildingLevel);
-    // What a stored statistic gains when its spec goes from newLevel - 1 to newLevel.
+    // What a stored statistic gains when its upgrade goes from newLevel - 1 to newLevel.
     static float SpecValueDelta(Model::SpecType type, int newLevel);
     // What a stored statistic gains when its building goes from buildingLevel - 1 to buildingLevel.
     static float SpecValueIncreaseFromBuilding(Model::SpecType type, int buildingLevel);
-    // The price of raising the spec to `level` in a building of `buildingLevel`.
+    // The price of raising the upgrade to `level` in a building of `buildingLevel`.
     static Model::Loot SpecPrice(Model::SpecType type, int level, int buildingLevel);
 
     // Gem price of the next purchase of a power-up bought `level` times so far.
@@ -108,7 +108,7 @@ public:
     static const std::map<Model::SpecType, ValueCurve>& SpecValueFormulas();
     static const std::map<Model::SpecType, ViewMapping>& SpecValueViewMapping();
     static const std::map<Model::SpecType, PriceCurve>& SpecPriceFormulas();
-    // Filled by Setup: buildingLevelUpIncrease for every spec but MovementSpeed, which gets 0.
+    // Filled by Setup: buildingLevelUpIncrease for every upgrade type but MovementSpeed, which gets 0.
     static const std::map<Model::SpecType, float>& SpecValueIncreasePercentFromBuilding();
 };
 

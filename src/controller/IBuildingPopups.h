@@ -1,5 +1,5 @@
 #pragma once
-// The building popups the game controller opens: the building popup of a built spec
+// The building popups the game controller opens: the building popup of a built upgrade
 // building, the purchase dialog of an unbuilt one and the purchase dialog of a closed gate.
 // The interface implements them; the controller only hands them their data and callbacks.
 #include <functional>
@@ -26,7 +26,7 @@ public:
     using ClosedCallback = std::function<void(float closeAnimationDuration)>;
 
     virtual ~IBuildingPopups() = default;
-    // The spec and building upgrades of a built building.
+    // The statistic and building upgrades of a built building.
     virtual void ShowBaseBuildingPopup(Model::Player& player, ClosedCallback onClosed,
                                        Gameplay::Buildings::SpecBuilding& building,
                                        const Configuration::SpecsConfig& specsConfig) = 0;

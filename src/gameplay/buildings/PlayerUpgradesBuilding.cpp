@@ -36,7 +36,7 @@ void PlayerUpgradesBuilding::UpdateSpecWithValue(SpecType type, float value) {
             break;
         default:
             throw Engine::ArgumentOutOfRangeException(
-                "type", "A player-upgrades building cannot carry the spec " + Model::ToString(type) + ".");
+                "type", "A player-upgrades building cannot carry the upgrade " + Model::ToString(type) + ".");
     }
 }
 
