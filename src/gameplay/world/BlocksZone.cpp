@@ -112,17 +112,7 @@ void BlocksZone::SetupSavedZone(const SpawnerZoneSaveData& data) {
                       Height());
     ObjectsSpawner::PutInSavedPositions(*spawnInfo, toPlace, scene().GetRandom());
 
-    if (!playerIsInside) {
-        const float now = Now();
-        for (auto i = static_cast<std::ptrdiff_t>(destroyedObjects.size()) - 1; i >= 0; --i) {
-            const DestroyedObject entry = destroyedObjects[static_cast<std::size_t>(i)];
-            if (!(entry.time < now)) continue;
-            if (!SpawnDestroyedObject(*entry.object, GetExcludedIds())) continue;
-            destroyedObjects.erase(destroyedObjects.begin() + i);
-            AddObjectToActiveObjects(*entry.object, false);
-        }
-    }
-    for (const DestroyedObject& waiting : destroyedObjects) waiting.object->SetActive(false);
+    RestoreWaitingObjects();
 }
 
 void BlocksZone::SetupZoneWithRandom() {

@@ -48,6 +48,20 @@ Engine::Routine SpawnZone::RespawnRoutine() {
     }
 }
 
+void SpawnZone::RestoreWaitingObjects() {
+    if (!playerIsInside) {
+        const float now = Now();
+        for (auto i = static_cast<std::ptrdiff_t>(destroyedObjects.size()) - 1; i >= 0; --i) {
+            const DestroyedObject entry = destroyedObjects[static_cast<std::size_t>(i)];
+            if (!(entry.time < now)) continue;
+            if (!SpawnDestroyedObject(*entry.object, GetExcludedIds())) continue;
+            destroyedObjects.erase(destroyedObjects.begin() + i);
+            AddObjectToActiveObjects(*entry.object, false);
+        }
+    }
+    for (const DestroyedObject& waiting : destroyedObjects) waiting.object->SetActive(false);
+}
+
 bool SpawnZone::SpawnDestroyedObject(Common::DamageableMapObject& obj, const std::vector<std::string>& excludedIds) {
     if (!spawnInfo) return false;
     if (ObjectsSpawner::PutInAvailableRandomPosition(obj, obj.transform(), *spawnInfo, excludedIds,

@@ -64,6 +64,9 @@ protected:
     // Real time in seconds since the game's first start: respawns count while the game is closed.
     static float Now();
     static bool IsPlayer(const Engine::Collider& other);
+    // After a saved document is restored: the waiting objects whose time has passed come
+    // back at once without animation (unless the avatar is inside); the others stay off.
+    void RestoreWaitingObjects();
 
     std::string id;
     bool playerIsInside = false;
