@@ -1,6 +1,9 @@
 #include "content/AvatarBuilder.h"
 
 #include "config/CharacterConfig.h"
+#include "content/AnimatorLoader.h"
+#include "content/WorldTemplates.h"
+#include "engine/Animator.h"
 #include "engine/Camera.h"
 #include "engine/Collider.h"
 #include "engine/MeshRenderer.h"
@@ -23,6 +26,8 @@ using Engine::MeshKind;
 using Engine::SceneObject;
 using Engine::Vector3;
 
+constexpr float kShadowSize = 1.3f;  // a little wider than the body
+
 SceneObject& Child(Engine::Scene& scene, const char* name, SceneObject& parent, Vector3 at = {0, 0, 0}) {
     SceneObject& o = scene.CreateObject(name, &parent.transform());
     o.transform().SetLocalPosition(at);
@@ -44,7 +49,10 @@ Characters::CharacterSkin& BuildSkin(Engine::Scene& scene, SceneObject& avatar) 
                               {0.6f, 0.7f, 0.3f});
     SceneObject& full = Mesh(scene, "BackpackLoad", skin, MeshKind::Cube, {0.95f, 0.75f, 0.20f}, {0, 1.6f, -0.45f},
                              {0.5f, 0.3f, 0.3f});
-    auto& animation = skin.AddComponent<Characters::AnimationController>();
+    Engine::Animator* animator = nullptr;
+    if (auto controller = FindAnimatorController(scene, kAvatarAnimator))
+        animator = &skin.AddComponent<Engine::Animator>(std::move(controller));
+    auto& animation = skin.AddComponent<Characters::AnimationController>(animator);
     Characters::CharacterSkin::Parts parts;
     parts.emptyBackpack = &empty;
     parts.fullBackpack = &full;
@@ -67,6 +75,10 @@ AvatarObjects BuildAvatar(Engine::Scene& scene, const Configuration::CharacterCo
         body.SetRadius(0.5f);
         body.SetCenter({0, 0.5f, 0});
         avatar.AddComponent<Engine::RigidBody>().SetIsKinematic(true);
+
+        // Follows the avatar on the ground without turning with it; the main building's quad
+        // takes it in when the avatar stands there.
+        AddShadow(scene, avatar, kShadowSize, false);
 
         SceneObject& views = Child(scene, "Views", avatar, {0, 2.3f, 0});
         SceneObject& healthBar = Child(scene, "HealthBar", views);

@@ -20,7 +20,9 @@ struct AvatarObjects {
     Gameplay::Characters::FollowCamera* followCamera = nullptr;
 };
 
-// The avatar is on the "Damageable" layer with the tag "Player". The follow camera goes on
+// The avatar is on the "Damageable" layer with the tag "Player". Its skin's animator plays the
+// scene's "avatar" controller (AnimatorLibrary); a scene without one gives the skin no animator.
+// A small shadow quad follows the avatar. The follow camera goes on
 // the scene's first camera, or on a new one when there is none.
 AvatarObjects BuildAvatar(Engine::Scene& scene, const Configuration::CharacterConfig& config);
 

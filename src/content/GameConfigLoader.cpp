@@ -676,6 +676,38 @@ void CheckAcrossFiles(const FormulasConfig& formulas, const SpecsConfig& specs, 
     }
 }
 
+// Every animated thing has its controller, declaring the parameters its code sets.
+void CheckAnimators(const std::string& contentDir, const AnimatorControllers& animators,
+                    const std::map<std::string, std::shared_ptr<const EnemyInfo>, std::less<>>& enemyInfos,
+                    Problems& problems) {
+    std::error_code error;
+    if (!fs::is_directory(fs::path(contentDir) / "animation", error)) return;  // reported once already
+    auto require = [&](const std::string& name, const auto& parameters, const std::string& user,
+                       const std::string& neededBy) {
+        auto it = animators.find(name);
+        if (it != animators.end()) {
+            RequireParameters(name, *it->second, parameters, user, problems);
+            return;
+        }
+        // A file that is there but failed to read has its own lines already.
+        if (fs::exists(fs::path(contentDir) / "animation" / (name + ".json"), error)) return;
+        problems.Add("animation/" + name + ".json", "", "(missing)", "needs a controller for " + neededBy);
+    };
+    require(kAvatarAnimator, CharacterAnimatorParameters(), "the avatar's animation", "the avatar's skin");
+    require(kGatesAnimator, GatesAnimatorParameters(), "the gates' opening", "the gates' leaf");
+    std::map<std::string, std::string> kindOfSkin;
+    for (const auto& [kind, info] : enemyInfos) {
+        require(kind, CharacterAnimatorParameters(), "the monsters' animation",
+                "the monster kind " + std::string(kMonstersFile) + " /enemyInfos/" + kind);
+        // The skin model carries the animator, so a skin plays one kind's controller.
+        auto [it, added] = kindOfSkin.emplace(info->Skin(), kind);
+        if (!added)
+            problems.Add(kMonstersFile, "/enemyInfos/" + kind + "/skin", "\"" + info->Skin() + "\"",
+                         "is the skin of " + it->second + " too; each monster kind needs a skin of its own, which "
+                         "plays the kind's animator controller");
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<const BlockInfo> ConfigAssets::FindBlockInfo(std::string_view id) const {
@@ -740,6 +772,9 @@ GameConfigLoadResult LoadGameConfig(const std::string& contentDir) {
                      [&](const EffectVisual& e) { return e.name == blocks.ChangeSkinEffect(); }))
         problems.Add(kBlocksFile, "/blocksConfig/changeSkinEffect", "\"" + blocks.ChangeSkinEffect() + "\"",
                      std::string("must name an effect of ") + kLevelFile + " visuals/effects");
+
+    assets->animators = ReadAnimatorControllers(contentDir, problems);
+    CheckAnimators(contentDir, assets->animators, assets->enemyInfos, problems);
 
     // The buildings file is checked against the highest building level just read.
     MapContentLoadResult map = LoadMapContent(contentDir, specsOk ? specs.MaxBuildingsLevel() : 0);

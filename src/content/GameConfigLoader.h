@@ -10,6 +10,7 @@
 #include "config/BlocksConfig.h"
 #include "config/GameConfig.h"
 #include "config/MonstersConfig.h"
+#include "content/AnimatorLoader.h"
 #include "content/Level.h"
 
 namespace Tessaloom::Gorvex::Content {
@@ -25,6 +26,8 @@ struct ConfigAssets {
     std::map<std::string, std::shared_ptr<const Configuration::EnemyInfo>, std::less<>> enemyInfos;  // by name
     std::shared_ptr<const Content::Level> level;  // level/level.json
     std::shared_ptr<const Content::MapContent> map;  // level/buildings.json
+    // animation/*.json by name: the avatar's, the gates' and one per monster kind (by its key).
+    AnimatorControllers animators;
 
     std::shared_ptr<const Configuration::BlockInfo> FindBlockInfo(std::string_view id) const;
     std::shared_ptr<const Configuration::EnemyInfo> FindEnemyInfo(std::string_view name) const;
@@ -37,9 +40,9 @@ struct GameConfigLoadResult {
     bool Ok() const { return problems.empty(); }
 };
 
-// Reads <contentDir>/config/*.json and the level, <contentDir>/level/level.json. Monster kinds
-// are validated as the editor would on every edit: radii that do not fit are logged as errors
-// and corrected, and loading goes on.
+// Reads <contentDir>/config/*.json, the animator controllers of <contentDir>/animation/ and the
+// level, <contentDir>/level/level.json. Monster kinds are validated as the editor would on every
+// edit: radii that do not fit are logged as errors and corrected, and loading goes on.
 GameConfigLoadResult LoadGameConfig(const std::string& contentDir);
 
 }  // namespace Tessaloom::Gorvex::Content

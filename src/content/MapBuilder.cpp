@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "content/AnimatorLoader.h"
 #include "content/WorldBuilder.h"
 #include "engine/Animator.h"
 #include "engine/Collider.h"
@@ -24,6 +25,7 @@ namespace Views = Gameplay::ViewControllers;
 namespace {
 
 constexpr const char* kGroundCircle = "BuildingGroundCircle";
+constexpr float kMainShadowSize = 4.6f;  // past the main building's foundation
 
 SceneObject& Child(Engine::Scene& scene, const std::string& name, SceneObject& parent, Vector3 at = {0, 0, 0}) {
     SceneObject& o = scene.CreateObject(name, &parent.transform());
@@ -100,20 +102,13 @@ Buildings::GatesBuilding& BuildGates(Engine::Scene& scene, const GatesContent& c
 
     // The leaf lives outside the skin: hiding the gate clears the skin while the leaf flies.
     SceneObject& animations = Child(scene, "Animations", root);
-    static const auto controller = Engine::AnimatorControllerBuilder("Gates")
-                                       .Trigger("Flip")
-                                       .Trigger("FlyUp")
-                                       .State("Closed", 1.0f).Default()
-                                       .State("Flip", 0.5f)
-                                       .State("FlyUp", 1.0f).Loop()
-                                       .Transition("Closed", "Flip").When("Flip")
-                                       .Transition("Flip", "FlyUp").When("FlyUp")
-                                       .Build();
-    auto& animator = animations.AddComponent<Engine::Animator>(controller);
+    Engine::Animator* animator = nullptr;
+    if (auto controller = FindAnimatorController(scene, kGatesAnimator))
+        animator = &animations.AddComponent<Engine::Animator>(std::move(controller));
     SceneObject& leaf = content.model.empty() ? Child(scene, "Leaf", animations)
                                               : scene.Instantiate(content.model, &animations.transform());
     Buildings::GatesAnimationsController::Settings anim;
-    anim.animator = &animator;
+    anim.animator = animator;
     anim.gatesTransform = &leaf;
     anim.delayBeforeFlyUp = content.delayBeforeFlyUp;
     anim.flyUpHeight = content.flyUpHeight;
@@ -135,6 +130,9 @@ Buildings::MainBuilding& BuildMainBuilding(Engine::Scene& scene, const MainBuild
     root.transform().SetPosition(content.position);
     if (!content.skin.empty()) scene.Instantiate(content.skin, &Child(scene, "Skin", root).transform());
     SceneObject& respawn = Child(scene, "RespawnPoint", root, content.respawnOffset);
+    // The main quad: it takes in the small quads that touch it, so the ground by the building
+    // is darkened once.
+    AddShadow(scene, root, kMainShadowSize, true, true);
     return root.AddComponent<Buildings::MainBuilding>(&AddTrigger(scene, root), &respawn);
 }
 

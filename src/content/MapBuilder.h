@@ -84,11 +84,14 @@ struct MapContent {
     std::vector<ModelVisual> models;       // the looks the entries name
 };
 
-// The templates every building object uses: the ground circle and the gates' animator.
+// The templates every building object uses: the ground circle.
 void RegisterBuildingTemplates(Engine::Scene& scene);
 
 Gameplay::Buildings::SpecBuilding& BuildSpecBuilding(Engine::Scene& scene, const SpecBuildingContent& content);
+// The leaf's animator plays the scene's "gates" controller (AnimatorLibrary); without one the
+// leaf has no animator.
 Gameplay::Buildings::GatesBuilding& BuildGates(Engine::Scene& scene, const GatesContent& content);
+// With a static main shadow quad under the building.
 Gameplay::Buildings::MainBuilding& BuildMainBuilding(Engine::Scene& scene, const MainBuildingContent& content);
 
 // Registers the models, builds every object and the map that holds them (zones join later

@@ -81,6 +81,10 @@ SoundManager& BuildSoundManager(Engine::Scene& scene) {
 
 WorldObjects BuildWorld(Engine::Scene& scene, const ConfigAssets& assets) {
     WorldObjects world;
+    // The builders take their animators' controllers from the scene; a monster skin plays its kind's.
+    AnimatorLibrary& animators = InstallAnimators(scene, assets.animators);
+    for (const auto& [kind, info] : assets.enemyInfos)
+        if (auto it = assets.animators.find(kind); it != assets.animators.end()) animators.Add(info->Skin(), it->second);
     if (!assets.level || !assets.gameConfig) return world;
     const Level& level = *assets.level;
     const auto& blocks = assets.gameConfig->BlocksConfig();

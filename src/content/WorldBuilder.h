@@ -34,7 +34,8 @@ struct WorldObjects {
 // The sound manager with one clip per sound, made at start-up.
 Gameplay::Common::SoundManager& BuildSoundManager(Engine::Scene& scene);
 
-// The assets (and the level they hold) must outlive the scene.
+// The assets (and the level they hold) must outlive the scene. The animator controllers go into
+// the scene's AnimatorLibrary, where the avatar and the map find theirs: build the world first.
 WorldObjects BuildWorld(Engine::Scene& scene, const ConfigAssets& assets);
 
 // Sets every zone up as the map does at start: the player's saved active zones hold the

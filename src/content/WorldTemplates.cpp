@@ -1,5 +1,7 @@
 #include "content/WorldTemplates.h"
 
+#include "content/AnimatorLoader.h"
+#include "engine/Animator.h"
 #include "engine/Collider.h"
 #include "engine/MeshRenderer.h"
 #include "engine/NavMeshAgent.h"
@@ -109,7 +111,10 @@ void RegisterModel(Engine::Scene& scene, const ModelVisual& model) {
                 auto& body = root.AddComponent<Engine::SphereCollider>();
                 body.SetRadius(model.bodyRadius);
                 body.SetCenter({0, model.bodyHeight * 0.5f, 0});
-                root.AddComponent<Characters::AnimationController>();
+                Engine::Animator* animator = nullptr;
+                if (auto controller = FindAnimatorController(s, model.name))
+                    animator = &root.AddComponent<Engine::Animator>(std::move(controller));
+                root.AddComponent<Characters::AnimationController>(animator);
                 root.AddComponent<Spawners::EnemySkin>(&hit.transform(), &top.transform());
                 break;
             }

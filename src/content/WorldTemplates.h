@@ -52,6 +52,8 @@ void RegisterBlockTemplate(Engine::Scene& scene, const Configuration::TemplateNa
 // navigation agent.
 void RegisterEnemyTemplate(Engine::Scene& scene, const Configuration::TemplateName& name,
                            const Configuration::EffectName& hitEffect);
+// A monster skin's animator plays the controller the scene's AnimatorLibrary holds under the
+// model's name, when it holds one.
 void RegisterModel(Engine::Scene& scene, const ModelVisual& model);
 // A ground shadow quad of `size` by `size` under the parent, just above the ground.
 Gameplay::ShadowPlane& AddShadow(Engine::Scene& scene, Engine::SceneObject& parent, float size, bool isStatic,

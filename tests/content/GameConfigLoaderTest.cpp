@@ -54,7 +54,8 @@ TEST(GameConfigLoaderTest, ValuesComeFromTheFilesNotFromCode) {
     TestSupport::TempDir empty;
     const auto none = Content::LoadGameConfig(empty.Path());
     EXPECT_EQ(none.assets, nullptr);
-    EXPECT_EQ(none.problems.size(), 13u) << Lines(none.problems);  // eleven assets, the level and its buildings
+    // Eleven assets, the animation folder, the level and its buildings.
+    EXPECT_EQ(none.problems.size(), 14u) << Lines(none.problems);
 }
 
 struct BrokenCase {

@@ -5,14 +5,19 @@
 #include "content/GameConfigLoader.h"
 #include "controller/Game.h"
 #include "controller/Meta.h"
+#include "engine/Animator.h"
+#include "engine/MeshRenderer.h"
 #include "engine/NavMeshAgent.h"
 #include "engine/NavigationCrowd.h"
+#include "gameplay/characters/AnimationController.h"
+#include "gameplay/characters/CharacterSkin.h"
 #include "gameplay/characters/CharacterStateMachine.h"
 #include "gameplay/common/SoundManager.h"
 #include "gameplay/world/Block.h"
 #include "gameplay/world/BlocksZone.h"
 #include "gameplay/world/MonsterBaseMachine.h"
 #include "gameplay/world/MonstersZone.h"
+#include "gameplay/world/ShadowPlane.h"
 #include "gameplay/world/SpawnerZoneSaveData.h"
 #include "persistence/Persistence.h"
 #include "support/GameFixtures.h"
@@ -88,9 +93,61 @@ TEST_F(WorldGame, WolvesChaseAndHitTheAvatar) {
     auto& wolf = dynamic_cast<MonsterBaseMachine&>(*zone.Enemies().front());
     Avatar().transform().SetPosition(wolf.transform().Position() + Engine::Vector3(3.5f, 0, 0));
     const float hp = Avatar().Hp();
+    Engine::Animator* animator = wolf.sceneObject().GetComponentInChildren<Engine::Animator>(true);
+    ASSERT_NE(animator, nullptr);
     ASSERT_TRUE(FramesUntil([&] { return wolf.State() == MonsterState::Pursuit; }, 60 * 3));
     EXPECT_TRUE(wolf.NavMeshAgent().Enabled());
+    EXPECT_EQ(animator->CurrentStateName(), "Run");
+    ASSERT_TRUE(FramesUntil([&] { return wolf.State() == MonsterState::Attack; }, 60 * 10));
+    EXPECT_EQ(animator->CurrentStateName(), "Attack");
     ASSERT_TRUE(FramesUntil([&] { return Avatar().Hp() < hp; }, 60 * 10));
+}
+
+TEST_F(WorldGame, EveryModelPlaysTheControllerOfWhatItIs) {
+    auto controllerOf = [](const Engine::SceneObject& o) -> std::string {
+        const auto* animator = o.GetComponentInChildren<Engine::Animator>(true);
+        return animator && animator->Controller() ? animator->Controller()->name : "(none)";
+    };
+    for (const auto& [zone, kind] : {std::pair{"MonstersZone_Wolves", "wolf"}, std::pair{"MonstersZone_Boars", "boar"},
+                                     std::pair{"MonstersZone_Bears", "bear"}})
+        for (auto* monster : Zone<MonstersZone>(zone).Enemies()) EXPECT_EQ(controllerOf(monster->sceneObject()), kind) << zone;
+    // The avatar's footsteps come from its skin's animator.
+    auto* animation = Avatar().Skin()->AnimationController();
+    ASSERT_NE(animation, nullptr);
+    ASSERT_NE(animation->Animator(), nullptr);
+    EXPECT_EQ(animation->Animator()->Controller()->name, "avatar");
+    EXPECT_EQ(animation->Animator()->CurrentStateName(), "Idle");
+    for (const char* gates : {"Gates_Deep", "Gates_Far"}) {
+        Engine::SceneObject* o = world.scene.Find(gates);
+        ASSERT_NE(o, nullptr) << gates;
+        EXPECT_EQ(controllerOf(*o), "gates") << gates;
+    }
+}
+
+TEST_F(WorldGame, TheMainBuildingsShadowTakesInTheAvatarsWhileItStandsThere) {
+    Engine::SceneObject* building = world.scene.Find("MainBuilding");
+    ASSERT_NE(building, nullptr);
+    auto* main = building->GetComponentInChildren<Gameplay::ShadowPlane>();
+    auto* avatar = Avatar().sceneObject().GetComponentInChildren<Gameplay::ShadowPlane>();
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_TRUE(main->IsMain());
+    EXPECT_FALSE(avatar->IsMain());
+
+    // At the building's edge the avatar's quad sticks out: the main quad stretches over it.
+    const Engine::Vector3 centre = building->transform().Position();
+    const float edge = main->Extents().x;
+    Avatar().transform().SetPosition(centre + Engine::Vector3(edge, 0, 0));
+    world.Frames(12);
+    EXPECT_FALSE(avatar->Renderer().Visible());
+    EXPECT_NEAR(main->Mesh().boundsMax.x, edge + avatar->Extents().x, 1e-3f);
+
+    // The quad follows the avatar away and shows again; the main quad shrinks back.
+    Avatar().transform().SetPosition(centre + Engine::Vector3(edge + 10, 0, 0));
+    world.Frames(12);
+    EXPECT_TRUE(avatar->Renderer().Visible());
+    EXPECT_NEAR(avatar->transform().Position().x, Avatar().transform().Position().x, 1e-3f);
+    EXPECT_NEAR(main->Mesh().boundsMax.x, edge, 1e-3f);
 }
 
 }  // namespace

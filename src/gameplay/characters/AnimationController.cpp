@@ -1,22 +1,42 @@
 #include "gameplay/characters/AnimationController.h"
 
+#include "engine/SceneObject.h"
+
 namespace Tessaloom::Gorvex::Gameplay::Characters {
 
-std::uint32_t AnimationController::Hash(std::string_view name) {
-    // FNV-1a: stable across runs and platforms.
-    std::uint32_t h = 2166136261u;
-    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h;
+AnimationController::AnimationController(Engine::Animator* given)
+    : animator(given),
+      idleHash(Engine::Animator::StringToHash("Idle")),
+      runHash(Engine::Animator::StringToHash("Run")),
+      attackHash(Engine::Animator::StringToHash("Attack")),
+      deathHash(Engine::Animator::StringToHash("Death")),
+      walkHash(Engine::Animator::StringToHash("Walk")),
+      splashHash(Engine::Animator::StringToHash("Splash")),
+      attackSpeedHash(Engine::Animator::StringToHash("AttackSpeed")) {}
+
+void AnimationController::Awake() { Bound(); }
+
+Engine::Animator* AnimationController::Bound() {
+    if (!bound) {
+        bound = true;
+        if (!animator) animator = sceneObject().GetComponent<Engine::Animator>();
+        if (animator) stepToken = animator->AddEventHandler(kStepEvent, [this] { OnStepAnimationEvent(); });
+    }
+    return animator.Get();
 }
 
-void AnimationController::Awake() {
-    idleHash = Hash("Idle");
-    runHash = Hash("Run");
-    attackHash = Hash("Attack");
-    deathHash = Hash("Death");
-    walkHash = Hash("Walk");
-    splashHash = Hash("Splash");
-    attackSpeedHash = Hash("AttackSpeed");
+void AnimationController::OnDestroy() {
+    // The handler calls into this component; an animator on another object may outlive it.
+    if (Engine::Animator* a = animator.Get(); a && stepToken) a->RemoveEventHandler(stepToken);
+    stepToken = 0;
+}
+
+void AnimationController::SetTrigger(int id) {
+    if (Engine::Animator* a = Bound()) a->SetTrigger(id);
+}
+
+void AnimationController::ResetTrigger(int id) {
+    if (Engine::Animator* a = Bound()) a->ResetTrigger(id);
 }
 
 void AnimationController::Walk() {
@@ -43,7 +63,10 @@ void AnimationController::Attack() {
     isIdle = false;
 }
 
-void AnimationController::SetAttackSpeed(float speed) { floats[attackSpeedHash] = speed; }
+void AnimationController::SetAttackSpeed(float speed) {
+    if (Engine::Animator* a = Bound()) a->SetFloat(attackSpeedHash, speed);
+}
+
 void AnimationController::SplashAttack() { SetTrigger(splashHash); }
 void AnimationController::ResetAttack() { ResetTrigger(attackHash); }
 
@@ -55,17 +78,5 @@ void AnimationController::Death() {
 void AnimationController::OnStepAnimationEvent() {
     if (!isIdle && footstepSound) footstepSound->PlayCharacterStep();
 }
-
-bool AnimationController::IsTriggerSet(std::string_view name) const {
-    auto it = triggers.find(Hash(name));
-    return it != triggers.end() && it->second;
-}
-
-float AnimationController::GetFloat(std::string_view name) const {
-    auto it = floats.find(Hash(name));
-    return it == floats.end() ? 0.0f : it->second;
-}
-
-void AnimationController::ConsumeTrigger(std::string_view name) { ResetTrigger(Hash(name)); }
 
 }  // namespace Tessaloom::Gorvex::Gameplay::Characters

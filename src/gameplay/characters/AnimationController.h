@@ -1,10 +1,9 @@
 #pragma once
-// Turns the behaviour of the avatar and of monsters into animator parameters: the triggers
-// "Idle", "Run", "Attack", "Death", "Walk", "Splash" and the float "AttackSpeed".
-#include <cstdint>
-#include <string_view>
-#include <unordered_map>
-
+// Turns the behaviour of the avatar and of monsters into parameters of their animator: the
+// triggers "Idle", "Run", "Attack", "Death", "Walk", "Splash" and the float "AttackSpeed".
+// The walk and run clips call back at each footstep through the animation event
+// "OnStepAnimationEvent".
+#include "engine/Animator.h"
 #include "engine/Component.h"
 #include "gameplay/common/ISoundPlayer.h"
 
@@ -12,9 +11,14 @@ namespace Tessaloom::Gorvex::Gameplay::Characters {
 
 class AnimationController final : public Engine::Component {
 public:
-    static std::uint32_t Hash(std::string_view name);
+    // The name of the footstep event in the walk and run clips.
+    static constexpr const char* kStepEvent = "OnStepAnimationEvent";
+
+    // Drives the animator of its own object unless given another (a model child's).
+    explicit AnimationController(Engine::Animator* animator = nullptr);
 
     void Awake() override;
+    void OnDestroy() override;
 
     void Walk();
     void Run();
@@ -28,23 +32,21 @@ public:
 
     void SetSoundPlayer(Common::ISoundPlayer* sound) { footstepSound = sound; }
     bool IsIdle() const { return isIdle; }
-
-    // The parameters as the animator holds them: a set trigger stays set until reset or
-    // consumed by a transition.
-    bool IsTriggerSet(std::string_view name) const;
-    float GetFloat(std::string_view name) const;
-    void ConsumeTrigger(std::string_view name);
+    // The animator driven, or none when the model has no animator.
+    Engine::Animator* Animator() const { return animator.Get(); }
 
 private:
-    void SetTrigger(std::uint32_t hash) { triggers[hash] = true; }
-    void ResetTrigger(std::uint32_t hash) { triggers[hash] = false; }
+    // Finds the animator on first use and listens to its footsteps.
+    Engine::Animator* Bound();
+    void SetTrigger(int id);
+    void ResetTrigger(int id);
 
-    std::uint32_t idleHash = 0, runHash = 0, attackHash = 0, deathHash = 0, walkHash = 0, splashHash = 0,
-                  attackSpeedHash = 0;
+    Engine::Ref<Engine::Animator> animator;
+    bool bound = false;
+    Engine::EventToken stepToken = 0;
+    const int idleHash, runHash, attackHash, deathHash, walkHash, splashHash, attackSpeedHash;
     bool isIdle = false;
     Common::ISoundPlayer* footstepSound = nullptr;
-    std::unordered_map<std::uint32_t, bool> triggers;
-    std::unordered_map<std::uint32_t, float> floats;
 };
 
 }  // namespace Tessaloom::Gorvex::Gameplay::Characters

@@ -5,6 +5,7 @@
 
 #include "config/CharacterConfig.h"
 #include "config/VFXsConfig.h"
+#include "content/AnimatorLoader.h"
 #include "content/AvatarBuilder.h"
 #include "engine/PreferenceStore.h"
 #include "gameplay/TestTargets.h"
@@ -43,6 +44,12 @@ inline Tessaloom::Gorvex::Model::PlayerStats AvatarStats() {
     return s;
 }
 
+// The animator controllers of the bundled data, read once.
+inline const Tessaloom::Gorvex::Content::AnimatorControllers& BundledAnimators() {
+    static const auto loaded = Tessaloom::Gorvex::Content::LoadAnimatorControllers(GORVEX_SOURCE_DATA_DIR);
+    return loaded.controllers;
+}
+
 class AvatarWorld {
 public:
     using Fields = Tessaloom::Gorvex::Configuration::CharacterConfig::Fields;
@@ -55,6 +62,7 @@ public:
         Model::Persistence::SetStore(&store);
         Model::Persistence::SaveObj(Model::Player(stats));
         world.scene.GetInput().dpi = 320;
+        Content::InstallAnimators(world.scene, BundledAnimators());
         avatar = Content::BuildAvatar(world.scene, config);
         saves = std::make_unique<Serialization::SaveManager>(world.scene, avatar.character, 60'000);
         player = &saves->LoadPlayer();

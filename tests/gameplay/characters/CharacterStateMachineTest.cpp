@@ -34,7 +34,9 @@ TEST(AvatarAttack, SpeedFactorScalesTheDamageDelayTheAnimationAndTheIdleAfterAKi
         ASSERT_TRUE(w.FramesUntil([&] { return avatar.IsDamagePending(); }));
         const double swing = w.Now();
         EXPECT_EQ(avatar.State(), CharacterState::Attack);
-        EXPECT_FLOAT_EQ(avatar.Skin()->AnimationController()->GetFloat("AttackSpeed"), c.animationSpeed);
+        Engine::Animator* animator = avatar.Skin()->AnimationController()->Animator();
+        ASSERT_NE(animator, nullptr);
+        EXPECT_FLOAT_EQ(animator->GetFloat("AttackSpeed"), c.animationSpeed);
         ASSERT_TRUE(w.FramesUntil([&] { return !monster.hits.empty(); }));
         EXPECT_GE(w.Now() - swing, c.damageDelay - 1e-6);
         EXPECT_LE(w.Now() - swing, c.damageDelay + kFrame + 1e-6);  // the delay is a float
