@@ -1,4 +1,5 @@
-// The looks of the views over world objects: where they are drawn and how hints float.
+// The looks of the views over world objects: where they are drawn, how hints float, and the
+// price call-out a finger can press.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,14 +7,19 @@
 #include <vector>
 
 #include "engine/Camera.h"
+#include "engine/ClipSynth.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTestDriver.h"
+#include "gameplay/buildings/BuildingViews.h"
 #include "gameplay/buildings/HealthBarView.h"
 #include "gameplay/buildings/HintView.h"
 #include "gameplay/buildings/ResourcesView.h"
+#include "gameplay/common/SoundManager.h"
 #include "model/Loot.h"
+#include "persistence/GameTime.h"
 #include "support/GameFixtures.h"
+#include "ui/components/WorldViews.h"
 
 using namespace Tessaloom::Gorvex;
 using Engine::Vector2;
@@ -38,8 +44,43 @@ struct World {
                 if (line.text == text) found.push_back(command.rect);
         return found;
     }
+    // The icons drawn now, in drawing order.
+    std::vector<std::string> Icons() {
+        std::vector<std::string> found;
+        for (const auto& command : scene().Service<Engine::UI::UiSystem>().BuildDrawList().commands)
+            if (command.kind == Engine::UI::DrawCommand::Kind::Image && command.sprite.rfind("icon_", 0) == 0)
+                found.push_back(command.sprite);
+        return found;
+    }
+    std::vector<std::string> Texts() {
+        std::vector<std::string> found;
+        for (const auto& command : scene().Service<Engine::UI::UiSystem>().BuildDrawList().commands)
+            for (const auto& line : command.lines) found.push_back(line.text);
+        return found;
+    }
+    // Where the camera sees the point; the world canvas is one unit per pixel on this screen.
+    Vector2 Seen(const Engine::Vector3& point) {
+        Vector2 at{0, 0};
+        EXPECT_TRUE(Tessaloom::Gorvex::UI::Components::WorldToCanvas(scene(), point, at));
+        return at;
+    }
     TestSupport::ClockedScene clocked;
     Engine::UI::UiTestDriver ui{clocked.scene};
+};
+
+// A sound manager with a click clip, to hear whether a click sounded.
+struct Clicks {
+    explicit Clicks(Engine::Scene& scene) {
+        Gameplay::Common::SoundManager::Clips clips;
+        clips.buttonClickClip = Engine::ClipSynth::Tone("click", 880, 0.5f);
+        sound = &scene.CreateObject("Sound").AddComponent<Gameplay::Common::SoundManager>(clips);
+    }
+    bool Sounding() const {
+        for (const Engine::AudioSource* s : sound->AudioSources())
+            if (s->IsPlaying() && s->Clip() && s->Clip()->Name() == "click") return true;
+        return false;
+    }
+    Gameplay::Common::SoundManager* sound;
 };
 
 TEST(WorldViews, AHealthBarIsDrawnOverItsObjectAndFollowsIt) {
@@ -101,6 +142,133 @@ TEST(WorldViews, ALootPreviewOfMeatShowsOnlyTheMeatEntryOverItsObject) {
     EXPECT_EQ(sprites, std::vector<std::string>{"icon_meat"});
     EXPECT_EQ(texts, std::vector<std::string>{"5"});
     EXPECT_NEAR(at.Center().y, 360, 20) << "over the block";
+}
+
+TEST(WorldViews, APriceCalloutShowsOnlyThePartsOfThePriceOverItsObject) {
+    World w;
+    Engine::SceneObject& gate = w.scene().CreateObject("Gate");
+    gate.transform().SetPosition({2, 1, 0});
+    auto& callout = gate.AddComponent<Gameplay::ViewControllers::BuildingResourcesView>();
+    callout.Setup(Model::Loot(0, 0, 5, 0), [] {});
+    w.ui.Step(1);
+    EXPECT_EQ(w.Icons(), std::vector<std::string>{"icon_coin"});
+    EXPECT_EQ(w.Texts(), std::vector<std::string>{"5"});
+    const Vector2 over = w.Seen({2, 1, 0});
+    const Engine::UI::Rect panel = w.ui.Find("WorldCanvas/PriceCallout").GetComponent<Engine::UI::RectTransform>()->ScreenRect();
+    EXPECT_NEAR(panel.Center().x, over.x, 1);
+    EXPECT_NEAR(panel.Center().y, over.y, 1);
+
+    callout.UpdateCost(Model::Loot(1500, 20, 0, 7));
+    w.ui.Step(1);
+    EXPECT_EQ(w.Icons(), (std::vector<std::string>{"icon_dollar", "icon_meat"})) << "gems are never shown here";
+    EXPECT_EQ(w.Texts(), (std::vector<std::string>{"1.5K", "20"}));
+}
+
+TEST(WorldViews, PressingTheCalloutSoundsTheClickThenRunsTheLastActionOnce) {
+    World w;
+    Clicks clicks(w.scene());
+    Engine::SceneObject& gate = w.scene().CreateObject("Gate");
+    auto& callout = gate.AddComponent<Gameplay::ViewControllers::BuildingResourcesView>();
+    int first = 0, second = 0;
+    bool soundedFirst = false;
+    callout.Setup(Model::Loot(10, 0, 0, 0), [&] { ++first; });
+    // A price update sets the call-out up again: only the action changes, the click stays bound once.
+    callout.Setup(Model::Loot(20, 0, 0, 0), [&] {
+        ++second;
+        soundedFirst = clicks.Sounding();
+    });
+    w.ui.Step(1);
+    w.ui.Click("WorldCanvas/PriceCallout");
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_TRUE(soundedFirst);
+
+    const Vector2 where = w.ui.CenterOf("WorldCanvas/PriceCallout");
+    gate.SetActive(false);
+    w.ui.Tap(where);
+    EXPECT_EQ(second, 1) << "a hidden call-out is not there to press";
+    gate.SetActive(true);
+    w.ui.Tap(where);
+    EXPECT_EQ(second, 2);
+}
+
+TEST(WorldViews, TheMineCounterShowsItsResourceAndRisesEverySecondToTheCapacity) {
+    World w;
+    Gameplay::GameTime::Attach(w.scene());
+    Gameplay::GameTime::Setup(Gameplay::GameTimeData());
+    Engine::SceneObject& mine = w.scene().CreateObject("Mine");
+    mine.transform().SetPosition({-2, 2, 0});
+    auto& counter = mine.AddComponent<Gameplay::ViewControllers::ResourcesMinedView>();
+    w.ui.Step(1);
+    EXPECT_TRUE(w.Texts().empty()) << "nothing to show before the mine sets it up";
+
+    // Reset 2.5 s ago at 2 a second: 5 of 10 in stock.
+    counter.Setup(Gameplay::GameTime::RealTime() - 2.5f, 2, 10, Model::ResourceType::Meat);
+    w.ui.Step(1);
+    EXPECT_EQ(w.Icons(), std::vector<std::string>{"icon_meat"});
+    EXPECT_EQ(w.Texts(), std::vector<std::string>{"5/10"});
+    w.ui.Step(60);
+    EXPECT_EQ(w.Texts(), std::vector<std::string>{"7/10"});
+    w.ui.Step(180);
+    EXPECT_EQ(w.Texts(), std::vector<std::string>{"10/10"});
+    EXPECT_FALSE(counter.Counting());
+    const Vector2 over = w.Seen({-2, 2, 0});
+    const Engine::UI::Rect panel = w.ui.Find("WorldCanvas/MinedCounter").GetComponent<Engine::UI::RectTransform>()->ScreenRect();
+    EXPECT_NEAR(panel.Center().x, over.x, 1);
+    EXPECT_NEAR(panel.Center().y, over.y, 1);
+
+    Engine::SceneObject& bank = w.scene().CreateObject("Bank");
+    bank.AddComponent<Gameplay::ViewControllers::ResourcesMinedView>().Setup(Gameplay::GameTime::RealTime(), 1, 50,
+                                                                             Model::ResourceType::Dollars);
+    mine.SetActive(false);
+    w.ui.Step(1);
+    EXPECT_EQ(w.Icons(), std::vector<std::string>{"icon_dollar"});
+    EXPECT_EQ(w.Texts(), std::vector<std::string>{"0/50"});
+    Gameplay::GameTime::Detach(w.scene());
+}
+
+TEST(WorldViews, AGroundLabelShowsItsTextBesideItsBuildingUntilEmptiedOrHidden) {
+    World w;
+    Engine::SceneObject& building = w.scene().CreateObject("Building");
+    Engine::SceneObject& ground = w.scene().CreateObject("GroundLabel", &building.transform());
+    ground.transform().SetLocalPosition({0, -1, 0});
+    auto& label = ground.AddComponent<Gameplay::ViewControllers::TextLabel>();
+    w.ui.Step(1);
+    EXPECT_TRUE(w.Texts().empty());
+    label.SetText("Build the forge");
+    w.ui.Step(1);
+    auto drawn = w.Drawn("Build the forge");
+    ASSERT_EQ(drawn.size(), 1u);
+    const Vector2 over = w.Seen({0, -1, 0});
+    EXPECT_NEAR(drawn[0].Center().x, over.x, 2);
+    EXPECT_NEAR(drawn[0].Center().y, over.y, 2);
+
+    building.transform().SetPosition({1, 0, 0});
+    w.ui.Step(1);
+    drawn = w.Drawn("Build the forge");
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_NEAR(drawn[0].Center().x, w.Seen({1, -1, 0}).x, 2) << "it goes with its building";
+
+    ground.SetActive(false);
+    w.ui.Step(1);
+    EXPECT_TRUE(w.Texts().empty());
+    ground.SetActive(true);
+    label.SetText("");
+    w.ui.Step(1);
+    EXPECT_TRUE(w.Texts().empty());
+}
+
+TEST(WorldViews, ViewsRemovedWithTheirObjectTakeTheirLooksAlong) {
+    World w;
+    Engine::SceneObject& building = w.scene().CreateObject("Building");
+    building.AddComponent<Gameplay::ViewControllers::TextLabel>().SetText("Forge");
+    building.AddComponent<Gameplay::ViewControllers::BuildingResourcesView>().Setup(Model::Loot(5, 0, 0, 0), {});
+    w.ui.Step(1);
+    EXPECT_EQ(w.Texts().size(), 2u);
+    w.scene().Destroy(building);
+    w.ui.Step(1);
+    EXPECT_TRUE(w.Texts().empty());
+    EXPECT_EQ(Tessaloom::Gorvex::UI::Components::WorldCanvas(w.scene()).transform().ChildCount(), 0);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #pragma once
 // Arrows around the avatar: one home arrow toward the main target, or during parts of the
-// tutorial one arrow per tutorial target. The arrows are child objects of the view.
+// tutorial one arrow per tutorial target. The arrows are child objects of the view, each a
+// pivot at the avatar turned toward its target, with a flat arrow lying on the ground a little
+// way out along its forward.
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/SceneObject.h"
 
@@ -27,6 +30,7 @@ private:
     static Engine::Ref<Engine::SceneObject> Of(Engine::Transform* t) {
         return t ? Engine::Ref<Engine::SceneObject>(&t->sceneObject()) : Engine::Ref<Engine::SceneObject>();
     }
+    Engine::SceneObject& BuildArrow(const char* name, const Engine::Color& color);
     void SwitchOffTutorialArrows();
     static void Point(Engine::SceneObject& arrow, const Engine::SceneObject& target);
 

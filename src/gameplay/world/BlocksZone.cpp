@@ -8,12 +8,16 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "gameplay/world/Block.h"
-#include "gameplay/world/BlocksZoneView.h"
 #include "gameplay/world/SpawnerZoneSaveData.h"
 #include "model/PlayerStats.h"
 #include "persistence/Persistence.h"
+#include "ui/components/ResourceViews.h"
+#include "ui/components/WorldViews.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Spawners {
+
+// The countdown floats above the blocks rather than among them.
+constexpr Engine::Vector3 kViewLift{0, 2.5f, 0};
 
 BlocksZone::BlocksZone(Settings settings) : SpawnZone(settings.id), settings(std::move(settings)) {}
 
@@ -38,16 +42,8 @@ void BlocksZone::SetupZone(const Configuration::BlocksConfig& blocksConfig, bool
     const bool hasGems = std::any_of(settings.spawnObjects.begin(), settings.spawnObjects.end(),
                                      [](const SpawnObject& o) { return o.blockInfo->Loot().Gems > 0; });
     if (hasGems) {
-        if (!blocksZoneView) {
-            Engine::SceneObject& view =
-                scene().HasTemplate(config->BlocksZoneView())
-                    ? scene().Instantiate(config->BlocksZoneView(), transform().Position(), Engine::IdentityRotation())
-                    : scene().CreateObject("BlocksZoneView");
-            if (!scene().HasTemplate(config->BlocksZoneView())) view.transform().SetPosition(transform().Position());
-            blocksZoneView = view.GetComponent<BlocksZoneView>();
-            if (!blocksZoneView) blocksZoneView = &view.AddComponent<BlocksZoneView>();
-        }
-        blocksZoneView->Hide();
+        if (!blocksZoneView) CreateView();
+        blocksZoneView->sceneObject().SetActive(false);
     }
 
     AddBoxTrigger({Width(), 2, Height()});
@@ -59,6 +55,24 @@ void BlocksZone::SetupZone(const Configuration::BlocksConfig& blocksConfig, bool
     for (Block* block : blocks) Subscribe(*block);
     for (const DestroyedObject& waiting : destroyedObjects)
         if (auto* block = dynamic_cast<Block*>(waiting.object.Get())) Subscribe(*block);
+}
+
+// Content may give its own template of the countdown; without one (or with one lacking
+// the view) the standard countdown stands over the zone.
+void BlocksZone::CreateView() {
+    const Configuration::TemplateName& name = config->BlocksZoneView();
+    if (!name.empty() && scene().HasTemplate(name)) {
+        Engine::SceneObject& view = scene().Instantiate(name, transform().Position(), Engine::IdentityRotation());
+        blocksZoneView = view.GetComponentInChildren<UI::Components::BlocksZoneView>(true);
+        if (blocksZoneView) return;
+        Engine::Log::Warning("Template " + name + " of zone " + id + " has no BlocksZoneView");
+        scene().Destroy(view);
+    }
+    blocksZoneView = &UI::Components::BuildBlocksZoneCountdown(scene(), transform().Position() + kViewLift);
+}
+
+void BlocksZone::OnDestroy() {
+    if (blocksZoneView) scene().Destroy(blocksZoneView->sceneObject());
 }
 
 bool BlocksZone::CheckZoneSavedIds(const SpawnerZoneSaveData& data) const {
@@ -190,10 +204,10 @@ void BlocksZone::UpdateUi() {
         if (!next || waiting.time < *next) next = waiting.time;
     }
     if (!next) {
-        blocksZoneView->Hide();
+        blocksZoneView->sceneObject().SetActive(false);
         return;
     }
-    blocksZoneView->Show();
+    blocksZoneView->sceneObject().SetActive(true);
     blocksZoneView->Setup(*next - now);
 }
 

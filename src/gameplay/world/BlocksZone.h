@@ -11,11 +11,13 @@
 namespace Tessaloom::Gorvex::Model {
 class PlayerStats;
 }
+namespace Tessaloom::Gorvex::UI::Components {
+class BlocksZoneView;
+}
 
 namespace Tessaloom::Gorvex::Gameplay::Spawners {
 
 class Block;
-class BlocksZoneView;
 struct SpawnerZoneSaveData;
 
 // A block kind of a zone; the content owns the record.
@@ -51,10 +53,13 @@ public:
 
     void OnTriggerEnter(Engine::Collider& other) override;
     void OnTriggerExit(Engine::Collider& other) override;
+    // The countdown lives on the world canvas, outside the zone's tree.
+    void OnDestroy() override;
 
     // In play, in order of placement and respawn.
     const std::vector<Block*>& Blocks() const { return blocks; }
-    BlocksZoneView* View() const { return blocksZoneView.Get(); }
+    // The countdown to the next gem block; only zones with gem blocks have one.
+    UI::Components::BlocksZoneView* View() const { return blocksZoneView.Get(); }
     const Settings& GetSettings() const { return settings; }
 
 private:
@@ -65,6 +70,7 @@ private:
                        const Engine::Vector3& position, const Engine::Quaternion& rotation);
     void Subscribe(Block& block);
     void SaveZone() const;
+    void CreateView();
     Engine::Vector3 Center() const;
     float Width() const;
     float Height() const;
@@ -74,7 +80,7 @@ private:
     std::function<void(const std::string&)> onZoneChanged;
     const Model::PlayerStats* playerStats = nullptr;
     const Configuration::BlocksConfig* config = nullptr;
-    Engine::Ref<BlocksZoneView> blocksZoneView;
+    Engine::Ref<UI::Components::BlocksZoneView> blocksZoneView;
 };
 
 }  // namespace Tessaloom::Gorvex::Gameplay::Spawners

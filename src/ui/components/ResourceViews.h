@@ -156,6 +156,8 @@ public:
     // Seconds; the same time again leaves the running countdown alone.
     void Setup(float time);
     float LastTimer() const { return lastTimer; }
+    const Engine::UI::Text& TimerText() const { return *timerText; }
+    bool IsCounting() const { return timerCoroutine.IsRunning(); }
 
 private:
     Engine::Routine Countdown(float time, double startTime);

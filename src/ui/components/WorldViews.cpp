@@ -10,6 +10,8 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "ui/components/ResourceViews.h"
+#include "ui/components/Widgets.h"
 
 namespace Tessaloom::Gorvex::UI::Components {
 
@@ -17,6 +19,9 @@ using namespace Engine::UI;
 
 constexpr const char* kWorldCanvasName = "WorldCanvas";
 constexpr Engine::Color kOutline{0.04f, 0.05f, 0.10f, 0.95f};
+constexpr Engine::Color kBackdrop{0.05f, 0.06f, 0.10f, 0.78f};
+constexpr Engine::Color kNotEnough{0.95f, 0.28f, 0.22f, 1};
+constexpr Engine::Color kCalloutEdge{1.0f, 0.78f, 0.25f, 1};
 
 RectTransform& WorldCanvas(Engine::Scene& scene) {
     if (Engine::SceneObject* found = scene.Find(kWorldCanvasName)) return RectOf(*found);
@@ -48,7 +53,7 @@ bool WorldToCanvas(Engine::Scene& scene, const Engine::Vector3& world, Engine::V
     return true;
 }
 
-void WorldFollower::LateUpdate() {
+void WorldFollower::Place() {
     const Engine::Vector3 point = (anchor ? anchor->transform().Position() : fixedPoint) + offset;
     Engine::Vector2 at;
     const bool seen = WorldToCanvas(scene(), point, at);
@@ -78,6 +83,41 @@ RectTransform& Floating(Engine::Scene& scene, const std::string& name, Engine::S
     group->SetBlocksRaycasts(false);
     follower = &rt.sceneObject().AddComponent<WorldFollower>(anchor, offset, *group);
     return rt;
+}
+
+HorizontalLayoutGroup& Row(Engine::SceneObject& object, float spacing, Padding padding = {}) {
+    auto& row = object.AddComponent<HorizontalLayoutGroup>();
+    row.SetSpacing(spacing);
+    row.SetPadding(padding);
+    row.SetChildAlignment(Alignment::MiddleCenter);
+    row.SetChildForceExpand(false, false);
+    return row;
+}
+
+void FitToContent(Engine::SceneObject& object) {
+    object.AddComponent<ContentSizeFitter>().SetFit(FitMode::PreferredSize, FitMode::PreferredSize);
+}
+
+Text& OutlinedText(Engine::Scene& scene, const std::string& name, Engine::Transform& parent, float size) {
+    RectTransform& rt = CreateUiObject(scene, name, &parent, {10, size * 1.2f});
+    Text& text = rt.sceneObject().AddComponent<Text>("", size);
+    text.SetAlignment(Alignment::MiddleLeft);
+    text.SetOutline(kOutline, 1.5f);
+    return text;
+}
+
+// One part of a price: the resource's icon and the amount.
+ResourceUnitView& PriceEntry(Engine::Scene& scene, const std::string& name, Engine::Transform& parent,
+                             const char* sprite, float size) {
+    RectTransform& entry = CreateUiObject(scene, name, &parent, {10, size * 1.3f});
+    Row(entry.sceneObject(), 4).SetChildAlignment(Alignment::MiddleLeft);
+    CreateUiObject(scene, "Icon", &entry.transform(), {size * 1.2f, size * 1.2f})
+        .sceneObject()
+        .AddComponent<Image>(sprite)
+        .SetPreserveAspect(true);
+    Text& value = OutlinedText(scene, "Value", entry.transform(), size);
+    return entry.sceneObject().AddComponent<ResourceUnitView>(value, kNotEnough, Engine::Vector3{0.25f, 0.25f, 0},
+                                                              0.25f);
 }
 }  // namespace
 
@@ -157,6 +197,88 @@ LootPreviewLook BuildLootPreviewLook(Engine::Scene& scene, Engine::SceneObject& 
     }
     look.root = &rt.sceneObject();
     return look;
+}
+
+PriceCalloutLook BuildPriceCalloutLook(Engine::Scene& scene, Engine::SceneObject& anchor) {
+    Engine::Scene::Construction construction(scene);
+    PriceCalloutLook look;
+    CanvasGroup* group = nullptr;
+    WorldFollower* follower = nullptr;
+    RectTransform& rt = Floating(scene, "PriceCallout", &anchor, {0, 0, 0}, group, follower);
+    // The world canvas lets touches through; this one is a button.
+    group->SetIgnoreParentGroups(true);
+    group->SetBlocksRaycasts(true);
+    Image& backdrop = rt.sceneObject().AddComponent<Image>("panel_flat", kBackdrop);
+    Row(rt.sceneObject(), 12, {14, 14, 6, 6});
+    FitToContent(rt.sceneObject());
+    RectTransform& edge = CreateUiObject(scene, "Edge", &rt.transform());
+    edge.Stretch();
+    edge.sceneObject().AddComponent<LayoutElement>().SetIgnoreLayout(true);
+    edge.sceneObject().AddComponent<Image>("panel_outline", kCalloutEdge).SetRaycastTarget(false);
+    ResourceUnitView& dollars = PriceEntry(scene, "Dollars", rt.transform(), "icon_dollar", 24);
+    ResourceUnitView& meat = PriceEntry(scene, "Meat", rt.transform(), "icon_meat", 24);
+    ResourceUnitView& coins = PriceEntry(scene, "Coins", rt.transform(), "icon_coin", 24);
+    look.priceView = &rt.sceneObject().AddComponent<SimplePriceView>(dollars, meat, coins);
+    look.button = &rt.sceneObject().AddComponent<Button>();
+    look.button->SetTargetGraphic(&backdrop);
+    rt.sceneObject().AddComponent<Buttons::ButtonClickAnimation>(Engine::AnimationCurve::Linear(0, 1, 0.08f, 0.9f),
+                                                                 look.button);
+    look.root = &rt.sceneObject();
+    return look;
+}
+
+MinedCounterLook BuildMinedCounterLook(Engine::Scene& scene, Engine::SceneObject& anchor) {
+    Engine::Scene::Construction construction(scene);
+    MinedCounterLook look;
+    CanvasGroup* group = nullptr;
+    WorldFollower* follower = nullptr;
+    RectTransform& rt = Floating(scene, "MinedCounter", &anchor, {0, 0, 0}, group, follower);
+    rt.sceneObject().AddComponent<Image>("pill", kBackdrop);
+    Row(rt.sceneObject(), 6, {10, 14, 4, 4});
+    FitToContent(rt.sceneObject());
+    RectTransform& icon = CreateUiObject(scene, "Icon", &rt.transform(), {28, 28});
+    look.icon = &icon.sceneObject().AddComponent<Image>();
+    look.icon->SetPreserveAspect(true);
+    look.text = &OutlinedText(scene, "Text", rt.transform(), 22);
+    look.root = &rt.sceneObject();
+    return look;
+}
+
+GroundLabelLook BuildGroundLabelLook(Engine::Scene& scene, Engine::SceneObject& anchor) {
+    Engine::Scene::Construction construction(scene);
+    GroundLabelLook look;
+    CanvasGroup* group = nullptr;
+    WorldFollower* follower = nullptr;
+    RectTransform& rt = Floating(scene, "GroundLabel", &anchor, {0, 0, 0}, group, follower);
+    Row(rt.sceneObject(), 0);
+    FitToContent(rt.sceneObject());
+    look.text = &OutlinedText(scene, "Text", rt.transform(), 22);
+    look.text->SetAlignment(Alignment::MiddleCenter);
+    look.text->SetOutline(kOutline, 2);
+    look.root = &rt.sceneObject();
+    return look;
+}
+
+BlocksZoneView& BuildBlocksZoneCountdown(Engine::Scene& scene, const Engine::Vector3& worldPoint) {
+    BlocksZoneView* view = nullptr;
+    {
+        Engine::Scene::Construction construction(scene);
+        CanvasGroup* group = nullptr;
+        WorldFollower* follower = nullptr;
+        RectTransform& rt = Floating(scene, "BlocksZoneView", nullptr, {0, 0, 0}, group, follower);
+        follower->SetWorldPoint(worldPoint);
+        rt.sceneObject().AddComponent<Image>("pill", kBackdrop);
+        Row(rt.sceneObject(), 6, {10, 14, 4, 4});
+        FitToContent(rt.sceneObject());
+        CreateUiObject(scene, "Icon", &rt.transform(), {26, 26})
+            .sceneObject()
+            .AddComponent<Image>("icon_clock")
+            .SetPreserveAspect(true);
+        Text& text = OutlinedText(scene, "Text", rt.transform(), 24);
+        view = &rt.sceneObject().AddComponent<BlocksZoneView>(text);
+    }
+    view->sceneObject().SetActive(false);
+    return *view;
 }
 
 }  // namespace Tessaloom::Gorvex::UI::Components

@@ -14,12 +14,16 @@ namespace Engine {
 class Scene;
 }
 namespace Engine::UI {
+class Button;
 class Image;
 class RectTransform;
 class Text;
 }  // namespace Engine::UI
 
 namespace Tessaloom::Gorvex::UI::Components {
+
+class BlocksZoneView;
+class SimplePriceView;
 
 // The overlay canvas of the world's views, made on first use, drawn below the screens.
 Engine::UI::RectTransform& WorldCanvas(Engine::Scene& scene);
@@ -32,12 +36,17 @@ class WorldFollower final : public Engine::Component {
 public:
     WorldFollower(Engine::SceneObject* anchor, Engine::Vector3 offset, Engine::UI::CanvasGroup& group)
         : anchor(anchor), offset(offset), group(&group) {}
-    void LateUpdate() override;
+    // Placed at once as well: a view shown in the middle of a frame gets its first late
+    // update only in the next one, and would be drawn at the canvas corner until then.
+    void OnEnable() override { Place(); }
+    void LateUpdate() override { Place(); }
     void SetOffset(const Engine::Vector3& value) { offset = value; }
     // Without an anchor it stays over this fixed point.
     void SetWorldPoint(const Engine::Vector3& value) { fixedPoint = value; }
 
 private:
+    void Place();
+
     Engine::Ref<Engine::SceneObject> anchor;
     Engine::Vector3 offset;
     Engine::Vector3 fixedPoint{0, 0, 0};
@@ -90,5 +99,32 @@ struct LootPreviewLook {
     Engine::UI::Text* values[4] = {};
 };
 LootPreviewLook BuildLootPreviewLook(Engine::Scene& scene, Engine::SceneObject& anchor);
+
+// The price call-out over an unbuilt building or a closed gate: a panel that is a button,
+// holding the price line. Unlike the other world views it catches touches.
+struct PriceCalloutLook {
+    Engine::SceneObject* root = nullptr;
+    Engine::UI::Button* button = nullptr;
+    SimplePriceView* priceView = nullptr;
+};
+PriceCalloutLook BuildPriceCalloutLook(Engine::Scene& scene, Engine::SceneObject& anchor);
+
+// The stock counter over an auto-mine: the resource's icon and "stock/capacity".
+struct MinedCounterLook {
+    Engine::SceneObject* root = nullptr;
+    Engine::UI::Image* icon = nullptr;
+    Engine::UI::Text* text = nullptr;
+};
+MinedCounterLook BuildMinedCounterLook(Engine::Scene& scene, Engine::SceneObject& anchor);
+
+// A building's label on the ground next to it.
+struct GroundLabelLook {
+    Engine::SceneObject* root = nullptr;
+    Engine::UI::Text* text = nullptr;
+};
+GroundLabelLook BuildGroundLabelLook(Engine::Scene& scene, Engine::SceneObject& anchor);
+
+// The countdown over a block zone, standing over the fixed point; it starts hidden.
+BlocksZoneView& BuildBlocksZoneCountdown(Engine::Scene& scene, const Engine::Vector3& worldPoint);
 
 }  // namespace Tessaloom::Gorvex::UI::Components

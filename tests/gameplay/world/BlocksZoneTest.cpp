@@ -4,13 +4,17 @@
 #include <optional>
 #include <set>
 
+#include "engine/Camera.h"
 #include "engine/Log.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "gameplay/world/Block.h"
 #include "gameplay/world/BlocksZone.h"
-#include "gameplay/world/BlocksZoneView.h"
 #include "gameplay/world/SpawnerZoneSaveData.h"
 #include "gameplay/world/WorldFixture.h"
 #include "model/PlayerStats.h"
+#include "ui/components/ResourceViews.h"
+#include "ui/components/WorldViews.h"
 
 namespace {
 
@@ -299,17 +303,71 @@ TEST_F(BlocksZoneTest, CountdownShowsTheTimeToTheNextGemBlock) {
     BlocksZone& zone = MakeZone(2, 1, {&pouch});
     Setup(zone);
     ASSERT_NE(zone.View(), nullptr);
-    EXPECT_FALSE(zone.View()->Shown());
+    const Engine::SceneObject& view = zone.View()->sceneObject();
+    EXPECT_FALSE(view.ActiveSelf());
     w.SetRealTime(100);
     zone.Blocks().front()->Hit(1000);
     w.Frames(1);
-    EXPECT_TRUE(zone.View()->Shown());
-    EXPECT_NEAR(zone.View()->Seconds(), 600, 0.1f);
+    EXPECT_TRUE(view.ActiveSelf());
+    EXPECT_NEAR(zone.View()->LastTimer(), 600, 0.1f);
+    EXPECT_EQ(zone.View()->TimerText().GetText(), "00:09:59");
 
     w.SetRealTime(701);
     w.Frames(2);
-    EXPECT_FALSE(zone.View()->Shown());
+    EXPECT_FALSE(view.ActiveSelf());
     EXPECT_EQ(zone.Blocks().size(), 2u);
+}
+
+TEST_F(BlocksZoneTest, TheCountdownIsDrawnOverTheZoneAndFollowsTheTimeLeft) {
+    w.scene().GetInput().screenWidth = 1280;
+    w.scene().GetInput().screenHeight = 720;
+    Engine::SceneObject& camera = w.scene().CreateObject("Camera");
+    camera.transform().SetPosition({4, 12, -6});
+    camera.transform().SetRotation(Engine::LookRotation({0, -12, 10}));
+    camera.AddComponent<Engine::Camera>();
+    auto drawn = [this](const std::string& text) {
+        std::vector<Engine::UI::Rect> found;
+        for (const auto& command : w.scene().Service<Engine::UI::UiSystem>().BuildDrawList().commands)
+            for (const auto& line : command.lines)
+                if (line.text == text) found.push_back(command.rect);
+        return found;
+    };
+
+    auto fields = TestSupport::WorldScene::Ore("pouch");
+    fields.loot = {0, 0, 0, 2};
+    fields.respawnDelay = 3725;
+    const BlockInfo pouch(fields);
+    BlocksZone& zone = MakeZone(2, 1, {&pouch});
+    zone.transform().SetPosition({4, 0, 4});
+    Setup(zone);
+    w.SetRealTime(100.5);
+    zone.Blocks().front()->Hit(1000);
+    w.Frames(1);
+    auto at = drawn("01:02:04");
+    ASSERT_EQ(at.size(), 1u);
+    // Over the zone, a little above its blocks.
+    Engine::Vector2 over;
+    ASSERT_TRUE(UI::Components::WorldToCanvas(w.scene(), zone.transform().Position() + Engine::Vector3{0, 2.5f, 0}, over));
+    const Engine::UI::Rect panel = zone.View()->sceneObject().GetComponent<Engine::UI::RectTransform>()->ScreenRect();
+    EXPECT_NEAR(panel.Center().x, over.x, 1);
+    EXPECT_NEAR(panel.Center().y, over.y, 1);
+    EXPECT_TRUE(panel.Contains(at[0].Center()));
+
+    w.Frames(120);
+    EXPECT_EQ(drawn("01:02:02").size(), 1u);
+    w.SetRealTime(3825 - 59.5);
+    w.Frames(1);
+    EXPECT_EQ(drawn("00:00:59").size(), 1u);
+    w.SetRealTime(3826);
+    w.Frames(2);
+    EXPECT_TRUE(drawn("00:00:00").empty());
+    EXPECT_FALSE(zone.View()->sceneObject().ActiveInHierarchy());
+}
+
+TEST_F(BlocksZoneTest, ZonesWithoutGemBlocksHaveNoCountdown) {
+    BlocksZone& zone = MakeZone(2, 1, {&ore});
+    Setup(zone);
+    EXPECT_EQ(zone.View(), nullptr);
 }
 
 }  // namespace
