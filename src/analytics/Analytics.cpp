@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/Exceptions.h"
 #include "engine/Log.h"
 #include "model/Player.h"
 
@@ -62,6 +63,10 @@ void Analytics::ReportBuildingSpecLevelUp(std::string_view buildingName, std::st
                       ", spec_name=" + std::string(specName) + ", spec_level=" + std::to_string(specLevel));
 }
 
+void Analytics::ReportTutorialStageCompleted(std::string_view stepName) {
+    Engine::Log::Info("Analytics event tutorial_complete: tutorial_step=" + std::string(stepName));
+}
+
 void Analytics::ReportGatesOpened(std::string_view gatesName) {
     Engine::Log::Info("Analytics event gate_open: gate_name=" + std::string(gatesName));
 }
@@ -78,6 +83,40 @@ void Analytics::ReportPowerUpBuy(Model::PowerUpType powerUpType, int level, floa
 
 void Analytics::ReportPopupMissingGemsBuy(std::string_view productName) {
     Engine::Log::Info("Analytics event popup_missing_gems_buy: product_name=" + std::string(productName));
+}
+
+void Analytics::ReportVideoRewardGet(std::string_view rewardName, Model::RewardType rewardGettingType) {
+    Engine::Log::Info("Analytics event video_reward_get: reward_name=" + std::string(rewardName) +
+                      ", reward_getting_type=" + GetRewardType(rewardGettingType));
+}
+
+void Analytics::ReportDailyBonusGet(int bonusDayNumber, Model::ResourceType resourceType, double resourceCount,
+                                    int totalBonusCount) {
+    Engine::Log::Info("Analytics event daily_bonus_get: bonus_day_number=" + std::to_string(bonusDayNumber) +
+                      ", resource_type=" + GetResourcesType(resourceType) + ", resource_count=" +
+                      std::to_string(resourceCount) + ", total_bonus_count=" + std::to_string(totalBonusCount));
+}
+
+void Analytics::ReportShopGemsPackBuy(std::string_view gemsPackName) {
+    Engine::Log::Info("Analytics event shop_gems_pack_buy: gems_pack_name=" + std::string(gemsPackName));
+}
+
+std::string Analytics::GetResourcesType(Model::ResourceType resourceType) {
+    switch (resourceType) {
+        case Model::ResourceType::Dollars: return "dollar";
+        case Model::ResourceType::Coins: return "coin";
+        case Model::ResourceType::Meat: return "meat";
+        case Model::ResourceType::Gems: return "gems";
+    }
+    throw Engine::ArgumentOutOfRangeException("resourceType", "Unknown resource type " + Model::ToString(resourceType));
+}
+
+std::string Analytics::GetRewardType(Model::RewardType rewardType) {
+    switch (rewardType) {
+        case Model::RewardType::Adv: return "adv";
+        case Model::RewardType::Gems: return "gems";
+    }
+    throw Engine::ArgumentOutOfRangeException("rewardType", "Unknown reward type " + Model::ToString(rewardType));
 }
 
 int Analytics::ReportedErrorCount() { return reportedErrors; }

@@ -1,6 +1,7 @@
 #pragma once
 // The game's analytics facade. Until the analytics service is wired in, reports are
 // written to the log only: nothing is sent anywhere.
+#include <string>
 #include <string_view>
 
 #include "model/Enums.h"
@@ -32,6 +33,8 @@ public:
     static void ReportBuildingLevelUp(std::string_view buildingName, int buildingLevel);
     static void ReportBuildingSpecLevelUp(std::string_view buildingName, std::string_view specName, int specLevel);
     static void ReportGatesOpened(std::string_view gatesName);
+    // A tutorial step marked for analytics finished.
+    static void ReportTutorialStageCompleted(std::string_view stepName);
     // The analytics key of a spec or mine building id; empty for an unknown id.
     static std::string_view BuildingKey(std::string_view buildingId);
 
@@ -39,6 +42,18 @@ public:
     static void ReportShopResourcePackBuy(Model::ResourceType resourceType, std::string_view productName);
     static void ReportPowerUpBuy(Model::PowerUpType powerUpType, int level, float value);
     static void ReportPopupMissingGemsBuy(std::string_view productName);
+    // A rewarded offer or revival granted after a watched video ("adv") or for gems ("gems").
+    static void ReportVideoRewardGet(std::string_view rewardName, Model::RewardType rewardGettingType);
+    // A daily gift opened: its day in the cycle (1 to 3), what it gave, and gifts opened in total.
+    static void ReportDailyBonusGet(int bonusDayNumber, Model::ResourceType resourceType, double resourceCount,
+                                    int totalBonusCount);
+    // A gem pack bought from the shop screen.
+    static void ReportShopGemsPackBuy(std::string_view gemsPackName);
+
+    // The parameter encodings: "dollar", "coin", "meat", "gems" and "adv", "gems"; another
+    // value raises ArgumentOutOfRangeException ("resourceType", "rewardType").
+    static std::string GetResourcesType(Model::ResourceType resourceType);
+    static std::string GetRewardType(Model::RewardType rewardType);
 
     // Error reports made since the process started, for tests.
     static int ReportedErrorCount();

@@ -10,6 +10,7 @@
 #include "config/BlocksConfig.h"
 #include "config/MonstersConfig.h"
 #include "content/WorldTemplates.h"
+#include "model/Loot.h"
 
 namespace Tessaloom::Gorvex::Content {
 
@@ -39,6 +40,77 @@ struct LevelMonstersZone {
     std::optional<Engine::Color> groundColor;
 };
 
+// One link of the tutorial chain and what its kind reads.
+struct LevelTutorialStep {
+    enum class Kind {
+        PlaceCharacter,
+        PlayerTrigger,
+        SetupCompass,
+        SetupCompassToMainBuilding,
+        SetupTutorialView,
+        SetupTutorialViewWithDelay,
+        ShowCollectResourcesUi,
+        WaitForDamageInBlocksZone,
+        WaitForScreenClick,
+        WaitingForMonsterDeath,
+        WaitingForResourcesCollection,
+    };
+    Kind kind = Kind::WaitForScreenClick;
+    bool isSaved = false;
+    bool isIgnoreInProgress = false;
+    bool isAnalyticReport = false;
+    std::string analyticsEventName;
+    Engine::Vector3 position{0, 0, 0};
+    float rotationY = 0;  // degrees
+    float radius = 2;     // trigger steps
+    std::int32_t uiStep = 0;
+    float delay = 0;
+    float resourcesDelay = 0;
+    float messageDelay = 0;
+    float uiFadeOutTime = 2;
+    float searchRadius = 6;
+    float searchTimeout = 0.5f;
+};
+
+// A building the tutorial points at once it is affordable, or a place the camera visits.
+struct LevelTutorialBuildingStep {
+    enum class Kind { SpecBuildingCompass, GatesCompass, WaitForBuilding };
+    Kind kind = Kind::SpecBuildingCompass;
+    std::int32_t uniqueId = 0;
+    std::string building;            // compass steps: the building's id in the buildings file
+    std::vector<std::string> gates;  // ids of gates, at least one open (or none listed)
+    Engine::Vector3 position{0, 0, 0};  // wait steps
+    Model::Loot cost;                   // wait steps
+    std::string text;                   // wait steps
+};
+
+// A hint of the overlay: one text, or several parts shown one after another.
+struct LevelTutorialMessage {
+    std::string text;
+    std::vector<std::string> parts;
+    float delayShowItem = 0.5f;
+    float lifeTime = 5;
+};
+
+struct LevelTutorial {
+    float destroyGatesTime = 3;
+    float buildingsCameraSpeed = 12;
+    float buildingsCameraWaitUiTime = 2.5f;
+    float buildingArrowJumpHeight = 3;
+    float buildingArrowJumpPeriod = 1;
+    float timeoutHideTextViewItem = 0.4f;
+    std::vector<LevelTutorialMessage> messages;  // numbered from 0
+    std::string progressTitle;
+    bool showProgress = true;
+    LevelBlocksZone blocksZone;
+    float blocksZoneTriggerRadius = 4;
+    std::vector<LevelTutorialStep> steps;
+    std::vector<LevelTutorialBuildingStep> buildingSteps;
+};
+
+// The overlay's messages the steps show by number.
+inline constexpr std::size_t kTutorialMessageCount = 5;
+
 struct Level {
     std::vector<ModelVisual> models;
     std::vector<EffectVisual> effects;
@@ -49,6 +121,8 @@ struct Level {
     Engine::Vector2 groundMax{50, 50};
     std::vector<LevelBlocksZone> blocksZones;
     std::vector<LevelMonstersZone> monstersZones;
+    // The first minutes' guided steps; none in a level without a tutorial.
+    std::optional<LevelTutorial> tutorial;
 };
 
 }  // namespace Tessaloom::Gorvex::Content

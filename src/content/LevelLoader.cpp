@@ -86,6 +86,204 @@ void NeedModel(ObjectReader& r, const Names& names, std::string_view key, const 
         r.Report(key, "\"" + name + "\"", std::string(what) + " must name a model of visuals/models");
 }
 
+
+LevelBlocksZone ReadBlocksZone(ObjectReader& e, const ConfigAssets& assets, const Names& names) {
+    LevelBlocksZone z;
+    z.id = e.String("id", true);
+    z.position = ReadVector(e, "position", {0, 0, 0});
+    z.zoneWidthInCells = e.Int("zoneWidthInCells", AtLeast(1));
+    z.zoneHeightInCells = e.Int("zoneHeightInCells", AtLeast(1));
+    z.weightOfVoid = e.Optional("weightOfVoid") ? e.Int("weightOfVoid", NonNegative()) : 1;
+    ForEachObject(e, "kinds", [&](ObjectReader& k) {
+        LevelBlockKind kind;
+        const std::string id = k.String("blockInfo", true);
+        kind.weight = k.Optional("weight") ? k.Int("weight", NonNegative()) : 1;
+        kind.blockInfo = assets.FindBlockInfo(id);
+        if (!id.empty() && !kind.blockInfo) {
+            k.Report("blockInfo", "\"" + id + "\"", "must name a block of config/blocks.json");
+            return;
+        }
+        if (!kind.blockInfo) return;
+        const auto& info = *kind.blockInfo;
+        NeedModel(k, names, "blockInfo", info.Skin(), ("the skin of " + id).c_str());
+        NeedModel(k, names, "blockInfo", info.HiddenSkin(), ("the hidden skin of " + id).c_str());
+        for (const auto& shard : info.ShardsPrefabs())
+            NeedModel(k, names, "blockInfo", shard, ("a shard of " + id).c_str());
+        if (!info.HiddenSkin().empty() && info.Type() == Configuration::BlockType::None)
+            k.Report("blockInfo", "\"" + id + "\"", "a block of type None cannot have a hidden skin");
+        z.kinds.push_back(std::move(kind));
+    });
+    if (z.kinds.empty()) e.Report("kinds", "[]", "a block zone needs at least one kind");
+    if (e.Optional("groundColor")) z.groundColor = ReadRgba(e, "groundColor");
+    return z;
+}
+
+const std::vector<std::string>& TutorialStepKindNames() {
+    static const std::vector<std::string> names{"PlaceCharacter",
+                                                "PlayerTrigger",
+                                                "SetupCompass",
+                                                "SetupCompassToMainBuilding",
+                                                "SetupTutorialView",
+                                                "SetupTutorialViewWithDelay",
+                                                "ShowCollectResourcesUi",
+                                                "WaitForDamageInBlocksZone",
+                                                "WaitForScreenClick",
+                                                "WaitingForMonsterDeath",
+                                                "WaitingForResourcesCollection"};
+    return names;
+}
+const std::vector<std::string>& TutorialViewNames() {
+    static const std::vector<std::string> names{"HideTutorial", "ShowMainCanvas", "Movement", "Mining",
+                                                "CollectedResources"};
+    return names;
+}
+const std::vector<std::string>& BuildingStepKindNames() {
+    static const std::vector<std::string> names{"SpecBuildingCompass", "GatesCompass", "WaitForBuilding"};
+    return names;
+}
+
+std::vector<std::string> ReadStrings(ObjectReader& r, std::string_view key) {
+    std::vector<std::string> out;
+    const Json* list = r.Optional(key);
+    if (!list) return out;
+    if (!list->is_array()) {
+        r.Report(key, ValueText(*list), "must be a list of texts");
+        return out;
+    }
+    for (const Json& item : *list) {
+        if (item.is_string() && !item.get<std::string>().empty()) out.push_back(item.get<std::string>());
+        else r.Report(key, ValueText(item), "every entry must be a non-empty text");
+    }
+    return out;
+}
+
+LevelTutorialStep ReadTutorialStep(ObjectReader& e) {
+    using Kind = LevelTutorialStep::Kind;
+    LevelTutorialStep step;
+    step.kind = static_cast<Kind>(e.Name("kind", TutorialStepKindNames()));
+    if (e.Optional("isSaved")) step.isSaved = e.Bool("isSaved");
+    if (e.Optional("isIgnoreInProgress")) step.isIgnoreInProgress = e.Bool("isIgnoreInProgress");
+    if (e.Optional("analyticsEventName")) {
+        step.analyticsEventName = e.String("analyticsEventName", true);
+        step.isAnalyticReport = true;
+    }
+    switch (step.kind) {
+        case Kind::PlaceCharacter:
+            step.position = ReadVector(e, "position", step.position);
+            step.rotationY = e.FloatOr("rotationY", 0);
+            break;
+        case Kind::PlayerTrigger:
+        case Kind::SetupCompass:
+            step.position = ReadVector(e, "position", step.position);
+            if (step.kind == Kind::PlayerTrigger) step.radius = e.FloatOr("radius", step.radius, Positive());
+            break;
+        case Kind::SetupTutorialView:
+        case Kind::SetupTutorialViewWithDelay:
+            step.uiStep = static_cast<std::int32_t>(e.Name("uiStep", TutorialViewNames()));
+            if (step.kind == Kind::SetupTutorialViewWithDelay) {
+                step.delay = e.Float("delay", NonNegative());
+                // Only the collected-resources view ends the delayed step: another would hold the chain.
+                if (step.uiStep != 4)
+                    e.Report("uiStep", "\"" + TutorialViewNames()[static_cast<std::size_t>(step.uiStep)] + "\"",
+                             "a delayed view step must use CollectedResources, the only view it finishes with");
+            }
+            break;
+        case Kind::ShowCollectResourcesUi:
+            step.resourcesDelay = e.Float("resourcesDelay", NonNegative());
+            step.messageDelay = e.Float("messageDelay", NonNegative());
+            break;
+        case Kind::WaitingForMonsterDeath:
+            step.uiFadeOutTime = e.Float("uiFadeOutTime", NonNegative());
+            step.searchRadius = e.Float("searchRadius", Positive());
+            step.searchTimeout = e.Float("searchTimeout", Positive());
+            break;
+        case Kind::SetupCompassToMainBuilding:
+        case Kind::WaitForDamageInBlocksZone:
+        case Kind::WaitForScreenClick:
+        case Kind::WaitingForResourcesCollection:
+            break;
+    }
+    return step;
+}
+
+std::optional<LevelTutorial> ReadTutorial(ObjectReader& root, const ConfigAssets& assets, const Names& names,
+                                          const std::set<std::string, std::less<>>& zoneIds) {
+    if (!root.Optional("tutorial")) return std::nullopt;
+    ObjectReader t = root.Object("tutorial");
+    if (!t.Valid()) return std::nullopt;
+    LevelTutorial tutorial;
+    tutorial.destroyGatesTime = t.FloatOr("destroyGatesTime", tutorial.destroyGatesTime, NonNegative());
+    tutorial.buildingsCameraSpeed = t.FloatOr("buildingsCameraSpeed", tutorial.buildingsCameraSpeed, Positive());
+    tutorial.buildingsCameraWaitUiTime =
+        t.FloatOr("buildingsCameraWaitUiTime", tutorial.buildingsCameraWaitUiTime, NonNegative());
+    tutorial.buildingArrowJumpHeight = t.FloatOr("buildingArrowJumpHeight", tutorial.buildingArrowJumpHeight);
+    tutorial.buildingArrowJumpPeriod = t.FloatOr("buildingArrowJumpPeriod", tutorial.buildingArrowJumpPeriod, Positive());
+    tutorial.timeoutHideTextViewItem =
+        t.FloatOr("timeoutHideTextViewItem", tutorial.timeoutHideTextViewItem, NonNegative());
+    if (t.Optional("progressTitle")) tutorial.progressTitle = t.String("progressTitle");
+    if (t.Optional("showProgress")) tutorial.showProgress = t.Bool("showProgress");
+
+    ForEachObject(t, "messages", [&](ObjectReader& m) {
+        LevelTutorialMessage message;
+        if (m.Optional("parts")) {
+            message.parts = ReadStrings(m, "parts");
+            if (message.parts.empty()) m.Report("parts", "[]", "a message of parts needs at least one part");
+            message.delayShowItem = m.Float("delayShowItem", NonNegative());
+            message.lifeTime = m.Float("lifeTime", Positive());
+        } else {
+            message.text = m.String("text", true);
+        }
+        tutorial.messages.push_back(std::move(message));
+    });
+    if (tutorial.messages.size() < kTutorialMessageCount)
+        t.Report("messages", std::to_string(tutorial.messages.size()) + " messages",
+                 "the steps show messages 0 to " + std::to_string(kTutorialMessageCount - 1));
+
+    bool hasZone = false;
+    if (t.Optional("blocksZone")) {
+        ObjectReader z = t.Object("blocksZone");
+        if (z.Valid()) {
+            tutorial.blocksZone = ReadBlocksZone(z, assets, names);
+            tutorial.blocksZoneTriggerRadius = z.FloatOr("triggerRadius", tutorial.blocksZoneTriggerRadius, Positive());
+            if (zoneIds.count(tutorial.blocksZone.id))
+                z.Report("id", "\"" + tutorial.blocksZone.id + "\"", "zone ids must be unique");
+            z.Finish();
+            hasZone = true;
+        }
+    }
+
+    ForEachObject(t, "steps", [&](ObjectReader& e) {
+        LevelTutorialStep step = ReadTutorialStep(e);
+        if (step.kind == LevelTutorialStep::Kind::WaitForDamageInBlocksZone && !hasZone)
+            e.Report("kind", "\"WaitForDamageInBlocksZone\"", "needs the tutorial's blocksZone");
+        tutorial.steps.push_back(std::move(step));
+    });
+    if (tutorial.steps.empty()) t.Report("steps", "[]", "a tutorial needs at least one step");
+
+    // The building steps' ids share one list with the free steps' positions: the manager is
+    // free step 0, so ids start at 1.
+    std::set<std::int32_t> ids;
+    ForEachObject(t, "buildingSteps", [&](ObjectReader& e) {
+        using Kind = LevelTutorialBuildingStep::Kind;
+        LevelTutorialBuildingStep step;
+        step.kind = static_cast<Kind>(e.Name("kind", BuildingStepKindNames()));
+        step.uniqueId = e.Int("uniqueId", AtLeast(1));
+        if (!ids.insert(step.uniqueId).second)
+            e.Report("uniqueId", std::to_string(step.uniqueId), "building step ids must be unique");
+        step.gates = ReadStrings(e, "gates");
+        if (step.kind == Kind::WaitForBuilding) {
+            step.position = ReadVector(e, "position", step.position);
+            step.cost = ReadLoot(e, "cost");
+            step.text = e.String("text", true);
+        } else {
+            step.building = e.String("building", true);
+        }
+        tutorial.buildingSteps.push_back(std::move(step));
+    });
+    t.Finish();
+    return tutorial;
+}
+
 }  // namespace
 
 std::shared_ptr<const Level> ReadLevel(const std::string& contentDir, const ConfigAssets& assets, Problems& problems) {
@@ -155,34 +353,8 @@ std::shared_ptr<const Level> ReadLevel(const std::string& contentDir, const Conf
         if (!id.empty() && !zoneIds.insert(id).second) e.Report("id", "\"" + id + "\"", "zone ids must be unique");
     };
     ForEachObject(root, "blocksZones", [&](ObjectReader& e) {
-        LevelBlocksZone z;
-        z.id = e.String("id", true);
+        LevelBlocksZone z = ReadBlocksZone(e, assets, names);
         uniqueId(e, z.id);
-        z.position = ReadVector(e, "position", {0, 0, 0});
-        z.zoneWidthInCells = e.Int("zoneWidthInCells", AtLeast(1));
-        z.zoneHeightInCells = e.Int("zoneHeightInCells", AtLeast(1));
-        z.weightOfVoid = e.Optional("weightOfVoid") ? e.Int("weightOfVoid", NonNegative()) : 1;
-        ForEachObject(e, "kinds", [&](ObjectReader& k) {
-            LevelBlockKind kind;
-            const std::string id = k.String("blockInfo", true);
-            kind.weight = k.Optional("weight") ? k.Int("weight", NonNegative()) : 1;
-            kind.blockInfo = assets.FindBlockInfo(id);
-            if (!id.empty() && !kind.blockInfo) {
-                k.Report("blockInfo", "\"" + id + "\"", "must name a block of config/blocks.json");
-                return;
-            }
-            if (!kind.blockInfo) return;
-            const auto& info = *kind.blockInfo;
-            NeedModel(k, names, "blockInfo", info.Skin(), ("the skin of " + id).c_str());
-            NeedModel(k, names, "blockInfo", info.HiddenSkin(), ("the hidden skin of " + id).c_str());
-            for (const auto& shard : info.ShardsPrefabs())
-                NeedModel(k, names, "blockInfo", shard, ("a shard of " + id).c_str());
-            if (!info.HiddenSkin().empty() && info.Type() == Configuration::BlockType::None)
-                k.Report("blockInfo", "\"" + id + "\"", "a block of type None cannot have a hidden skin");
-            z.kinds.push_back(std::move(kind));
-        });
-        if (z.kinds.empty()) e.Report("kinds", "[]", "a block zone needs at least one kind");
-        if (e.Optional("groundColor")) z.groundColor = ReadRgba(e, "groundColor");
         level->blocksZones.push_back(std::move(z));
     });
     ForEachObject(root, "monstersZones", [&](ObjectReader& e) {
@@ -201,6 +373,7 @@ std::shared_ptr<const Level> ReadLevel(const std::string& contentDir, const Conf
         if (e.Optional("groundColor")) z.groundColor = ReadRgba(e, "groundColor");
         level->monstersZones.push_back(std::move(z));
     });
+    level->tutorial = ReadTutorial(root, assets, names, zoneIds);
     root.Finish();
     return level;
 }

@@ -3,6 +3,7 @@
 #include "config/GameConfig.h"
 #include "content/AvatarBuilder.h"
 #include "content/GameConfigLoader.h"
+#include "content/Level.h"
 #include "content/MapBuilder.h"
 #include "content/WorldBuilder.h"
 #include "controller/Meta.h"
@@ -12,8 +13,11 @@
 #include "gameplay/common/SoundManager.h"
 #include "model/Player.h"
 #include "persistence/Persistence.h"
+#include "meta/ads/AdsManager.h"
 #include "publisher/PurchaseController.h"
+#include "services/ads/RewardedVideoService.h"
 #include "services/store/InAppStore.h"
+#include "tutorial/TutorialBuilder.h"
 #include "ui/Interface.h"
 
 namespace Tessaloom::Gorvex::Controller {
@@ -48,6 +52,27 @@ void BuildPurchasing(Engine::Scene& scene, const GameContext& context) {
     object.AddComponent<Pellory::Internal::PurchaseController>(context.ServiceSettings()).SetStore(&store);
 }
 
+// The rewarded video stand-in and the game's manager over it; both before the game
+// controller, which asks the service to initialise when it starts.
+void BuildAds(Engine::Scene& scene, const GameContext& context) {
+    Engine::SceneObject& object = scene.CreateObject("Ads");
+    auto& service = object.AddComponent<Services::RewardedVideoService>(context.ServiceSettings());
+    Meta::AdControllers::AdsManager::AdUnitIds ids;
+    ids.rewardedAdUnitIdAndroid = context.ServiceSettings().adsRewardedAdUnitId;
+    ids.rewardedAdUnitIdIos = context.ServiceSettings().adsRewardedAdUnitId;
+    object.AddComponent<Meta::AdControllers::AdsManager>(std::move(ids)).SetService(&service);
+}
+
+// The level's guided first minutes, when it has them; the driver starts its steps one
+// frame after the game controller started.
+void BuildLevelTutorial(Engine::Scene& scene, const GameContext& context, Meta::Meta& meta,
+                        const Content::AvatarObjects& avatar) {
+    const auto& assets = context.Assets();
+    if (!assets || !assets->level || !assets->level->tutorial) return;
+    Tutorial::BuildTutorial(scene, *assets->level->tutorial, *context.Config(),
+                            {&meta, meta.Map(), avatar.character, avatar.joystick, avatar.followCamera});
+}
+
 }  // namespace
 
 GameContext::GameContext(const std::string& dataDir, std::shared_ptr<const Configuration::GameConfig> config)
@@ -76,6 +101,7 @@ GameContext::~GameContext() {
 Meta::Meta& BuildGame(Engine::Scene& scene, GameContext& context) {
     Model::Persistence::SetStore(&context.Store());
     BuildPurchasing(scene, context);
+    BuildAds(scene, context);
     Engine::SceneObject& object = scene.CreateObject("Meta");
     Meta::Meta& meta = object.AddComponent<Meta::Meta>(context.Config());
     UI::BuildInterface(scene, context.InterfaceLayout());
@@ -92,6 +118,7 @@ Meta::Meta& BuildGame(Engine::Scene& scene, GameContext& context) {
     meta.SetSceneReferences(avatar.character, avatar.joystick, avatar.followCamera);
     if (avatar.character) avatar.character->SetSoundPlayer(&sound);
     if (avatar.followCamera) avatar.followCamera->SetSoundPlayer(&sound);
+    BuildLevelTutorial(scene, context, meta, avatar);
     return meta;
 }
 

@@ -14,11 +14,16 @@
 #include "gameplay/characters/Joystick.h"
 #include "gameplay/common/SoundManager.h"
 #include "meta/PriceManager.h"
+#include "meta/ads/AdsManager.h"
+#include "meta/ads/RewardedAdsController.h"
 #include "meta/purchasing/Shop.h"
 #include "persistence/GameTime.h"
 #include "persistence/Persistence.h"
+#include "services/ads/RewardedVideoService.h"
 #include "ui/common/ScreenController.h"
 #include "ui/screens/GameScreen.h"
+#include "ui/screens/ShopScreen.h"
+#include "ui/popups/DeathPopup.h"
 
 namespace Tessaloom::Gorvex::Meta {
 
@@ -47,6 +52,7 @@ void Meta::Awake() {
 }
 
 void Meta::Start() {
+    InitializeAdsService();
     Configuration::Formulas::Setup(config->FormulasConfig(), config->SpecsConfig());
     saveManager = std::make_unique<Serialization::SaveManager>(
         scene(), character, config->CharacterConfig().CharacterStatusAutosavePeriodMs());
@@ -97,20 +103,27 @@ void Meta::Start() {
             auto* screens = UI::Common::ScreenController::Instance();
             return screens && screens->IsUiBlockingGameplay();
         });
+    CreateRewardedAdsController();
     ShowGameScreen();
 }
 
 void Meta::ShowGameScreen() {
     auto* screens = UI::Common::ScreenController::Instance();
     if (screens && character && player)
-        screens->ShowScreen<UI::Screens::GameScreen>().Setup(*this, *config, *player, *character, *this, *saveManager,
-                                                             *settingsData);
+        screens->ShowScreen<UI::Screens::GameScreen>().Setup(*this, *config, *player, *character, *this,
+                                                             priceManager->PriceConfig(), *saveManager, *settingsData,
+                                                             rewardedAdsController.get(), *shop, *abTest);
     if (joystick) joystick->Enable();
     if (character) character->Idle();
 }
 
-void Meta::OpenShop(bool /*isSectionGems*/) {
+void Meta::OpenShop(bool isSectionGems) {
     if (character) character->Idle();
+    auto* screens = UI::Common::ScreenController::Instance();
+    if (!screens || !player || !shop) return;
+    screens->ShowScreen<UI::Screens::ShopScreen>().Setup(*this, *player, config->FormulasConfig(), *saveManager,
+                                                         *priceManager, config->ShopConfig(), config->IconsConfig(),
+                                                         *shop, isSectionGems);
 }
 
 // --- map events
@@ -244,11 +257,27 @@ void Meta::CharacterOnDied() {
 Engine::Routine Meta::DeathRoutine() {
     co_await Engine::WaitForMilliseconds(config->DeadPopupDelayMs());
     if (!character || character->Hp() > 0) co_return;  // revived meanwhile
-    if (map && map->GetMainBuilding()) {
-        character->ReviveOnBase(map->MainBuildingLocation());
-        saveManager->SavePlayer();
+    if (auto* screens = UI::Common::ScreenController::Instance()) {
+        screens->ShowPopup<UI::Popups::DeathPopup>().Setup([this] { EnableJoystick(); }, *this, *player, *saveManager,
+                                                           config->PriceConfig(), map, *shop);
+        co_return;
     }
-    if (joystick) joystick->Enable();
+    // Without an interface the free choice is the only one.
+    if (map && map->GetMainBuilding()) ReviveOnBase(map->MainBuildingLocation());
+    EnableJoystick();
+}
+
+void Meta::ReviveOnBase(const Engine::Vector3& positionBase) {
+    if (character) character->ReviveOnBase(positionBase);
+    saveManager->SavePlayer();
+}
+
+void Meta::ReviveOnLastPositionByRewarded(Model::RewardType rewardType) {
+    if (character) character->ReviveOnLastPosition();
+    Model::Player& p = RequirePlayer();
+    if (rewardType == Model::RewardType::Gems) p.SetBoughtResurrectionCount(p.BoughtResurrectionCount() + 1);
+    else if (rewardType == Model::RewardType::Adv) p.SetAdvResurrectionCount(p.AdvResurrectionCount() + 1);
+    saveManager->SavePlayer();
 }
 
 void Meta::OnApplicationPause(bool paused) {
@@ -258,11 +287,32 @@ void Meta::OnApplicationPause(bool paused) {
 }
 
 void Meta::OnDestroy() {
+    // Before the save manager it holds.
+    rewardedAdsController.reset();
     // The autosave is a routine of the scene: it must stop with the manager.
     saveManager.reset();
     // The formulas must not keep pointing at this game's A/B test.
     if (abTest) Configuration::Formulas::Setup(static_cast<const AnalyticsSystems::AbTest*>(nullptr));
     GameTime::Detach(scene());
+}
+
+void Meta::InitializeAdsService() {
+    auto* sdk = scene().FindComponent<Services::RewardedVideoService>();
+    if (!sdk) return;
+    sdk->OnSdkInitialized().Add([] {
+        if (auto* ads = AdControllers::AdsManager::Instance()) ads->OnAdsSdkInitialized();
+    });
+    sdk->InitializeSdk();
+}
+
+void Meta::CreateRewardedAdsController() {
+    rewardedAdsController = std::make_unique<AdControllers::RewardedAdsController>(
+        scene(), config->IconsConfig(), config->RewardedAdsConfig(), *saveManager, *character, *priceManager, *this,
+        *player, *abTest);
+}
+
+void Meta::Update() {
+    if (rewardedAdsController) rewardedAdsController->Update();
 }
 
 Model::Player& Meta::RequirePlayer() const {

@@ -10,6 +10,7 @@
 
 #include "analytics/AbTest.h"
 #include "controller/IBuildingPopups.h"
+#include "controller/ICharacterReviveManager.h"
 #include "controller/IMeta.h"
 #include "controller/ITutorialInfo.h"
 #include "engine/Component.h"
@@ -44,8 +45,11 @@ class PriceManager;
 namespace Purchasing {
 class Shop;
 }
+namespace AdControllers {
+class RewardedAdsController;
+}
 
-class Meta final : public Engine::Component, public ITutorialInfo, public IMeta {
+class Meta final : public Engine::Component, public ITutorialInfo, public IMeta, public ICharacterReviveManager {
 public:
     static constexpr int kTargetFrameRate = 60;
     // Uploads kept in the player for the A/B test's average.
@@ -69,14 +73,21 @@ public:
 
     void Awake() override;
     void Start() override;
+    // Steps the rewarded offer scheduler.
+    void Update() override;
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
 
     // --- IMeta
     // Shows the game screen, set up afresh, gives the joystick back and stands the avatar idle.
     void ShowGameScreen() override;
-    // Stands the avatar idle; the shop screen itself comes with the shop.
+    // Stands the avatar idle and shows the shop, set up afresh.
     void OpenShop(bool isSectionGems) override;
+
+    // --- ICharacterReviveManager: the death popup's revivals; both save the player.
+    void ReviveOnBase(const Engine::Vector3& positionBase) override;
+    // Counts the revival as bought with gems or watched.
+    void ReviveOnLastPositionByRewarded(Model::RewardType rewardType) override;
 
     // --- ITutorialInfo
     std::int32_t CurrentTutorialStep() const override { return currentTutorialStep; }
@@ -93,6 +104,8 @@ public:
     // The gem rates and the shop; null before the scene starts.
     const PriceManager* GetPriceManager() const { return priceManager.get(); }
     Purchasing::Shop* GetShop() const { return shop.get(); }
+    // The rewarded offer scheduler; null before the scene starts and in a game without an avatar.
+    AdControllers::RewardedAdsController* RewardedAdsController() const { return rewardedAdsController.get(); }
     // The avatar's status as loaded at start, for the avatar to set itself up from.
     const std::optional<Model::CharacterStatus>& LoadedCharacterStatus() const { return loadedStatus; }
 
@@ -121,11 +134,13 @@ private:
     void CharacterOnLootUploaded(const Gameplay::Characters::LootUploadInfo& lootUploadInfo);
     // Counts the death, saves, and holds the joystick until the death popup closes.
     void CharacterOnDied();
-    // The wait after a death; then the death popup's choice. Until that popup exists the
-    // avatar is revived at the main building, the choice that costs nothing.
+    // The wait after a death, then the death popup with its three ways back.
     Engine::Routine DeathRoutine();
 
     Model::Player& RequirePlayer() const;
+    // Asks the rewarded video service to initialise; the ad manager sets itself up when it has.
+    void InitializeAdsService();
+    void CreateRewardedAdsController();
 
     std::shared_ptr<const Configuration::GameConfig> config;
     Gameplay::Characters::CharacterStateMachine* character = nullptr;
@@ -139,6 +154,7 @@ private:
     std::unique_ptr<Serialization::SaveManager> saveManager;
     std::unique_ptr<PriceManager> priceManager;
     std::unique_ptr<Purchasing::Shop> shop;
+    std::unique_ptr<AdControllers::RewardedAdsController> rewardedAdsController;
     std::optional<Model::CharacterStatus> loadedStatus;
     std::int32_t currentTutorialStep = 0;
 };

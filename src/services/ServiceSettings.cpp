@@ -24,6 +24,13 @@ void ReadFile(const std::string& dataDir, ServiceSettings& settings) {
         settings.storeInitializeDelaySeconds = json.value("storeInitializeDelaySeconds", settings.storeInitializeDelaySeconds);
         settings.storeFailsToInitialize = json.value("storeFailsToInitialize", settings.storeFailsToInitialize);
         settings.storeDeclinesPurchases = json.value("storeDeclinesPurchases", settings.storeDeclinesPurchases);
+        settings.adsRewardedAdUnitId = json.value("adsRewardedAdUnitId", settings.adsRewardedAdUnitId);
+        settings.adsInitializeDelaySeconds = json.value("adsInitializeDelaySeconds", settings.adsInitializeDelaySeconds);
+        settings.adsLoadDelaySeconds = json.value("adsLoadDelaySeconds", settings.adsLoadDelaySeconds);
+        settings.adsVideoSeconds = json.value("adsVideoSeconds", settings.adsVideoSeconds);
+        settings.adsExpireSeconds = json.value("adsExpireSeconds", settings.adsExpireSeconds);
+        settings.adsLoadFailures = json.value("adsLoadFailures", settings.adsLoadFailures);
+        settings.adsVideoOutcome = json.value("adsVideoOutcome", settings.adsVideoOutcome);
     } catch (const nlohmann::json::exception&) {
         // The parser's message may quote the file, keys included.
         Engine::Log::Error(path.string() + " is not a valid settings file; the services keep their defaults.");
@@ -39,6 +46,8 @@ void ReadEnvironment(ServiceSettings& settings) {
         settings.storeFailsToInitialize = failure == "initialize";
         settings.storeDeclinesPurchases = failure == "purchase";
     }
+    if (const char* v = std::getenv("GORVEX_ADS_FAILURE"); v && *v) settings.adsLoadFailures = std::string(v) == "load" ? -1 : 0;
+    if (const char* v = std::getenv("GORVEX_ADS_VIDEO"); v && *v) settings.adsVideoOutcome = v;
 }
 
 // A key of this install, made once: 32 random bytes as hex.

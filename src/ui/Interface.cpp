@@ -1,6 +1,8 @@
 #include "ui/Interface.h"
+#include "ui/InterfaceParts.h"
 
 #include <fstream>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 
 #include "engine/Animator.h"
@@ -21,9 +23,13 @@
 #include "ui/popups/NotEnoughPopup.h"
 #include "ui/popups/SettingsPopup.h"
 #include "ui/screens/GameScreen.h"
+#include "ui/screens/ShopScreen.h"
+#include "ui/popups/GiftRewardedPopup.h"
+#include "ui/popups/DeathPopup.h"
+#include "ui/popups/RewardedPopup.h"
 
 namespace Tessaloom::Gorvex::UI {
-namespace {
+namespace Parts {
 
 using Engine::Color;
 using Engine::SceneObject;
@@ -31,13 +37,6 @@ using Engine::Vector2;
 using namespace Engine::UI;
 using namespace Popups;
 
-constexpr Color kOutline{0.04f, 0.05f, 0.10f, 0.95f};
-constexpr Color kTrack{0.03f, 0.05f, 0.10f, 0.9f};
-constexpr Color kBarFill{1.0f, 0.70f, 0.18f, 1};
-constexpr Color kNotEnough{0.95f, 0.28f, 0.22f, 1};
-constexpr Color kDim{0, 0, 0, 0.55f};
-constexpr Color kPopupPanel{0.93f, 0.94f, 0.98f, 1};
-constexpr Color kAccept{0.24f, 0.76f, 0.35f, 1};
 
 RectTransform& Child(Engine::Scene& scene, const std::string& name, Engine::Transform& parent, Vector2 size) {
     return CreateUiObject(scene, name, &parent, size);
@@ -51,7 +50,7 @@ RectTransform& Corner(RectTransform& rt, Vector2 anchor, Vector2 offset) {
 }
 
 Text& Label(Engine::Scene& scene, const std::string& name, Engine::Transform& parent, std::string text, float size,
-            Alignment alignment = Alignment::MiddleLeft) {
+            Alignment alignment) {
     RectTransform& rt = Child(scene, name, parent, {10, size * 1.2f});
     Text& label = rt.sceneObject().AddComponent<Text>(std::move(text), size);
     label.SetAlignment(alignment);
@@ -59,7 +58,7 @@ Text& Label(Engine::Scene& scene, const std::string& name, Engine::Transform& pa
     return label;
 }
 
-HorizontalLayoutGroup& Row(SceneObject& object, float spacing, Padding padding = {}) {
+HorizontalLayoutGroup& Row(SceneObject& object, float spacing, Padding padding) {
     auto& row = object.AddComponent<HorizontalLayoutGroup>();
     row.SetSpacing(spacing);
     row.SetPadding(padding);
@@ -181,13 +180,7 @@ SceneObject& BuildGameScreen(Engine::Scene& scene, const InterfaceLayout& layout
     gift.sceneObject().AddComponent<Image>("icon_gift");
     parts.dailyGiftIconIndicatorRoot = &gift.sceneObject();
 
-    // Filled by the rewarded offers' views.
-    RectTransform& offers = Corner(Child(scene, "RewardedAds", root.transform(), {120, 400}), {0, 0.5f},
-                                   {layout.margin, -40});
-    auto& column = offers.sceneObject().AddComponent<VerticalLayoutGroup>();
-    column.SetSpacing(12);
-    column.SetChildForceExpand(false, false);
-    parts.rewardedAdsRoot = &offers.sceneObject();
+    parts.rewardedAdsView = &RewardedAdsArea(scene, root.transform(), layout);
 
     root.sceneObject().AddComponent<Screens::GameScreen>(parts);
     return root.sceneObject();
@@ -262,7 +255,7 @@ Components::StarsView& Stars(Engine::Scene& scene, const std::string& name, Engi
 }
 
 Common::TextFormatWrapper& Formatted(Engine::Scene& scene, const std::string& name, Engine::Transform& parent,
-                                     const std::string& format, float size, Alignment alignment = Alignment::MiddleLeft) {
+                                     const std::string& format, float size, Alignment alignment) {
     Text& text = Label(scene, name, parent, "", size, alignment);
     return text.sceneObject().AddComponent<Common::TextFormatWrapper>(text, format);
 }
@@ -444,13 +437,22 @@ SceneObject& BuildBlockUIPopup(Engine::Scene& scene) {
     return root.sceneObject();
 }
 
+Model::ResourceType ParseResourceType(const std::string& name) {
+    for (Model::ResourceType type : {Model::ResourceType::Dollars, Model::ResourceType::Coins, Model::ResourceType::Meat,
+                                     Model::ResourceType::Gems})
+        if (Model::ToString(type) == name) return type;
+    throw std::invalid_argument("\"" + name + "\" is not a resource (Dollars, Coins, Meat or Gems)");
+}
+
 template <class T>
 T Field(const nlohmann::json& json, const char* name, T fallback) {
     auto it = json.find(name);
     return it == json.end() ? fallback : it->get<T>();
 }
 
-}  // namespace
+}  // namespace Parts
+
+using namespace Parts;
 
 PopupFrame BuildPopupFrame(Engine::Scene& scene, const std::string& name, const std::string& title,
                            Engine::Vector2 panelSize, const InterfaceLayout& layout) {
@@ -505,7 +507,32 @@ InterfaceLayout InterfaceLayout::Load(const std::string& path, std::string& erro
         layout.gatesOpenText = Field(json, "gatesOpenText", layout.gatesOpenText);
         layout.notEnoughTitle = Field(json, "notEnoughTitle", layout.notEnoughTitle);
         layout.notEnoughBuyText = Field(json, "notEnoughBuyText", layout.notEnoughBuyText);
+        layout.shopTitle = Field(json, "shopTitle", layout.shopTitle);
+        layout.shopResourcesHeader = Field(json, "shopResourcesHeader", layout.shopResourcesHeader);
+        layout.shopGemsHeader = Field(json, "shopGemsHeader", layout.shopGemsHeader);
+        layout.shopPowerUpsHeader = Field(json, "shopPowerUpsHeader", layout.shopPowerUpsHeader);
+        layout.giftTitle = Field(json, "giftTitle", layout.giftTitle);
+        layout.giftOpenText = Field(json, "giftOpenText", layout.giftOpenText);
+        layout.giftNextInText = Field(json, "giftNextInText", layout.giftNextInText);
+        layout.giftReadyText = Field(json, "giftReadyText", layout.giftReadyText);
+        layout.giftBouncePeriod = Field(json, "giftBouncePeriod", layout.giftBouncePeriod);
+        layout.rewardedTitle = Field(json, "rewardedTitle", layout.rewardedTitle);
+        layout.rewardedWatchText = Field(json, "rewardedWatchText", layout.rewardedWatchText);
+        layout.deathTitle = Field(json, "deathTitle", layout.deathTitle);
+        layout.deathWatchText = Field(json, "deathWatchText", layout.deathWatchText);
+        layout.deathBaseText = Field(json, "deathBaseText", layout.deathBaseText);
+        layout.deathDelayBeforeShowButtonToBase =
+            Field(json, "deathDelayBeforeShowButtonToBase", layout.deathDelayBeforeShowButtonToBase);
+        layout.deathAnalyticsRewardedName = Field(json, "deathAnalyticsRewardedName", layout.deathAnalyticsRewardedName);
+        if (auto days = json.find("giftDayResources"); days != json.end()) {
+            if (!days->is_array() || days->size() != layout.giftDayResources.size())
+                throw std::invalid_argument("giftDayResources must list three resources");
+            for (std::size_t i = 0; i < layout.giftDayResources.size(); ++i)
+                layout.giftDayResources[i] = ParseResourceType((*days)[i].get<std::string>());
+        }
     } catch (const nlohmann::json::exception& e) {
+        error = path + ": " + e.what();
+    } catch (const std::invalid_argument& e) {
         error = path + ": " + e.what();
     }
     return layout;
@@ -529,6 +556,8 @@ void RegisterInterfaceTemplates(Engine::Scene& scene, const InterfaceLayout& lay
     scene.RegisterTemplate(kNotEnoughPopupTemplate,
                            [layout](Engine::Scene& s) -> SceneObject& { return BuildNotEnoughPopup(s, layout); });
     scene.RegisterTemplate(kBlockUIPopupTemplate, [](Engine::Scene& s) -> SceneObject& { return BuildBlockUIPopup(s); });
+    RegisterShopTemplates(scene, layout);
+    RegisterOfferTemplates(scene, layout);
 }
 
 Meta::IBuildingPopups& BuildingPopups() {
@@ -558,6 +587,10 @@ Common::ScreenController& BuildInterface(Engine::Scene& scene, const InterfaceLa
     controller.AddPopupPrefab<Popups::OpenGatesPurchaseDialogPopup>(kOpenGatesDialogTemplate);
     controller.AddPopupPrefab<Popups::NotEnoughPopup>(kNotEnoughPopupTemplate);
     controller.AddPopupPrefab<Popups::BlockUIPopup>(kBlockUIPopupTemplate);
+    controller.AddScreenPrefab<Screens::ShopScreen>(kShopScreenTemplate);
+    controller.AddPopupPrefab<Popups::GiftRewardedPopup>(kGiftRewardedPopupTemplate);
+    controller.AddPopupPrefab<Popups::RewardedPopup>(kRewardedPopupTemplate);
+    controller.AddPopupPrefab<Popups::DeathPopup>(kDeathPopupTemplate);
     return controller;
 }
 

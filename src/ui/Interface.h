@@ -2,9 +2,11 @@
 // Builds the game's interface into a scene: the canvas, the screen controller with its
 // screen and popup templates, in the toolkit's look (rounded panels, outlined text, vector
 // icons). The values worth tuning come from data (ui/interface.json).
+#include <array>
 #include <string>
 
 #include "engine/Math.h"
+#include "model/Enums.h"
 
 namespace Engine {
 class Scene;
@@ -41,6 +43,27 @@ struct InterfaceLayout {
     std::string gatesOpenText = "Open";
     std::string notEnoughTitle = "Not enough gems";
     std::string notEnoughBuyText = "Buy";
+    std::string shopTitle = "Shop";
+    std::string shopResourcesHeader = "Resources";
+    std::string shopGemsHeader = "Gems";
+    std::string shopPowerUpsHeader = "Power-ups";
+    std::string giftTitle = "Daily gift";
+    std::string giftOpenText = "Open";
+    std::string giftNextInText = "Next gift in";
+    std::string giftReadyText = "Your gift is ready!";
+    // The resource of each day of the gift's three-day cycle.
+    std::array<Model::ResourceType, 3> giftDayResources{Model::ResourceType::Dollars, Model::ResourceType::Meat,
+                                                        Model::ResourceType::Coins};
+    // How often the shop's gift icon bounces while a gift waits.
+    float giftBouncePeriod = 3;
+    std::string rewardedTitle = "Bonus";
+    std::string rewardedWatchText = "Watch";
+    std::string deathTitle = "You fell!";
+    std::string deathWatchText = "Revive";
+    std::string deathBaseText = "Back to base";
+    // The free revival at the base is offered only after this wait.
+    float deathDelayBeforeShowButtonToBase = 3;
+    std::string deathAnalyticsRewardedName = "revive";
 
     // Fields missing from the file keep their defaults; a bad file leaves `error` set.
     static InterfaceLayout Load(const std::string& path, std::string& error);
@@ -55,12 +78,25 @@ inline constexpr const char* kBuildingPurchaseIconDialogTemplate = "UI/BuildingP
 inline constexpr const char* kOpenGatesDialogTemplate = "UI/OpenGatesPurchaseDialogPopup";
 inline constexpr const char* kNotEnoughPopupTemplate = "UI/NotEnoughPopup";
 inline constexpr const char* kBlockUIPopupTemplate = "UI/BlockUIPopup";
+inline constexpr const char* kShopScreenTemplate = "UI/ShopScreen";
+inline constexpr const char* kResourcesProductViewTemplate = "UI/ResourcesProductView";
+inline constexpr const char* kGemsProductViewTemplate = "UI/GemsProductView";
+inline constexpr const char* kPowerUpProductViewTemplate = "UI/PowerUpProductView";
+inline constexpr const char* kGiftRewardedPopupTemplate = "UI/GiftRewardedPopup";
+inline constexpr const char* kRewardedAdButtonTemplate = "UI/RewardedAdButtonView";
+inline constexpr const char* kRewardedPopupTemplate = "UI/RewardedPopup";
+inline constexpr const char* kDeathPopupTemplate = "UI/DeathPopup";
 
 // The HUD's panels: the screenshot test looks for this colour in the stock strip's place
 // (canvas units of the 1280 x 720 reference screen, from the top-left corner).
 inline constexpr Engine::Color kHudPanelColor{0.28f, 0.18f, 0.55f, 0.92f};
 inline constexpr Engine::Vector2 kHudStockStripOffset{24, 18};
 inline constexpr Engine::Vector2 kHudStockStripProbe{200, 48};
+
+// The shop screen, its cards and the daily gift popup.
+void RegisterShopTemplates(Engine::Scene& scene, const InterfaceLayout& layout);
+// The rewarded offer button and popup, and the death popup.
+void RegisterOfferTemplates(Engine::Scene& scene, const InterfaceLayout& layout);
 
 // Registers the templates and creates "Canvas" with "Screens" and the controller's "Popups".
 Common::ScreenController& BuildInterface(Engine::Scene& scene, const InterfaceLayout& layout = {});

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/Environment.h"
+#include "tutorial/FinishedTutorial.h"
 #include "ui/Interface.h"
 
 namespace {
@@ -54,6 +55,8 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "gorvex-screenshot-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
+        // The picture of free play: the first minutes' tutorial hides the HUD.
+        TutorialTest::WriteFinishedTutorial(dir.string());
     }
     void TearDown() override {
         std::error_code ignored;

@@ -1,6 +1,7 @@
 // A fresh game played through the stick only: mining, a fight, an upload at the main
 // building, a mine collected after its production time; then a restart that finds the same
-// resources, building records and blocks.
+// resources, building records and blocks. And the first minutes' tutorial of the bundled
+// level, played from an empty store through the stick and taps only.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -25,6 +26,18 @@
 #include "persistence/Persistence.h"
 #include "support/GameFixtures.h"
 #include "support/Pilot.h"
+#include "tutorial/TutorialGame.h"
+#include "tutorial/BuildingActivation.h"
+#include "tutorial/Tutorial.h"
+#include "tutorial/TutorialViews.h"
+#include "content/Level.h"
+#include "controller/Game.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiTestDriver.h"
+#include "gameplay/buildings/SpecBuilding.h"
+#include "ui/Interface.h"
+#include "ui/common/ScreenController.h"
+#include "ui/screens/GameScreen.h"
 
 using namespace Tessaloom::Gorvex;
 using Model::Loot;
@@ -187,4 +200,101 @@ TEST(PlayThrough, AFreshGameMinesFightsUploadsCollectsAMineAndARestartFindsItAll
     };
     EXPECT_EQ(Saved(again.Blocks()), Saved(blocks));
     EXPECT_FALSE(Saved(blocks).empty());
+}
+
+namespace {
+
+// A store view over one kept in the test, so that a second launch finds the first's saves.
+class SharedStore final : public Engine::IPreferenceStore {
+public:
+    explicit SharedStore(Engine::MemoryPreferenceStore& inner) : inner(inner) {}
+    std::optional<std::string> Get(std::string_view key) const override { return inner.Get(key); }
+    bool HasKey(std::string_view key) const override { return inner.HasKey(key); }
+    void Set(std::string_view key, std::string_view value) override { inner.Set(key, value); }
+    Engine::PreferenceEntries Entries() const override { return inner.Entries(); }
+
+private:
+    Engine::MemoryPreferenceStore& inner;
+};
+
+}  // namespace
+
+TEST(PlayThrough, TheTutorialIsPlayedFromAnEmptyStoreThroughTheStickAndTapsToTheFullHud) {
+    using TutorialTest::TutorialGame;
+    const auto loaded = Content::LoadGameConfig(GORVEX_SOURCE_DATA_DIR);
+    ASSERT_TRUE(loaded.Ok()) << loaded.problems.front();
+    ASSERT_TRUE(loaded.assets->level->tutorial);
+    const auto steps = static_cast<std::int32_t>(loaded.assets->level->tutorial->steps.size());
+    Engine::MemoryPreferenceStore disk;
+    TutorialGame game(std::make_unique<SharedStore>(disk), loaded.assets);
+    auto& pilot = *game.pilot;
+    auto& avatar = game.Avatar();
+
+    // Placed, told to walk, the HUD away.
+    game.world.Frames(2);
+    EXPECT_TRUE(game.MessageShown(0));
+    EXPECT_LT(std::abs(avatar.transform().Position().z - 1), 0.01f);
+    ASSERT_NE(game.Hud(), nullptr);
+    EXPECT_FALSE(game.Hud()->IsInitialized());
+
+    // Into the tutorial's rocks: the mining hint, then the first block saves the progress.
+    ASSERT_TRUE(pilot.WalkTo({0, 0, 6.5f}, 0.5f));
+    ASSERT_TRUE(pilot.WaitUntil([&] { return game.tutorial->GetTutorialCanvas()->LastItem() ==
+                                             game.tutorial->GetTutorialCanvas()->Message(1); }, 3 * kSecond));
+    game.FillBackpack();
+    EXPECT_EQ(game.Player().TutorialStep(), 6);
+    ASSERT_TRUE(pilot.WaitUntil([&] { return game.MessageShown(2); }, 10 * kSecond)) << "told to carry it home";
+
+    // Home: the upload is the second save point and gives the game view back.
+    game.Unload();
+    EXPECT_EQ(game.Player().TutorialStep(), 9);
+    EXPECT_GT(game.Player().Resources().Dollars, 0);
+
+    // The next touch goes on to the wolves; near one the hint shows, then the chain ends.
+    ASSERT_TRUE(pilot.WalkTo({-9, 0, -8}, 1.0f));
+    pilot.Release();
+    ASSERT_TRUE(pilot.WaitUntil([&] { return game.Player().TutorialStep() >= 13; }, 40 * kSecond))
+        << "no wolf came near";
+    ASSERT_TRUE(pilot.WaitUntil([&] { return game.Player().TutorialStep() == steps; }, 5 * kSecond));
+    EXPECT_TRUE(pilot.WaitUntil([&] { return game.MessageShown(3); }, kSecond));
+
+    // The full HUD follows the chain's end.
+    ASSERT_TRUE(pilot.WaitUntil([&] { return game.Hud() && game.Hud()->IsInitialized(); }, 2 * kSecond));
+
+    // Enough for the Armory: the camera shows it, then the arrow and the compass point at it.
+    for (int trip = 0; trip < 8 && game.Player().Resources().Dollars < 300; ++trip) {
+        if (avatar.Hp() <= 0) {
+            ASSERT_TRUE(pilot.WaitUntil([&] { return avatar.Hp() > 0; }, 10 * kSecond));
+        }
+        game.FillBackpack();
+        game.Unload();
+    }
+    ASSERT_GE(game.Player().Resources().Dollars, 300);
+    auto* manager = Tutorial::BuildingsActivationManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(pilot.WaitUntil([&] { return manager->IsCameraTourRunning(); }, kSecond));
+    ASSERT_TRUE(pilot.WaitUntil([&] { return !manager->IsCameraTourRunning(); }, 30 * kSecond));
+    const auto& done = game.Player().CompletedFreeTutorialSteps();
+    EXPECT_NE(std::find(done.begin(), done.end(), 101), done.end()) << "the Armory's place was shown";
+    auto& armory = dynamic_cast<Gameplay::Buildings::SpecBuilding&>(*game.meta->Map()->FindBuilding("ShopB"));
+    EXPECT_FALSE(manager->CompassTargets().empty());
+
+    // In, buy it, close its popup.
+    ASSERT_TRUE(pilot.StandAt(armory.transform().Position(), 0.5f,
+                              [&] { return game.world.scene.Find("BuildingPurchaseIconDialogPopup") != nullptr; },
+                              3 * kSecond));
+    game.world.Frames(30);
+    game.TapInPopup("BuildingPurchaseIconDialogPopup", "Panel/BuildButton");
+    ASSERT_TRUE(pilot.WaitUntil([&] { return armory.IsBuilt(); }, kSecond));
+    game.world.Frames(30);
+    game.TapInPopup("BaseBuildingPopup", "Panel/Close");
+    game.world.Frames(30);
+    const auto& after = game.Player().CompletedFreeTutorialSteps();
+    EXPECT_NE(std::find(after.begin(), after.end(), 100), after.end()) << "the Armory's arrow is done";
+    ASSERT_NE(game.world.scene.Find("BuildingStep100"), nullptr) << "the step goes, its place stays";
+    EXPECT_EQ(game.world.scene.Find("BuildingStep100")->GetComponent<Tutorial::BuildingActivationStep>(), nullptr);
+    EXPECT_EQ(game.world.scene.Find("TutorialArrow"), nullptr) << "no building left to point at is affordable";
+    EXPECT_EQ(game.Player().TutorialStep(), steps);
+    EXPECT_TRUE(game.Hud()->IsInitialized());
+    EXPECT_FALSE(game.stick->IsDisabled());
 }

@@ -55,6 +55,26 @@ public:
         frame();
     }
 
+    // A tap where the thumb rests: down in one frame, up in the next.
+    void Tap() {
+        auto& touches = scene.GetInput().touches;
+        touches = {{0, Engine::TouchPhase::Began, kCentre}};
+        frame();
+        touches = {{0, Engine::TouchPhase::Ended, kCentre}};
+        frame();
+        touches.clear();
+        pressed = false;
+    }
+
+    // Walks to the point, lifts the finger and stands there until the condition holds
+    // (the avatar acts on its own while it stands); whether it held within the limit.
+    bool StandAt(const Engine::Vector3& target, float within, const std::function<bool()>& condition,
+                 int limitFrames) {
+        if (!WalkTo(target, within)) return false;
+        Release();
+        return WaitUntil(condition, limitFrames);
+    }
+
     // Runs frames until the condition holds, at most `limitFrames`; whether it held.
     bool WaitUntil(const std::function<bool()>& condition, int limitFrames) {
         for (int i = 0; i < limitFrames; ++i) {

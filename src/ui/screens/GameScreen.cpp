@@ -11,12 +11,15 @@
 #include "model/Player.h"
 #include "persistence/GameTime.h"
 #include "ui/common/ScreenController.h"
+#include "config/GameConfig.h"
 #include "ui/components/ResourceViews.h"
+#include "ui/components/ads/RewardedAdsView.h"
 #include "ui/popups/SettingsPopup.h"
 
 namespace Tessaloom::Gorvex::UI::Screens {
 
-GameScreen::GameScreen(Parts p) : parts(p), backpackView(p.backpackView), resourcesView(p.resourcesView) {}
+GameScreen::GameScreen(Parts p)
+    : parts(p), backpackView(p.backpackView), resourcesView(p.resourcesView), rewardedAdsView(p.rewardedAdsView) {}
 
 void GameScreen::Awake() {
     if (parts.shopButton) AddOnEnableSubscription(*parts.shopButton, [this] { ShopButtonOnClick(); });
@@ -32,9 +35,12 @@ void GameScreen::Awake() {
     }
 }
 
-void GameScreen::Setup(Meta::IMeta& metaValue, const Configuration::GameConfig& /*config*/, Model::Player& playerValue,
+void GameScreen::Setup(Meta::IMeta& metaValue, const Configuration::GameConfig& config, Model::Player& playerValue,
                        Gameplay::Characters::Character& characterValue, Meta::ITutorialInfo& tutorialInfoValue,
-                       Serialization::SaveManager& saveManagerValue, Model::SettingsData& settingsDataValue) {
+                       const Configuration::PriceConfig& priceConfig, Serialization::SaveManager& saveManagerValue,
+                       Model::SettingsData& settingsDataValue,
+                       Meta::AdControllers::RewardedAdsController* rewardedAdsController,
+                       const Meta::Purchasing::Shop& shop, const AnalyticsSystems::AbTest& abTest) {
     meta = &metaValue;
     settingsData = &settingsDataValue;
     tutorialInfo = &tutorialInfoValue;
@@ -47,6 +53,9 @@ void GameScreen::Setup(Meta::IMeta& metaValue, const Configuration::GameConfig& 
 
     if (backpackView) backpackView->Setup(characterValue.Backpack());
     if (resourcesView) resourcesView->Setup(playerValue.Resources(), playerValue.HardMoney(), true);
+    if (rewardedAdsView) rewardedAdsView->SetModelLifetime(Components::ModelLifetime(&metaValue));
+    if (rewardedAdsView && rewardedAdsController)
+        rewardedAdsView->Setup(*rewardedAdsController, config.RewardedAdsConfig(), priceConfig, playerValue, shop, abTest);
     SetIsShowDailyGiftIndicator(false);
 
     Engine::Ref<GameScreen> self(this);

@@ -13,6 +13,10 @@ class Button;
 }
 namespace Tessaloom::Gorvex::Configuration {
 class GameConfig;
+class PriceConfig;
+}  // namespace Tessaloom::Gorvex::Configuration
+namespace Tessaloom::Gorvex::AnalyticsSystems {
+class AbTest;
 }
 namespace Tessaloom::Gorvex::Model {
 class Player;
@@ -24,6 +28,12 @@ class SaveManager;
 namespace Tessaloom::Gorvex::Meta {
 class IMeta;
 class ITutorialInfo;
+namespace AdControllers {
+class RewardedAdsController;
+}
+namespace Purchasing {
+class Shop;
+}
 }  // namespace Tessaloom::Gorvex::Meta
 namespace Tessaloom::Gorvex::Gameplay::Characters {
 class Backpack;
@@ -32,6 +42,7 @@ class Character;
 namespace Tessaloom::Gorvex::UI::Components {
 class BackpackView;
 class CharacterResourcesView;
+class RewardedAdsView;
 }  // namespace Tessaloom::Gorvex::UI::Components
 
 namespace Tessaloom::Gorvex::UI::Screens {
@@ -43,7 +54,7 @@ public:
         float delayBeforeInitializedButtons = 0;
         Components::BackpackView* backpackView = nullptr;
         Components::CharacterResourcesView* resourcesView = nullptr;
-        Engine::SceneObject* rewardedAdsRoot = nullptr;  // filled by the offers' views
+        Components::RewardedAdsView* rewardedAdsView = nullptr;
         Engine::UI::Button* shopButton = nullptr;
         Engine::SceneObject* shopButtonRoot = nullptr;
         Engine::UI::Button* settingsButton = nullptr;
@@ -55,9 +66,13 @@ public:
     void Awake() override;
     void Update() override;
 
+    // Without an offer scheduler the offer area stays empty.
     void Setup(Meta::IMeta& meta, const Configuration::GameConfig& config, Model::Player& player,
                Gameplay::Characters::Character& character, Meta::ITutorialInfo& tutorialInfo,
-               Serialization::SaveManager& saveManager, Model::SettingsData& settingsData);
+               const Configuration::PriceConfig& priceConfig, Serialization::SaveManager& saveManager,
+               Model::SettingsData& settingsData, Meta::AdControllers::RewardedAdsController* rewardedAdsController,
+               const Meta::Purchasing::Shop& shop, const AnalyticsSystems::AbTest& abTest);
+    Components::RewardedAdsView* RewardedAdsView() const { return rewardedAdsView.Get(); }
     void SetupFullUiView();
     void SetupBackpackOnlyUiView();
 
@@ -73,6 +88,7 @@ private:
     Parts parts;
     Engine::Ref<Components::BackpackView> backpackView;
     Engine::Ref<Components::CharacterResourcesView> resourcesView;
+    Engine::Ref<Components::RewardedAdsView> rewardedAdsView;
     Meta::IMeta* meta = nullptr;
     Model::Player* player = nullptr;
     Gameplay::Characters::Character* character = nullptr;

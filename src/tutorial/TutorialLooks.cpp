@@ -1,0 +1,156 @@
+#include "tutorial/TutorialLooks.h"
+
+#include "engine/MeshRenderer.h"
+#include "engine/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "gameplay/common/ObjectDetector.h"
+#include "tutorial/TutorialViews.h"
+
+namespace Tessaloom::Gorvex::Tutorial {
+
+namespace {
+
+using Engine::Color;
+using Engine::SceneObject;
+using Engine::Transform;
+using Engine::Vector2;
+using namespace Engine::UI;
+
+constexpr Color kPanel{0.07f, 0.09f, 0.16f, 0.82f};
+constexpr Color kHintText{1.0f, 0.96f, 0.82f, 1};
+constexpr Color kOutline{0.03f, 0.04f, 0.08f, 0.95f};
+constexpr Color kTransparent{1, 1, 1, 0};
+constexpr Color kStageEmpty{1, 1, 1, 0.3f};
+constexpr Color kStageDone{1.0f, 0.72f, 0.2f, 1};
+
+// Nothing of the overlay may catch a touch: the joystick lies under it.
+Image& Quiet(Image& image) {
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+RectTransform& Place(RectTransform& rt, Vector2 anchor, Vector2 offset) {
+    rt.SetAnchors(anchor, anchor);
+    rt.SetPivot(anchor);
+    rt.SetAnchoredPosition(offset);
+    return rt;
+}
+
+Text& Label(Engine::Scene& scene, Transform& parent, const std::string& text, float size) {
+    RectTransform& rt = CreateUiObject(scene, "Text", &parent, {10, 10});
+    rt.Stretch(18, 8, 18, 8);
+    Text& label = rt.sceneObject().AddComponent<Text>(text, size, kHintText);
+    label.SetAlignment(Alignment::MiddleCenter);
+    label.SetWrap(true);
+    label.SetBestFit(true, 18);
+    label.SetOutline(kOutline, 2);
+    return label;
+}
+
+// A rounded panel with its text, under the top edge (or above the bottom one).
+TutorialTextViewItem& Hint(Engine::Scene& scene, Transform& parent, const std::string& name, const std::string& text,
+                           Vector2 anchor, Vector2 offset, Vector2 size) {
+    RectTransform& rt = Place(CreateUiObject(scene, name, &parent, size), anchor, offset);
+    Image& panel = Quiet(rt.sceneObject().AddComponent<Image>("panel", kPanel));
+    Text& label = Label(scene, rt.transform(), text, 34);
+    return rt.sceneObject().AddComponent<TutorialTextViewItem>(std::vector<Image*>{&panel}, &label);
+}
+
+TutorialProgressView& ProgressBar(Engine::Scene& scene, Transform& parent, const TutorialOverlayLook& look) {
+    const int stages = look.progressStages;
+    const float width = 60.0f + 46.0f * static_cast<float>(stages);
+    RectTransform& rt = Place(CreateUiObject(scene, "Progress", &parent, {width, 92}), {0.5f, 1}, {0, -16});
+    Image& background = Quiet(rt.sceneObject().AddComponent<Image>("panel", kPanel));
+    RectTransform& titleRect = Place(CreateUiObject(scene, "Title", &rt.transform(), {width, 34}), {0.5f, 1}, {0, -6});
+    Text& title = titleRect.sceneObject().AddComponent<Text>(look.progressTitle, 24, kHintText);
+    title.SetAlignment(Alignment::MiddleCenter);
+    title.SetOutline(kOutline, 2);
+    TutorialProgressView::Parts parts;
+    parts.text = &title;
+    parts.background = &background;
+    parts.emptyFillColor = kStageEmpty;
+    parts.completedColor = kStageDone;
+    for (int i = 0; i < stages; ++i) {
+        RectTransform& stage = Place(CreateUiObject(scene, "Stage" + std::to_string(i + 1), &rt.transform(), {36, 36}),
+                                     {0, 0}, {30.0f + 46.0f * static_cast<float>(i), 10});
+        parts.steps.push_back(&Quiet(stage.sceneObject().AddComponent<Image>("circle", kStageEmpty)));
+    }
+    return rt.sceneObject().AddComponent<TutorialProgressView>(std::move(parts));
+}
+
+SceneObject& BuildCanvas(Engine::Scene& scene, const TutorialOverlayLook& look) {
+    SceneObject& root = scene.CreateObject("TutorialCanvas");
+    Canvas& canvas = root.AddComponent<Canvas>();
+    canvas.SetSortingOrder(10);
+    RectOf(root);
+    TutorialCanvas::Parts parts;
+    for (std::size_t i = 0; i < look.messages.size(); ++i) {
+        const auto& message = look.messages[i];
+        const std::string name = "Message" + std::to_string(i);
+        if (message.parts.empty()) {
+            parts.uiViews.push_back(&Hint(scene, root.transform(), name, message.text, {0.5f, 1}, {0, -124}, {760, 96}));
+            continue;
+        }
+        RectTransform& holder = Place(CreateUiObject(scene, name, &root.transform(), {760, 220}), {0.5f, 1}, {0, -124});
+        std::vector<TutorialTextViewItem*> items;
+        for (std::size_t p = 0; p < message.parts.size(); ++p)
+            items.push_back(&Hint(scene, holder.transform(), "Part" + std::to_string(p), message.parts[p], {0.5f, 1},
+                                  {0, -106.0f * static_cast<float>(p)}, {760, 96}));
+        parts.uiViews.push_back(&holder.sceneObject().AddComponent<TutorialTextViewItemItems>(
+            std::move(items), message.delayShowItem, message.lifeTime));
+    }
+    parts.buildingActivation = &Hint(scene, root.transform(), "BuildingActivation", "", {0.5f, 0}, {0, 40}, {820, 110});
+    parts.tutorialProgress = &ProgressBar(scene, root.transform(), look);
+    parts.timeoutHideTextViewItem = look.timeoutHideTextViewItem;
+    parts.transparentColor = kTransparent;
+    parts.showProgress = look.showProgress;
+    auto& overlay = root.AddComponent<TutorialCanvas>(std::move(parts));
+    (void)overlay;
+    return root;
+}
+
+SceneObject& BuildArrow(Engine::Scene& scene) {
+    SceneObject& root = scene.CreateObject("TutorialArrow");
+    SceneObject& tip = scene.CreateObject("Tip", &root.transform());
+    tip.transform().SetLocalPosition({0, 2.6f, 0});
+    // Pointing down at the building.
+    tip.transform().SetLocalRotation(Engine::Quaternion(0, 1, 0, 0));
+    tip.transform().SetLocalScale({0.7f, 0.9f, 0.7f});
+    tip.AddComponent<Engine::MeshRenderer>(Engine::MeshKind::Cone, Color(1.0f, 0.78f, 0.18f, 1));
+    SceneObject& shaft = scene.CreateObject("Shaft", &root.transform());
+    shaft.transform().SetLocalPosition({0, 3.5f, 0});
+    shaft.transform().SetLocalScale({0.28f, 0.9f, 0.28f});
+    shaft.AddComponent<Engine::MeshRenderer>(Engine::MeshKind::Cylinder, Color(1.0f, 0.78f, 0.18f, 1));
+    return root;
+}
+
+SceneObject& BuildTutorialScreen(Engine::Scene& scene) {
+    RectTransform& root = CreateUiObject(scene, "TutorialScreen", nullptr, {10, 10});
+    root.Stretch();
+    Quiet(root.sceneObject().AddComponent<Image>("", Color(0, 0, 0, 0.6f)));
+    RectTransform& buttonRect = Place(CreateUiObject(scene, "Play", &root.transform(), {320, 110}), {0.5f, 0}, {0, 80});
+    buttonRect.sceneObject().AddComponent<Image>("panel", Color(0.24f, 0.76f, 0.35f, 1));
+    Button& button = buttonRect.sceneObject().AddComponent<Button>();
+    Label(scene, buttonRect.transform(), "Play", 40);
+    root.sceneObject().AddComponent<TutorialScreen>(&button, 1.5f);
+    return root.sceneObject();
+}
+
+}  // namespace
+
+void RegisterTutorialTemplates(Engine::Scene& scene, const TutorialOverlayLook& look) {
+    scene.RegisterTemplate(kTutorialCanvasTemplate, [look](Engine::Scene& s) -> SceneObject& { return BuildCanvas(s, look); });
+    scene.RegisterTemplate(kTutorialArrowTemplate, [](Engine::Scene& s) -> SceneObject& { return BuildArrow(s); });
+    scene.RegisterTemplate(kTutorialDetectorTemplate, [](Engine::Scene& s) -> SceneObject& {
+        SceneObject& detector = s.CreateObject("MonsterDetector");
+        detector.AddComponent<Gameplay::Common::ObjectDetector>();
+        return detector;
+    });
+    scene.RegisterTemplate(kTutorialScreenTemplate, [](Engine::Scene& s) -> SceneObject& { return BuildTutorialScreen(s); });
+}
+
+}  // namespace Tessaloom::Gorvex::Tutorial
