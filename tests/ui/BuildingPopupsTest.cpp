@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Guard.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTestDriver.h"
 #include "gameplay/buildings/BuildingsFixture.h"
@@ -159,6 +161,41 @@ TEST(BuildingPurchaseDialog, BuildsOnlyThroughItsButtonAndCancelsOtherwise) {
         EXPECT_EQ(purchased, c.purchased);
         EXPECT_EQ(cancelled, c.cancelled);
     }
+}
+
+// The bundled content names sprites for these icons; a name without a template of its own
+// becomes an image of that sprite instead of failing the popup.
+TEST(BuildingPopupIcons, ANameWithoutATemplateShowsTheSpriteOfThatName) {
+    PopupWorld w;
+    UI::BuildingPopups().ShowBuildingPurchaseDialog("Forge", "Makes you stronger", "icon_armory", Loot(100, 0, 0, 0),
+                                                    Loot(0, 0, 0, 0), [] {}, [] {});
+    w.world.Frames(20);
+    Engine::SceneObject& icon = PopupWorld::ChildAt(*w.scene().Find("BuildingPurchaseIconDialogPopup"), "Panel/Icon");
+    ASSERT_EQ(icon.transform().Children().size(), 1u);
+    auto* image = icon.transform().Children()[0]->sceneObject().GetComponent<Engine::UI::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Sprite(), "icon_armory");
+    EXPECT_EQ(Engine::UI::RectOf(icon.transform().Children()[0]->sceneObject()).Size(),
+              Engine::UI::RectOf(icon).Size());
+
+    Configuration::SpecsConfig::Fields f;
+    f.specLevelsPerBuildingLevel = 10;
+    f.maxBuildingsLevel = 5;
+    for (SpecType type : {SpecType::MaxHp, SpecType::CritChance, SpecType::MovementSpeed}) {
+        Configuration::SpecViewInfo::Fields info;
+        info.type = type;
+        info.name = "Row";
+        info.prefabIcon = type == SpecType::MaxHp ? "spec_icon_health" : "Test/SpecIcon";
+        f.specViewInfos.emplace_back(info);
+    }
+    w.viewSpecs = Configuration::SpecsConfig(f);
+    UI::Popups::BaseBuildingPopup& popup = w.ShowPopup();
+    const int errors = Engine::GuardedExceptionCount();
+    Engine::SceneObject& row = popup.SpecViews()[0]->sceneObject();
+    ASSERT_EQ(PopupWorld::ChildAt(row, "Icon").transform().Children().size(), 1u);
+    EXPECT_EQ(PopupWorld::ChildAt(row, "Icon/spec_icon_health").GetComponent<Engine::UI::Image>()->Sprite(),
+              "spec_icon_health");
+    EXPECT_EQ(Engine::GuardedExceptionCount(), errors);
 }
 
 TEST(OpenGatesDialog, OpeningRunsTheOpenCallbackThenTheCancelCallback) {

@@ -9,7 +9,17 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
+namespace Engine {
+class Scene;
+class SceneObject;
+class Transform;
+}  // namespace Engine
+
 namespace Tessaloom::Gorvex::UI::Common {
+
+// An icon named by content: the template of that name when one is registered, otherwise an
+// image of the sprite of that name. Either way it fills `parent`.
+Engine::SceneObject& InstantiateIcon(Engine::Scene& scene, const std::string& name, Engine::Transform& parent);
 
 class TextFormatWrapper final : public Engine::Component {
 public:

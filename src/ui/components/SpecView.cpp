@@ -53,7 +53,7 @@ void SpecView::UpdateView() {
     if (parts.textDescription) parts.textDescription->SetText(specViewInfo->Description());
     if (!iconCreated && parts.iconRoot && !specViewInfo->PrefabIcon().empty()) {
         iconCreated = true;
-        scene().Instantiate(specViewInfo->PrefabIcon(), &parts.iconRoot->transform());
+        Common::InstantiateIcon(scene(), specViewInfo->PrefabIcon(), parts.iconRoot->transform());
     }
     if (parts.purchaseLock) parts.purchaseLock->SetActive(spec->IsLocked() && level != max);
     if (parts.lockStars) parts.lockStars->SetActiveStars(spec->CurrentUnlockLevel());

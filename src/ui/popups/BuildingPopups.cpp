@@ -123,13 +123,8 @@ void BuildingPurchaseIconDialogPopup::Setup(const std::string& buildingName, con
                                             std::function<void()> purchase, std::function<void()> cancel) {
     BuildingPurchaseDialogPopup::Setup(buildingName, description, cost, characterResource, std::move(purchase),
                                        std::move(cancel));
-    if (!rootIcon || prefabTransformIcon.empty() || !scene().HasTemplate(prefabTransformIcon)) return;
-    Engine::SceneObject& icon = scene().Instantiate(prefabTransformIcon, &rootIcon->transform());
-    Engine::UI::RectTransform& rt = Engine::UI::RectOf(icon);
-    rt.SetAnchors({0, 0}, {1, 1});
-    rt.SetPivot({0.5f, 0.5f});
-    rt.SetOffsetMin({0, 0});
-    rt.SetOffsetMax({0, 0});
+    if (!rootIcon || prefabTransformIcon.empty()) return;
+    Common::InstantiateIcon(scene(), prefabTransformIcon, rootIcon->transform());
 }
 
 void OpenGatesPurchaseDialogPopup::Setup(const Model::Loot& cost, const Model::Loot& playerResources,
