@@ -37,4 +37,9 @@ std::optional<AbTestGroup> TryParseAbTestGroup(std::string_view text) {
     return std::nullopt;
 }
 
+AbTestGroup RemoteAbTestGroup(std::string_view value, std::string_view defaultValue) {
+    if (value.empty() || value == defaultValue) return AbTestGroup::None;
+    return TryParseAbTestGroup(value).value_or(AbTestGroup::None);
+}
+
 }  // namespace Tessaloom::Gorvex::AnalyticsSystems

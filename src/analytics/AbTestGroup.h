@@ -22,4 +22,8 @@ std::string ToString(AbTestGroup group);
 // Parses a member name (case-sensitive) or the number of a member; nullopt otherwise.
 std::optional<AbTestGroup> TryParseAbTestGroup(std::string_view text);
 
+// The group a remote configuration value assigns: None for an empty value, the value that
+// means no test, or anything that names no group; otherwise the group it names.
+AbTestGroup RemoteAbTestGroup(std::string_view value, std::string_view defaultValue);
+
 }  // namespace Tessaloom::Gorvex::AnalyticsSystems

@@ -16,6 +16,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Options& options
 
     bool headless = false;
     std::string screenshot, startDate, logLevel = "info";
+    std::vector<std::string> remote;
     std::int64_t frames = 0;
     double dt = 0;
 
@@ -31,6 +32,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Options& options
         ->check(CLI::ExistingDirectory);
     app.add_option("--start-date", startDate, "Start the virtual clock at this local date (YYYY-MM-DD[THH:MM[:SS]][Z])");
     app.add_flag("--debug-panel", options.debugPanel, "Show the debug options panel");
+    app.add_option("--remote", remote, "Remote configuration value KEY=VALUE (repeatable)")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--log-level", logLevel, "info, warning or error")
         ->check(CLI::IsMember({"info", "warning", "error"}));
     app.fallthrough();
@@ -91,6 +95,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Options& options
     if (!startDate.empty()) {
         options.startDate = Engine::ParseIsoDate(startDate);
         if (!options.startDate) return usageError("--start-date: not a date: " + startDate);
+    }
+    for (const std::string& pair : remote) {
+        const std::size_t equals = pair.find('=');
+        if (equals == std::string::npos || equals == 0) return usageError("--remote needs KEY=VALUE, not: " + pair);
+        options.remoteValues.emplace_back(pair.substr(0, equals), pair.substr(equals + 1));
     }
     Engine::Log::ParseLevel(logLevel, options.logLevel);
     if (options.dataDir.empty()) options.dataDir = DefaultDataDir();

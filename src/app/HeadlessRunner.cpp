@@ -11,6 +11,7 @@
 #include "engine/Guard.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
+#include "publisher/PellorySettings.h"
 
 namespace Gorvex::App {
 
@@ -56,6 +57,7 @@ int Run(const Options& options) {
         return kExitFailure;
     }
     game->SetInterfaceLayout(std::move(layout));
+    game->SetRemoteOverrides(options.remoteValues);
     Engine::Scene scene(options.seed);
 
     // Tests and the simulation get a virtual device clock that follows game time;
@@ -68,6 +70,7 @@ int Run(const Options& options) {
     }
 
     BuildEnvironment(scene);
+    Pellory::Internal::PellorySettings::SetResourcesRoot(options.contentDir);
     Controller::BuildGame(scene, *game);
 
     int code = 0;

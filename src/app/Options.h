@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Clock.h"
@@ -23,6 +24,8 @@ struct Options {
     std::string contentDir;           // data/
     std::optional<Engine::DateTime> startDate;
     bool debugPanel = false;
+    // --remote KEY=VALUE: remote configuration values over the data directory's file.
+    std::vector<std::pair<std::string, std::string>> remoteValues;
     Engine::Log::Level logLevel = Engine::Log::Level::Info;
     int width = 1280;
     int height = 720;

@@ -7,13 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "app/DebugPanel.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/RenderWorld.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/OptionsPanel.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UiSystem.h"
+#include "ui/debug/SROptions.h"
 
 namespace Gorvex::App {
 namespace {
@@ -275,6 +279,12 @@ const Engine::UI::DrawList& UiDrawList(Engine::Scene& scene) {
     return scene.Service<Engine::UI::UiSystem>().BuildDrawList();
 }
 
+// The 3D world's share of the window: below 1 once the adaptive resolution has lowered it.
+float SceneScale(const Engine::Scene& scene) {
+    const auto* screen = scene.FindService<Engine::Screen>();
+    return screen ? screen->RenderScale() : 1.0f;
+}
+
 }  // namespace
 
 int RunWindow(const Options& options, Engine::Scene& scene) {
@@ -292,6 +302,8 @@ int RunWindow(const Options& options, Engine::Scene& scene) {
     if (!renderer.Initialize(gl.window, gl.context, settings)) return 1;
     LoadSprites(options, renderer);
     DeviceAudio sound(scene);
+    DebugPanel debugPanel(DebugPanel::Allowed(options));
+    renderer.SetUiDrawer([&debugPanel] { debugPanel.Draw(Tessaloom::Gorvex::Utils::SROptions::Current()); });
 
     if (options.dt > 0) scene.GetTime().SetFixedStep(options.dt);
     auto& world = scene.Service<Engine::RenderWorld>();
@@ -304,11 +316,16 @@ int RunWindow(const Options& options, Engine::Scene& scene) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             renderer.ProcessEvent(e);
-            pointer.OnEvent(e);
+            // A press on the open debug panel is the panel's, not the game's (a release
+            // always reaches the game, so a touch that began there still ends).
+            const bool panelTakesPress = debugPanel.IsOpen() && Engine::OptionsPanelWantsPointer() &&
+                                         e.type == SDL_MOUSEBUTTONDOWN;
+            if (!panelTakesPress) pointer.OnEvent(e);
             switch (e.type) {
                 case SDL_QUIT: quit = true; break;
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) quit = true;
+                    if (e.key.keysym.sym == SDLK_F1 && !e.key.repeat) debugPanel.Toggle();
                     break;
                 // Phones send the game to the background without closing it.
                 case SDL_APP_WILLENTERBACKGROUND: scene.ApplicationPause(true); break;
@@ -343,7 +360,8 @@ int RunWindow(const Options& options, Engine::Scene& scene) {
         if (scene.QuitRequested()) break;
 
         world.Sync();
-        renderer.Render(world, {width, height, static_cast<float>(dt), Fps(scene), kTitle, &UiDrawList(scene)});
+        renderer.Render(world,
+                        {width, height, static_cast<float>(dt), Fps(scene), kTitle, &UiDrawList(scene), SceneScale(scene)});
         SDL_GL_SwapWindow(gl.window);
         if (options.frames > 0 && frame + 1 >= options.frames) break;
         pacer.Wait(target > 0 ? target : RefreshRate(gl.window));
@@ -391,7 +409,8 @@ int RunScreenshot(const Options& options, Engine::Scene& scene) {
         }
         scene.Frame(step);
         world.Sync();
-        renderer.Render(world, {width, height, static_cast<float>(step), Fps(scene), kTitle, &UiDrawList(scene)});
+        renderer.Render(world, {width, height, static_cast<float>(step), Fps(scene), kTitle, &UiDrawList(scene),
+                                SceneScale(scene)});
         const bool lastFrame = frame + 1 == frames || scene.QuitRequested();
         if (lastFrame) captured = renderer.ReadPixels(pixels, capturedWidth, capturedHeight);
         SDL_GL_SwapWindow(gl.window);

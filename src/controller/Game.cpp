@@ -14,11 +14,16 @@
 #include "model/Player.h"
 #include "persistence/Persistence.h"
 #include "meta/ads/AdsManager.h"
+#include "publisher/PelloryInternalBehaviour.h"
 #include "publisher/PurchaseController.h"
 #include "services/ads/RewardedVideoService.h"
+#include "services/analytics/AnalyticsClient.h"
 #include "services/store/InAppStore.h"
 #include "tutorial/TutorialBuilder.h"
 #include "ui/Interface.h"
+#include "ui/components/WorldViews.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Tessaloom::Gorvex::Controller {
 
@@ -63,6 +68,15 @@ void BuildAds(Engine::Scene& scene, const GameContext& context) {
     object.AddComponent<Meta::AdControllers::AdsManager>(std::move(ids)).SetService(&service);
 }
 
+// The analytics client writes to the data directory; the remote configuration, read from
+// there and the command line, is what the game controller takes its A/B group from.
+void BuildAnalytics(Engine::Scene& scene, const GameContext& context, Meta::Meta& meta) {
+    if (!context.DataDir().empty()) Services::AnalyticsClient::Shared().Open(context.DataDir());
+    Engine::SceneObject& object = scene.CreateObject("RemoteConfig");
+    auto values = Services::RemoteConfig::Load(context.DataDir(), context.RemoteOverrides());
+    meta.SetRemoteConfig(&object.AddComponent<Services::RemoteConfig>(std::move(values), context.RemoteFetchSeconds()));
+}
+
 // The level's guided first minutes, when it has them; the driver starts its steps one
 // frame after the game controller started.
 void BuildLevelTutorial(Engine::Scene& scene, const GameContext& context, Meta::Meta& meta,
@@ -78,6 +92,7 @@ void BuildLevelTutorial(Engine::Scene& scene, const GameContext& context, Meta::
 GameContext::GameContext(const std::string& dataDir, std::shared_ptr<const Configuration::GameConfig> config)
     : GameContext(std::make_unique<Engine::SqlitePreferenceStore>(dataDir), std::move(config)) {
     serviceSettings = Services::ServiceSettings::Load(dataDir);
+    this->dataDir = dataDir;
 }
 
 GameContext::GameContext(std::unique_ptr<Engine::IPreferenceStore> store,
@@ -87,6 +102,7 @@ GameContext::GameContext(std::unique_ptr<Engine::IPreferenceStore> store,
 GameContext::GameContext(const std::string& dataDir, std::shared_ptr<const Content::ConfigAssets> assets)
     : GameContext(std::make_unique<Engine::SqlitePreferenceStore>(dataDir), std::move(assets)) {
     serviceSettings = Services::ServiceSettings::Load(dataDir);
+    this->dataDir = dataDir;
 }
 
 GameContext::GameContext(std::unique_ptr<Engine::IPreferenceStore> store,
@@ -94,6 +110,9 @@ GameContext::GameContext(std::unique_ptr<Engine::IPreferenceStore> store,
     : store(std::move(store)), config(loaded->gameConfig), assets(std::move(loaded)) {}
 
 GameContext::~GameContext() {
+    // The last reports of the game go to this directory's file before it closes.
+    auto& analytics = Services::AnalyticsClient::Shared();
+    if (!dataDir.empty() && analytics.DataDir() == dataDir) analytics.Close();
     if (Model::Persistence::HasStore() && &Model::Persistence::Store() == store.get())
         Model::Persistence::SetStore(nullptr);
 }
@@ -104,8 +123,13 @@ Meta::Meta& BuildGame(Engine::Scene& scene, GameContext& context) {
     BuildAds(scene, context);
     Engine::SceneObject& object = scene.CreateObject("Meta");
     Meta::Meta& meta = object.AddComponent<Meta::Meta>(context.Config());
+    BuildAnalytics(scene, context, meta);
     UI::BuildInterface(scene, context.InterfaceLayout());
     meta.SetBuildingPopups(&UI::BuildingPopups());
+    // What the debug options switch off and on: the interface and the in-world views.
+    Engine::SceneObject* canvas = scene.Find("Canvas");
+    meta.SetDebugCameras(canvas ? canvas->GetComponent<Engine::UI::Canvas>() : nullptr,
+                         UI::Components::WorldCanvas(scene).sceneObject().GetComponent<Engine::UI::Canvas>());
     auto& sound = Content::BuildSoundManager(scene);
     // The world first: the monsters' navigation steps before the trigger volumes see them.
     if (context.Assets()) {
@@ -119,6 +143,7 @@ Meta::Meta& BuildGame(Engine::Scene& scene, GameContext& context) {
     if (avatar.character) avatar.character->SetSoundPlayer(&sound);
     if (avatar.followCamera) avatar.followCamera->SetSoundPlayer(&sound);
     BuildLevelTutorial(scene, context, meta, avatar);
+    Pellory::Internal::BuildPublisher(scene, context.ServiceSettings());
     return meta;
 }
 

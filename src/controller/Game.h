@@ -2,9 +2,12 @@
 // Builds a running game into a scene.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/PreferenceStore.h"
 #include "services/ServiceSettings.h"
+#include "services/remote/RemoteConfig.h"
 #include "ui/Interface.h"
 
 namespace Engine {
@@ -48,6 +51,15 @@ public:
     // environment with a data directory, empty with a given store (tests set their own).
     const Services::ServiceSettings& ServiceSettings() const { return serviceSettings; }
     void SetServiceSettings(Services::ServiceSettings value) { serviceSettings = std::move(value); }
+    // The data directory the context opened its store in; empty with a given store. The
+    // analytics client writes there and the remote configuration reads its file from there.
+    const std::string& DataDir() const { return dataDir; }
+    // Remote configuration values given on the command line; they win over the file's.
+    const std::vector<std::pair<std::string, std::string>>& RemoteOverrides() const { return remoteOverrides; }
+    void SetRemoteOverrides(std::vector<std::pair<std::string, std::string>> value) { remoteOverrides = std::move(value); }
+    // Game time before the remote configuration is ready; negative: never.
+    double RemoteFetchSeconds() const { return remoteFetchSeconds; }
+    void SetRemoteFetchSeconds(double value) { remoteFetchSeconds = value; }
 
 private:
     std::unique_ptr<Engine::IPreferenceStore> store;
@@ -55,6 +67,9 @@ private:
     std::shared_ptr<const Content::ConfigAssets> assets;
     UI::InterfaceLayout interfaceLayout;
     Services::ServiceSettings serviceSettings;
+    std::string dataDir;
+    std::vector<std::pair<std::string, std::string>> remoteOverrides;
+    double remoteFetchSeconds = Services::RemoteConfig::kDefaultFetchSeconds;
 };
 
 // Makes the context's store the one documents go to and adds the game controller's object,

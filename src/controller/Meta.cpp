@@ -7,6 +7,7 @@
 #include "config/GameConfig.h"
 #include "controller/PlayerExtensions.h"
 #include "engine/Exceptions.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "gameplay/buildings/Map.h"
 #include "gameplay/characters/CharacterStateMachine.h"
@@ -20,10 +21,14 @@
 #include "persistence/GameTime.h"
 #include "persistence/Persistence.h"
 #include "services/ads/RewardedVideoService.h"
+#include "services/remote/RemoteConfig.h"
 #include "ui/common/ScreenController.h"
 #include "ui/screens/GameScreen.h"
 #include "ui/screens/ShopScreen.h"
 #include "ui/popups/DeathPopup.h"
+#include "engine/render/Screen.h"
+#include "ui/debug/FPSCounter.h"
+#include "ui/debug/SROptions.h"
 
 namespace Tessaloom::Gorvex::Meta {
 
@@ -105,6 +110,8 @@ void Meta::Start() {
         });
     CreateRewardedAdsController();
     ShowGameScreen();
+    StartDeveloperOptions();
+    if (remoteConfig) StartRoutine(WaitRemoteConfig());
 }
 
 void Meta::ShowGameScreen() {
@@ -291,6 +298,7 @@ void Meta::OnDestroy() {
     rewardedAdsController.reset();
     // The autosave is a routine of the scene: it must stop with the manager.
     saveManager.reset();
+    if (Utils::SROptions::Current().Game() == this) Utils::SROptions::Current().Reset();
     // The formulas must not keep pointing at this game's A/B test.
     if (abTest) Configuration::Formulas::Setup(static_cast<const AnalyticsSystems::AbTest*>(nullptr));
     GameTime::Detach(scene());
@@ -346,6 +354,57 @@ void Meta::CharacterOnLootUploaded(const Model::Loot& loot) {
     // Keeps the most recent uploads; an old save with a longer list shrinks back too.
     while (last.size() > kLastMinedResourcesKept) last.erase(last.begin());
     saveManager->SavePlayer();
+}
+
+// --- adaptive resolution and the debug options
+
+void Meta::StartDeveloperOptions() {
+    if (config->EnableAdaptiveResolution()) StartRoutine(CheckTargetFrameRate());
+    Utils::SROptions::Current().Setup(config.get(), player, character, followCamera, uiCamera, additionalFxCamera, this,
+                                      abTest.get(), map);
+}
+
+Engine::Routine Meta::CheckTargetFrameRate() {
+    co_await Engine::WaitForSeconds(config->StartOptimizationDelay());
+    auto& probe = sceneObject().AddComponent<Utils::FPSCounter>();
+    co_await Engine::WaitForSeconds(1);
+    const int target = config->MINTargetFrameRate();
+    if (probe.AverageFPS() >= target) {
+        scene().Destroy(probe);
+        co_return;
+    }
+    const float step = config->ResolutionResizeStep();
+    float factor = 1.0f - step;
+    auto& screen = scene().Service<Engine::Screen>();
+    const auto width = static_cast<float>(screen.Width());
+    const auto height = static_cast<float>(screen.Height());
+    // Single precision on purpose: the third factor of steps of 0.1 lands just under 0.7.
+    while (probe.AverageFPS() < target && factor > config->MINResolutionResize()) {
+        const int lowerWidth = static_cast<int>(width * factor), lowerHeight = static_cast<int>(height * factor);
+        Engine::Log::Info("Frame rate " + std::to_string(probe.AverageFPS()) + " is below " + std::to_string(target) +
+                          ": drawing the world at " + std::to_string(lowerWidth) + "x" + std::to_string(lowerHeight));
+        screen.SetResolution(lowerWidth, lowerHeight, true);
+        co_await Engine::WaitForSeconds(1);
+        factor -= step;
+    }
+    scene().Destroy(probe);
+}
+
+// --- the remote A/B group
+
+Engine::Routine Meta::WaitRemoteConfig() {
+    while (!remoteConfig->IsReady()) {
+        Engine::Log::Info("Remote config is not ready! Trying to repeat!");
+        co_await Engine::WaitForSeconds(1);
+    }
+    const std::string value = remoteConfig->GetString(config->AbTestKey(), config->AbTestDefaultValue());
+    Engine::Log::Info("Remote config value is " + value);
+    const AnalyticsSystems::AbTestGroup group = AnalyticsSystems::RemoteAbTestGroup(value, config->AbTestDefaultValue());
+    player->SetAbTestGroup(group);
+    saveManager->SavePlayer();
+    abTest->Setup(group, player);
+    // Gate prices depend on the group.
+    if (map) map->UpdateGatesPrices();
 }
 
 }  // namespace Tessaloom::Gorvex::Meta

@@ -20,6 +20,10 @@
 #include "model/Records.h"
 #include "persistence/SaveManager.h"
 
+namespace Services {
+class RemoteConfig;
+}
+
 namespace Tessaloom::Gorvex::Configuration {
 class GameConfig;
 }
@@ -70,6 +74,15 @@ public:
     void SetBuildingPopups(IBuildingPopups* value) { buildingPopups = value; }
     // The active A/B test group; null before the scene starts.
     AnalyticsSystems::AbTest* AbTest() const { return abTest.get(); }
+    // The remote configuration the A/B group is read from; set before the scene starts.
+    // Without one the stored group stays in force.
+    void SetRemoteConfig(Services::RemoteConfig* value) { remoteConfig = value; }
+    // What the debug options switch the interface and the in-world effects with; either
+    // may be null. Set before the scene starts.
+    void SetDebugCameras(Engine::Component* uiCameraValue, Engine::Component* additionalFxCameraValue) {
+        uiCamera = uiCameraValue;
+        additionalFxCamera = additionalFxCameraValue;
+    }
 
     void Awake() override;
     void Start() override;
@@ -136,6 +149,11 @@ private:
     void CharacterOnDied();
     // The wait after a death, then the death popup with its three ways back.
     Engine::Routine DeathRoutine();
+    // Lowers the resolution step by step while the frame rate stays under the target.
+    Engine::Routine CheckTargetFrameRate();
+    // Polls the remote configuration once a second until it is ready, then assigns the A/B group.
+    Engine::Routine WaitRemoteConfig();
+    void StartDeveloperOptions();
 
     Model::Player& RequirePlayer() const;
     // Asks the rewarded video service to initialise; the ad manager sets itself up when it has.
@@ -146,8 +164,11 @@ private:
     Gameplay::Characters::CharacterStateMachine* character = nullptr;
     Gameplay::Characters::Joystick* joystick = nullptr;
     Gameplay::Characters::FollowCamera* followCamera = nullptr;
+    Engine::Component* uiCamera = nullptr;
+    Engine::Component* additionalFxCamera = nullptr;
     Gameplay::Buildings::Map* map = nullptr;
     IBuildingPopups* buildingPopups = nullptr;
+    Services::RemoteConfig* remoteConfig = nullptr;
     std::unique_ptr<AnalyticsSystems::AbTest> abTest;
     Model::Player* player = nullptr;
     Model::SettingsData* settingsData = nullptr;

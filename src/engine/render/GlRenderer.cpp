@@ -146,6 +146,7 @@ struct GpuMesh {
 
 struct FrameTarget {
     int width = 0, height = 0, samples = 0;
+    int requestedSamples = -1;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // multisampled; 0 without multisampling
     GLuint fbo = 0, color = 0, depth = 0;                 // resolved frame, UI drawn on top
 };
@@ -253,6 +254,7 @@ struct GlRenderer::Impl {
     GLuint meshProgram = 0, skyProgram = 0, skyVao = 0;
     std::array<GpuMesh, kMeshKindCount> meshes{};
     FrameTarget target;
+    FrameTarget sceneTarget;  // the 3D world below the window's resolution; unused at full scale
     int maxSamples = 0;
     std::function<void()> uiDrawer;
     UiRenderer ui;
@@ -288,7 +290,7 @@ struct GlRenderer::Impl {
         float fogStart, fogEnd;
     };
 
-    bool EnsureTarget(int width, int height);
+    bool EnsureTarget(FrameTarget& target, int width, int height, int samples);
     void DrawScene(const RenderWorld& world, const FrameInfo& frame);
     void CreateParticleArrays();
     void DrawParticles(const RenderWorld& world, const Lighting& lighting);
@@ -380,6 +382,7 @@ void GlRenderer::Shutdown() {
     if (r.skyProgram) glDeleteProgram(r.skyProgram);
     r.skyVao = r.meshProgram = r.skyProgram = 0;
     if (r.target.fbo) DeleteTarget(r.target);
+    if (r.sceneTarget.fbo) DeleteTarget(r.sceneTarget);
     r.initialized = false;
 }
 
@@ -391,12 +394,14 @@ void GlRenderer::SetUiDrawer(std::function<void()> drawer) { impl->uiDrawer = st
 
 void GlRenderer::SetSpriteAtlas(std::shared_ptr<const UI::SpriteAtlas> atlas) { impl->ui.SetAtlas(std::move(atlas)); }
 
-bool GlRenderer::Impl::EnsureTarget(int width, int height) {
-    if (target.fbo && target.width == width && target.height == height) return true;
+bool GlRenderer::Impl::EnsureTarget(FrameTarget& target, int width, int height, int samples) {
+    if (target.fbo && target.width == width && target.height == height && target.requestedSamples == samples)
+        return true;
     if (target.fbo) DeleteTarget(target);
     target.width = width;
     target.height = height;
-    target.samples = std::min(settings.samples, maxSamples);
+    target.requestedSamples = samples;
+    target.samples = std::min(samples, maxSamples);
     if (target.samples > 1) {
         target.sceneColor = Renderbuffer(target.samples, GL_RGBA8, width, height);
         target.sceneDepth = Renderbuffer(target.samples, GL_DEPTH_COMPONENT24, width, height);
@@ -405,6 +410,7 @@ bool GlRenderer::Impl::EnsureTarget(int width, int height) {
             DeleteTarget(target);
             target.width = width;
             target.height = height;
+            target.requestedSamples = samples;
         }
     }
     bool direct = target.sceneFbo == 0;  // the scene is drawn straight into the resolved target
@@ -421,18 +427,35 @@ bool GlRenderer::Impl::EnsureTarget(int width, int height) {
 void GlRenderer::Render(const RenderWorld& world, const FrameInfo& frame) {
     Impl& r = *impl;
     if (!r.initialized || frame.width <= 0 || frame.height <= 0) return;
-    if (!r.EnsureTarget(frame.width, frame.height)) return;
+    // The world may be drawn below the window's resolution (adaptive resolution) and scaled
+    // up; the UI is always drawn at the window's.
+    const float scale = std::clamp(frame.sceneScale > 0 ? frame.sceneScale : 1.0f, 0.1f, 1.0f);
+    FrameInfo sceneFrame = frame;
+    sceneFrame.width = std::max(1, static_cast<int>(static_cast<float>(frame.width) * scale));
+    sceneFrame.height = std::max(1, static_cast<int>(static_cast<float>(frame.height) * scale));
+    const bool scaled = sceneFrame.width != frame.width || sceneFrame.height != frame.height;
+    if (!r.EnsureTarget(r.target, frame.width, frame.height, scaled ? 0 : r.settings.samples)) return;
+    if (scaled && !r.EnsureTarget(r.sceneTarget, sceneFrame.width, sceneFrame.height, r.settings.samples)) return;
+    if (!scaled && r.sceneTarget.fbo) DeleteTarget(r.sceneTarget);
+    FrameTarget& world3d = scaled ? r.sceneTarget : r.target;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, r.target.sceneFbo ? r.target.sceneFbo : r.target.fbo);
-    glViewport(0, 0, frame.width, frame.height);
-    r.DrawScene(world, frame);
-    if (r.target.sceneFbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.target.sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, world3d.sceneFbo ? world3d.sceneFbo : world3d.fbo);
+    glViewport(0, 0, sceneFrame.width, sceneFrame.height);
+    r.DrawScene(world, sceneFrame);
+    if (world3d.sceneFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, world3d.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, world3d.fbo);
+        glBlitFramebuffer(0, 0, sceneFrame.width, sceneFrame.height, 0, 0, sceneFrame.width, sceneFrame.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.sceneTarget.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.target.fbo);
-        glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
+        glBlitFramebuffer(0, 0, sceneFrame.width, sceneFrame.height, 0, 0, frame.width, frame.height,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, r.target.fbo);
+    glViewport(0, 0, frame.width, frame.height);
     r.DrawUi(frame);
 
     // Present through a plain copy: the window's own buffer may have any format.

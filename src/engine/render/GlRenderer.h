@@ -39,6 +39,9 @@ struct FrameInfo {
     float fps = 0;                   // shown by the overlay when positive
     std::string_view title;          // shown by the overlay when not empty and there is no UI
     const UI::DrawList* ui = nullptr;  // the scene's UI, drawn over the 3D frame
+    // The 3D world's share of the frame in each direction: below 1 it is drawn into a
+    // smaller target and scaled up (adaptive resolution); the UI stays at full resolution.
+    float sceneScale = 1;
 };
 
 class GlRenderer {

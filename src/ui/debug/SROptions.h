@@ -1,0 +1,132 @@
+#pragma once
+// The developer options: resource and gem cheats, backpack fills, a test hit, moving the game
+// clock, finishing or resetting the tutorial, camera tweaks, switching the interface and the
+// effects views off and on, and cycling the A/B group. It also owns the one value the live
+// game reads, the multiplier of every backpack upload, so the instance always exists; the
+// panel that shows it is opened only where cheating is allowed (see app/DebugPanel.h).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/Event.h"
+#include "engine/Math.h"
+#include "model/Loot.h"
+
+namespace Engine {
+class Component;
+}
+namespace Tessaloom::Gorvex::Configuration {
+class GameConfig;
+}
+namespace Tessaloom::Gorvex::Model {
+class Player;
+}
+namespace Tessaloom::Gorvex::Gameplay::Characters {
+class Character;
+class FollowCamera;
+}  // namespace Tessaloom::Gorvex::Gameplay::Characters
+namespace Tessaloom::Gorvex::Gameplay::Buildings {
+class Map;
+}
+namespace Tessaloom::Gorvex::AnalyticsSystems {
+class AbTest;
+}
+namespace Tessaloom::Gorvex::Meta {
+class Meta;
+}
+
+namespace Tessaloom::Gorvex::Utils {
+
+class SROptions {
+public:
+    // The tutorial's saved step once it is finished for good.
+    static constexpr std::int32_t kCompletedTutorialStep = 2147483647;
+
+    // The process-wide instance, made on first use.
+    static SROptions& Current();
+
+    // The game controller's hand-over near the end of its start. The references must
+    // outlive the game (or be handed over again); any of them may be null, and an option
+    // that needs a missing one does nothing. The cameras are whatever switches the
+    // interface and the in-world effects on and off.
+    void Setup(const Configuration::GameConfig* gameConfig, Model::Player* player,
+               Gameplay::Characters::Character* character, Gameplay::Characters::FollowCamera* followCamera,
+               Engine::Component* uiCamera, Engine::Component* additionalFxCamera, Meta::Meta* meta,
+               AnalyticsSystems::AbTest* abTest, Gameplay::Buildings::Map* map);
+    // Forgets every reference (the game that handed them over is going away).
+    void Reset();
+    // The game controller that handed the references over; null before.
+    const Meta::Meta* Game() const { return meta; }
+
+    // Lifetime dollars, meat and coins for display; after every upload too.
+    void SetTotalResources(const Model::Loot& totalResources);
+    double TotalCash() const { return totalCash; }
+    double TotalMeat() const { return totalMeat; }
+    double TotalCoins() const { return totalCoins; }
+
+    // The following camera's target offset height.
+    float CameraHeight() const;
+    void SetCameraHeight(float value);
+    // The x component of the camera's rotation quaternion, times 360.
+    float CameraXRotation() const;
+    void SetCameraXRotation(float value);
+
+    float UploadBackpackMultiplexer() const { return uploadBackpackMultiplexer; }
+    void SetUploadBackpackMultiplexer(float value);
+
+    // --- actions
+    void AddMoney();
+    void AddHard();
+    void NextSkin();
+    void AddResourcesBackpack();
+    void AddResourcesBackpackHundred();
+    void AddResourcesBackpackThousand();
+    void UploadResourcesBackpack();
+    void HitCharacter();
+    void AddFiveSeconds() { AddGameTime(5); }
+    void AddMinute() { AddGameTime(60); }
+    void AddHour() { AddGameTime(3600); }
+    void CompleteTutorial();
+    void ClearTutorial();
+    void ResetCameraValue();
+    void ShowHideUI();
+    void ShowHideInGameUI();
+    void ChangeAbTest();
+
+    // "Enabled" while a group other than None is active, else "Disabled".
+    std::string ABTestingStatus() const;
+    // The active group's member name.
+    std::string ABTestingValue() const;
+
+    std::int32_t CharacterSkinIndex() const { return characterSkinIndex; }
+
+    // Raised with a property's name whenever the panel should redraw it.
+    Engine::Event<std::string_view>& PropertyChanged() { return propertyChanged; }
+
+private:
+    SROptions() = default;
+    void OnPropertyChanged(std::string_view propertyName) { propertyChanged.Invoke(propertyName); }
+    void AddToBackpack(double amount, std::int32_t weight);
+    void AddGameTime(double seconds);
+    void SavePlayer();
+
+    const Configuration::GameConfig* gameConfig = nullptr;
+    Model::Player* player = nullptr;
+    Gameplay::Characters::Character* character = nullptr;
+    Gameplay::Characters::FollowCamera* followCamera = nullptr;
+    Engine::Component* uiCamera = nullptr;
+    Engine::Component* additionalFxCamera = nullptr;
+    Meta::Meta* meta = nullptr;
+    AnalyticsSystems::AbTest* abTest = nullptr;
+    Gameplay::Buildings::Map* map = nullptr;
+    Engine::Quaternion cameraDefaultRotation{1, 0, 0, 0};
+    Engine::Vector3 cameraDefaultOffset{0, 0, 0};
+    std::int32_t characterSkinIndex = 0;
+    double totalCash = 0;
+    double totalMeat = 0;
+    double totalCoins = 0;
+    float uploadBackpackMultiplexer = 1;
+    Engine::Event<std::string_view> propertyChanged;
+};
+
+}  // namespace Tessaloom::Gorvex::Utils

@@ -1,0 +1,61 @@
+#pragma once
+// The whole game from the bundled content, started, for the developer options to act on.
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "content/GameConfigLoader.h"
+#include "controller/Game.h"
+#include "controller/Meta.h"
+#include "engine/PreferenceStore.h"
+#include "model/Player.h"
+#include "persistence/Persistence.h"
+#include "support/GameFixtures.h"
+#include "ui/debug/SROptions.h"
+
+namespace DebugTest {
+
+inline std::shared_ptr<const Tessaloom::Gorvex::Content::ConfigAssets> BundledAssets() {
+    static const auto loaded = Tessaloom::Gorvex::Content::LoadGameConfig(GORVEX_SOURCE_DATA_DIR);
+    EXPECT_TRUE(loaded.Ok());
+    return loaded.assets;
+}
+
+struct DebugGame {
+    DebugGame() : context(std::make_unique<StoreView>(disk), BundledAssets()) {
+        world.scene.GetInput().screenWidth = 1280;
+        world.scene.GetInput().screenHeight = 720;
+        meta = &Tessaloom::Gorvex::Controller::BuildGame(world.scene, context);
+        world.Frames(1);
+    }
+    ~DebugGame() {
+        // The multiplier is process-wide: leave it as every other test expects it.
+        Options().SetUploadBackpackMultiplexer(1);
+        world.scene.Clear();
+    }
+    Tessaloom::Gorvex::Utils::SROptions& Options() { return Tessaloom::Gorvex::Utils::SROptions::Current(); }
+    Tessaloom::Gorvex::Model::Player& Player() { return *dynamic_cast<Tessaloom::Gorvex::Model::Player*>(meta->Player()); }
+    // The player document as stored.
+    Tessaloom::Gorvex::Model::Player StoredPlayer() {
+        return Tessaloom::Gorvex::Model::Persistence::LoadObj<Tessaloom::Gorvex::Model::Player>();
+    }
+
+    class StoreView final : public Engine::IPreferenceStore {
+    public:
+        explicit StoreView(Engine::MemoryPreferenceStore& inner) : inner(inner) {}
+        std::optional<std::string> Get(std::string_view key) const override { return inner.Get(key); }
+        bool HasKey(std::string_view key) const override { return inner.HasKey(key); }
+        void Set(std::string_view key, std::string_view value) override { inner.Set(key, value); }
+        Engine::PreferenceEntries Entries() const override { return inner.Entries(); }
+
+    private:
+        Engine::MemoryPreferenceStore& inner;
+    };
+
+    Engine::MemoryPreferenceStore disk;
+    TestSupport::ClockedScene world;
+    Tessaloom::Gorvex::Controller::GameContext context;
+    Tessaloom::Gorvex::Meta::Meta* meta = nullptr;
+};
+
+}  // namespace DebugTest
