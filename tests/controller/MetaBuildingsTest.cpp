@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "support/StoreView.h"
 #include "config/GameConfig.h"
 #include "content/AvatarBuilder.h"
 #include "content/MapBuilder.h"
@@ -65,18 +66,7 @@ private:
 };
 
 // Counts the writes of each document.
-class CountingStore final : public Engine::IPreferenceStore {
-public:
-    std::optional<std::string> Get(std::string_view key) const override { return inner.Get(key); }
-    bool HasKey(std::string_view key) const override { return inner.HasKey(key); }
-    void Set(std::string_view key, std::string_view value) override {
-        ++writes[std::string(key)];
-        inner.Set(key, value);
-    }
-    Engine::PreferenceEntries Entries() const override { return inner.Entries(); }
-    std::map<std::string, int> writes;
-    Engine::MemoryPreferenceStore inner;
-};
+using CountingStore = TestSupport::StoreView;
 
 std::shared_ptr<const Configuration::GameConfig> Config() {
     Configuration::GameConfig::Fields fields;
@@ -210,7 +200,7 @@ TEST(MetaBuildings, StoppingAtAClosedGateOffersItsOpeningAndAnOpenGateOffersNoth
     game.popups.confirm();
     EXPECT_FALSE(game.avatar.joystick->IsDisabled());
     EXPECT_EQ(game.meta->Player()->Resources(), Loot(70, 5, 0, 0));
-    EXPECT_TRUE(store.inner.HasKey("Gates_1"));
+    EXPECT_TRUE(store.Inner().HasKey("Gates_1"));
     game.StopAt({0, 0, 20});
     EXPECT_EQ(game.popups.opened.size(), 2u);
 }
@@ -219,7 +209,7 @@ TEST(MetaBuildings, AnAvatarSavedDeadComesBackAtTheMainBuildingWithoutAPlayerSav
     std::map<bool, int> playerWrites;
     for (const bool dead : {false, true}) {
         CountingStore store;
-        Model::Persistence::SetStore(&store.inner);
+        Model::Persistence::SetStore(&store.Inner());
         Model::Persistence::SaveObj(Model::Player(TestSupport::AvatarStats()));
         Model::Persistence::SaveObj(Model::CharacterStatus(5, 5, dead ? 0.0f : 50.0f, {}));
         Game game(store);

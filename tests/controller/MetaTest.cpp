@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/StoreView.h"
 #include "controller/Game.h"
 #include "controller/Meta.h"
 #include "engine/PreferenceStore.h"
@@ -27,17 +28,7 @@ std::vector<std::string> Keys(const Engine::IPreferenceStore& store) {
 }
 
 // A store that outlives several launches, each its own scene and context.
-class SharedStore final : public Engine::IPreferenceStore {
-public:
-    explicit SharedStore(Engine::MemoryPreferenceStore& inner) : inner(inner) {}
-    std::optional<std::string> Get(std::string_view key) const override { return inner.Get(key); }
-    bool HasKey(std::string_view key) const override { return inner.HasKey(key); }
-    void Set(std::string_view key, std::string_view value) override { inner.Set(key, value); }
-    Engine::PreferenceEntries Entries() const override { return inner.Entries(); }
-
-private:
-    Engine::MemoryPreferenceStore& inner;
-};
+using SharedStore = TestSupport::StoreView;
 
 struct Launch {
     explicit Launch(Engine::MemoryPreferenceStore& disk, std::int64_t startUtc = TestSupport::kTestStartUtcTicks)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "support/StoreView.h"
 #include "content/AvatarBuilder.h"
 #include "content/BuildingsLoader.h"
 #include "content/GameConfigLoader.h"
@@ -202,22 +203,7 @@ TEST(PlayThrough, AFreshGameMinesFightsUploadsCollectsAMineAndARestartFindsItAll
     EXPECT_FALSE(Saved(blocks).empty());
 }
 
-namespace {
-
-// A store view over one kept in the test, so that a second launch finds the first's saves.
-class SharedStore final : public Engine::IPreferenceStore {
-public:
-    explicit SharedStore(Engine::MemoryPreferenceStore& inner) : inner(inner) {}
-    std::optional<std::string> Get(std::string_view key) const override { return inner.Get(key); }
-    bool HasKey(std::string_view key) const override { return inner.HasKey(key); }
-    void Set(std::string_view key, std::string_view value) override { inner.Set(key, value); }
-    Engine::PreferenceEntries Entries() const override { return inner.Entries(); }
-
-private:
-    Engine::MemoryPreferenceStore& inner;
-};
-
-}  // namespace
+using SharedStore = TestSupport::StoreView;
 
 TEST(PlayThrough, TheTutorialIsPlayedFromAnEmptyStoreThroughTheStickAndTapsToTheFullHud) {
     using TutorialTest::TutorialGame;

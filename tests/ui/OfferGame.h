@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "support/StoreView.h"
 #include "config/GameConfig.h"
 #include "controller/Game.h"
 #include "controller/Meta.h"
@@ -69,20 +70,7 @@ inline std::shared_ptr<const Tessaloom::Gorvex::Configuration::GameConfig> MakeO
 }
 
 // A store in memory that counts the writes of each key.
-class CountingStore final : public Engine::IPreferenceStore {
-public:
-    std::optional<std::string> Get(std::string_view key) const override { return inner.Get(key); }
-    bool HasKey(std::string_view key) const override { return inner.HasKey(key); }
-    void Set(std::string_view key, std::string_view value) override {
-        ++writes[std::string(key)];
-        inner.Set(key, value);
-    }
-    Engine::PreferenceEntries Entries() const override { return inner.Entries(); }
-    std::map<std::string, int> writes;
-
-private:
-    Engine::MemoryPreferenceStore inner;
-};
+using CountingStore = TestSupport::StoreView;
 
 struct OfferGame {
     explicit OfferGame(const ConfigEdit& edit = {}, const SettingsEdit& settingsEdit = {},

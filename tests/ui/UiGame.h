@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "support/StoreView.h"
 #include "controller/Game.h"
 #include "controller/Meta.h"
 #include "engine/PreferenceStore.h"
@@ -53,21 +54,7 @@ struct UiGame {
     }
 
     // A store view over `disk`, so that the test can read what was saved.
-    class StoreView final : public Engine::IPreferenceStore {
-    public:
-        explicit StoreView(Engine::MemoryPreferenceStore& inner) : inner(inner) {}
-        std::optional<std::string> Get(std::string_view key) const override { return inner.Get(key); }
-        bool HasKey(std::string_view key) const override { return inner.HasKey(key); }
-        void Set(std::string_view key, std::string_view value) override {
-            ++writes[std::string(key)];
-            inner.Set(key, value);
-        }
-        Engine::PreferenceEntries Entries() const override { return inner.Entries(); }
-        std::map<std::string, int> writes;
-
-    private:
-        Engine::MemoryPreferenceStore& inner;
-    };
+    using StoreView = TestSupport::StoreView;
     StoreView& Store() { return static_cast<StoreView&>(context.Store()); }
 
     TestSupport::ClockedScene world;

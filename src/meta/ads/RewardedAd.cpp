@@ -1,5 +1,7 @@
 #include "meta/ads/RewardedAd.h"
 
+#include <functional>
+
 #include "analytics/AbTest.h"
 #include "analytics/Analytics.h"
 #include "config/IconsConfig.h"
@@ -31,6 +33,17 @@ std::shared_ptr<Engine::LifeToken> TokenOf(Gameplay::Characters::ICharacterBoost
 }
 
 bool Gone(const std::shared_ptr<Engine::LifeToken>& token) { return token && !token->alive; }
+
+// Holds a booster factor for its time. The factor is taken back only while the avatar is still
+// there; the offer stops this routine before it goes, so `active` outlives it.
+Engine::Routine HoldBooster(bool& active, std::int32_t timeoutSeconds, std::shared_ptr<Engine::LifeToken> target,
+                            std::function<void()> add, std::function<void()> remove) {
+    active = true;
+    add();
+    co_await Engine::WaitForMilliseconds(static_cast<double>(timeoutSeconds) * 1000.0);
+    active = false;
+    if (!Gone(target)) remove();
+}
 
 Configuration::SpriteName OrEmpty(const std::optional<Configuration::SpriteName>& sprite) {
     return sprite ? *sprite : Configuration::SpriteName();
@@ -111,11 +124,9 @@ void DamageBoosterRewardedAd::ApplyRewardCallback(Model::RewardType rewardType) 
 
 Engine::Routine DamageBoosterRewardedAd::Boost() {
     const float factor = boosterConfig.DamageMultiplexer();
-    isBoostActive = true;
-    characterBooster.DamageAddMultiplexer(factor);
-    co_await Engine::WaitForMilliseconds(static_cast<double>(boosterConfig.BoostTimeout()) * 1000.0);
-    isBoostActive = false;
-    if (!Gone(boosterToken)) characterBooster.DamageRemoveMultiplexer(factor);
+    return HoldBooster(isBoostActive, boosterConfig.BoostTimeout(), boosterToken,
+                       [this, factor] { characterBooster.DamageAddMultiplexer(factor); },
+                       [this, factor] { characterBooster.DamageRemoveMultiplexer(factor); });
 }
 
 // --- SpeedBoosterRewardedAd
@@ -154,11 +165,9 @@ void SpeedBoosterRewardedAd::ApplyRewardCallback(Model::RewardType rewardType) {
 
 Engine::Routine SpeedBoosterRewardedAd::Boost() {
     const float factor = boosterConfig.SpeedMultiplexer();
-    isBoostActive = true;
-    characterBooster.SpeedAddMultiplexer(factor);
-    co_await Engine::WaitForMilliseconds(static_cast<double>(boosterConfig.BoostTimeout()) * 1000.0);
-    isBoostActive = false;
-    if (!Gone(boosterToken)) characterBooster.SpeedRemoveMultiplexer(factor);
+    return HoldBooster(isBoostActive, boosterConfig.BoostTimeout(), boosterToken,
+                       [this, factor] { characterBooster.SpeedAddMultiplexer(factor); },
+                       [this, factor] { characterBooster.SpeedRemoveMultiplexer(factor); });
 }
 
 // --- FillBackpackRewardedAd

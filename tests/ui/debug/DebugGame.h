@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/StoreView.h"
 #include "content/GameConfigLoader.h"
 #include "controller/Game.h"
 #include "controller/Meta.h"
@@ -40,17 +41,7 @@ struct DebugGame {
         return Tessaloom::Gorvex::Model::Persistence::LoadObj<Tessaloom::Gorvex::Model::Player>();
     }
 
-    class StoreView final : public Engine::IPreferenceStore {
-    public:
-        explicit StoreView(Engine::MemoryPreferenceStore& inner) : inner(inner) {}
-        std::optional<std::string> Get(std::string_view key) const override { return inner.Get(key); }
-        bool HasKey(std::string_view key) const override { return inner.HasKey(key); }
-        void Set(std::string_view key, std::string_view value) override { inner.Set(key, value); }
-        Engine::PreferenceEntries Entries() const override { return inner.Entries(); }
-
-    private:
-        Engine::MemoryPreferenceStore& inner;
-    };
+    using StoreView = TestSupport::StoreView;
 
     Engine::MemoryPreferenceStore disk;
     TestSupport::ClockedScene world;
