@@ -19,14 +19,16 @@ void BuildEnvironment(Engine::Scene& scene) {
     Engine::Camera& lens = camera.AddComponent<Engine::Camera>();
     lens.SetFieldOfView(50);
     lens.SetBackgroundColor({0.42f, 0.64f, 0.92f});
-    lens.SetFog(18, 55);
+    lens.SetFog(22, 60);  // the far zones fade into the sky, the near ones stay crisp
 
+    // A high, slightly warm afternoon sun and a sky-tinted ambient: shaded sides stay readable
+    // and the primitives' flat colours keep their hue.
     Engine::SceneObject& sun = scene.CreateObject("Sun");
-    sun.transform().SetLocalRotation(Engine::Euler(50, 35, 0));
+    sun.transform().SetLocalRotation(Engine::Euler(52, 35, 0));
     Engine::Light& light = sun.AddComponent<Engine::Light>();
     light.SetColor({1.0f, 0.96f, 0.88f});
-    light.SetIntensity(0.9f);
-    light.SetAmbient({0.42f, 0.45f, 0.52f});
+    light.SetIntensity(0.85f);
+    light.SetAmbient({0.46f, 0.49f, 0.56f});
 }
 
 }  // namespace Gorvex::App

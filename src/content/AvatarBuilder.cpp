@@ -8,6 +8,7 @@
 #include "engine/Collider.h"
 #include "engine/MeshRenderer.h"
 #include "engine/RigidBody.h"
+#include "engine/Transform.h"
 #include "gameplay/buildings/CompassView.h"
 #include "gameplay/buildings/HealthBarView.h"
 #include "gameplay/buildings/HintView.h"
@@ -27,6 +28,12 @@ using Engine::SceneObject;
 using Engine::Vector3;
 
 constexpr float kShadowSize = 1.3f;  // a little wider than the body
+// The avatar's own effects: the level defines them with the others (visuals/effects); a level
+// without them shows none.
+constexpr const char* kHitEffect = "fx_avatar_hit";
+constexpr const char* kCollectEffect = "fx_collect";
+constexpr const char* kUploadEffect = "fx_upload";
+constexpr const char* kSplashEffect = "fx_splash";
 
 SceneObject& Child(Engine::Scene& scene, const char* name, SceneObject& parent, Vector3 at = {0, 0, 0}) {
     SceneObject& o = scene.CreateObject(name, &parent.transform());
@@ -42,20 +49,41 @@ SceneObject& Mesh(Engine::Scene& scene, const char* name, SceneObject& parent, M
     return o;
 }
 
-Characters::CharacterSkin& BuildSkin(Engine::Scene& scene, SceneObject& avatar) {
+SceneObject* FindDescendant(SceneObject& root, std::string_view name) {
+    for (Engine::Transform* child : root.transform().Children()) {
+        if (child->sceneObject().Name() == name) return &child->sceneObject();
+        if (SceneObject* found = FindDescendant(child->sceneObject(), name)) return found;
+    }
+    return nullptr;
+}
+
+// The avatar's looks: the first skin template of the configuration when content defines it
+// (its parts "Backpack" and "BackpackLoad" are the empty and the full backpack), else a plain
+// body with a backpack.
+Characters::CharacterSkin& BuildSkin(Engine::Scene& scene, SceneObject& avatar,
+                                     const Configuration::CharacterConfig& config) {
     SceneObject& skin = Child(scene, "Skin", avatar);
-    Mesh(scene, "Body", skin, MeshKind::Capsule, {0.25f, 0.45f, 0.85f}, {0, 1, 0}, {0.8f, 1, 0.8f});
-    SceneObject& empty = Mesh(scene, "Backpack", skin, MeshKind::Cube, {0.45f, 0.30f, 0.18f}, {0, 1.1f, -0.45f},
-                              {0.6f, 0.7f, 0.3f});
-    SceneObject& full = Mesh(scene, "BackpackLoad", skin, MeshKind::Cube, {0.95f, 0.75f, 0.20f}, {0, 1.6f, -0.45f},
-                             {0.5f, 0.3f, 0.3f});
+    SceneObject* empty = nullptr;
+    SceneObject* full = nullptr;
+    const auto& looks = config.CharacterSkins();
+    if (!looks.empty() && scene.HasTemplate(looks.front())) {
+        SceneObject& model = scene.Instantiate(looks.front(), &skin.transform());
+        empty = FindDescendant(model, "Backpack");
+        full = FindDescendant(model, "BackpackLoad");
+    } else {
+        Mesh(scene, "Body", skin, MeshKind::Capsule, {0.25f, 0.45f, 0.85f}, {0, 1, 0}, {0.8f, 1, 0.8f});
+        empty = &Mesh(scene, "Backpack", skin, MeshKind::Cube, {0.45f, 0.30f, 0.18f}, {0, 1.1f, -0.45f},
+                      {0.6f, 0.7f, 0.3f});
+        full = &Mesh(scene, "BackpackLoad", skin, MeshKind::Cube, {0.95f, 0.75f, 0.20f}, {0, 1.6f, -0.45f},
+                     {0.5f, 0.3f, 0.3f});
+    }
     Engine::Animator* animator = nullptr;
     if (auto controller = FindAnimatorController(scene, kAvatarAnimator))
         animator = &skin.AddComponent<Engine::Animator>(std::move(controller));
     auto& animation = skin.AddComponent<Characters::AnimationController>(animator);
     Characters::CharacterSkin::Parts parts;
-    parts.emptyBackpack = &empty;
-    parts.fullBackpack = &full;
+    parts.emptyBackpack = empty;
+    parts.fullBackpack = full;
     parts.animationController = &animation;
     parts.hitEffectTransform = &Child(scene, "HitPoint", skin, {0, 1, 0.3f}).transform();
     return skin.AddComponent<Characters::CharacterSkin>(parts);
@@ -85,7 +113,7 @@ AvatarObjects BuildAvatar(Engine::Scene& scene, const Configuration::CharacterCo
         SceneObject& effects = Child(scene, "Effects", avatar, {0, 1, 0});
         Characters::Character::Parts parts;
         parts.collider = &body;
-        parts.characterSkin = &BuildSkin(scene, avatar);
+        parts.characterSkin = &BuildSkin(scene, avatar, config);
         parts.healthBar = &healthBar.AddComponent<ViewControllers::HealthBarView>();
         parts.noSpaceHint = &Child(scene, "NoSpaceHint", views).AddComponent<ViewControllers::HintView>();
         parts.criticalDamageHint = &Child(scene, "CriticalHint", views).AddComponent<ViewControllers::HintView>();
@@ -94,6 +122,10 @@ AvatarObjects BuildAvatar(Engine::Scene& scene, const Configuration::CharacterCo
         parts.hintResources = &Child(scene, "ResourceHint", views).AddComponent<ViewControllers::ResourceHintView>();
         parts.compass = &Child(scene, "Compass", avatar, {0, 0.1f, 0}).AddComponent<ViewControllers::CompassView>();
         parts.effectsTransformRoot = &effects.transform();
+        parts.hitEffect = kHitEffect;
+        parts.effectCollectResources = kCollectEffect;
+        parts.effectUploadBackpack = kUploadEffect;
+        parts.effectOfSplashAttack = kSplashEffect;
         parts.delayBeforeShowReviewEffect = settings.delayBeforeShowReviewEffect;
         parts.delayBeforeShowApplyingBonusEffect = settings.delayBeforeShowApplyingBonusEffect;
 

@@ -780,6 +780,14 @@ GameConfigLoadResult LoadGameConfig(const std::string& contentDir) {
     MapContentLoadResult map = LoadMapContent(contentDir, specsOk ? specs.MaxBuildingsLevel() : 0);
     for (std::string& line : map.problems) problems.AddLine(std::move(line));
 
+    assets->poses = ReadPoseRigs(contentDir, problems);
+    if (map.content) {  // the rigs name models of both level files
+        std::vector<const ModelVisual*> models;
+        for (const ModelVisual& m : level->models) models.push_back(&m);
+        for (const ModelVisual& m : map.content->models) models.push_back(&m);
+        CheckPoseRigs(assets->poses, assets->animators, models, problems);
+    }
+
     GameConfigLoadResult result;
     if (!problems.Empty()) {
         result.problems = problems.Take();

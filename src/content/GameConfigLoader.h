@@ -12,6 +12,7 @@
 #include "config/MonstersConfig.h"
 #include "content/AnimatorLoader.h"
 #include "content/Level.h"
+#include "content/PoseLoader.h"
 
 namespace Tessaloom::Gorvex::Content {
 struct MapContent;
@@ -28,6 +29,8 @@ struct ConfigAssets {
     std::shared_ptr<const Content::MapContent> map;  // level/buildings.json
     // animation/*.json by name: the avatar's, the gates' and one per monster kind (by its key).
     AnimatorControllers animators;
+    // poses/*.json by name: the rigs that move the models from their animators' states.
+    PoseRigs poses;
 
     std::shared_ptr<const Configuration::BlockInfo> FindBlockInfo(std::string_view id) const;
     std::shared_ptr<const Configuration::EnemyInfo> FindEnemyInfo(std::string_view name) const;

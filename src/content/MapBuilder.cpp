@@ -26,6 +26,7 @@ namespace {
 
 constexpr const char* kGroundCircle = "BuildingGroundCircle";
 constexpr float kMainShadowSize = 4.6f;  // past the main building's foundation
+constexpr float kBuildingShadowSize = 3.1f;  // a thin rim round a building's foundation
 
 SceneObject& Child(Engine::Scene& scene, const std::string& name, SceneObject& parent, Vector3 at = {0, 0, 0}) {
     SceneObject& o = scene.CreateObject(name, &parent.transform());
@@ -73,6 +74,7 @@ Buildings::SpecBuilding& BuildSpecBuilding(Engine::Scene& scene, const SpecBuild
     SceneObject& root = scene.CreateObject(content.texts.id);
     root.transform().SetPosition(content.position);
     Buildings::BaseBuilding::Settings base = BaseSettings(scene, root, content.texts, true);
+    AddShadow(scene, root, kBuildingShadowSize, true);
     Buildings::SpecBuilding::SpecSettings spec;
     spec.isBuilt = content.isBuilt;
     spec.lvlupCosts = content.lvlupCosts;

@@ -5,6 +5,7 @@
 #include "config/GameConfig.h"
 #include "content/GameConfigLoader.h"
 #include "content/Level.h"
+#include "content/PoseLoader.h"
 #include "content/WorldTemplates.h"
 #include "engine/ClipSynth.h"
 #include "engine/Log.h"
@@ -30,9 +31,16 @@ std::vector<Engine::AudioClipPtr> Variations(const char* preset, int count) {
     return clips;
 }
 
-// A flat patch just above the ground that shows where a zone lies.
+// A flat patch just above the ground that shows where a zone lies, on a darker border a
+// little wider than itself (the plane primitive is 10 units wide, the cylinder 1).
 void GroundPatch(Engine::Scene& scene, Engine::SceneObject& zone, Engine::MeshKind mesh, const Engine::Color& color,
                  const Engine::Vector3& scale) {
+    constexpr float kBorder = 0.35f;  // world units
+    const float unit = mesh == Engine::MeshKind::Plane ? 10.0f : 1.0f;
+    Engine::SceneObject& border = scene.CreateObject("GroundBorder", &zone.transform());
+    border.transform().SetLocalPosition({0, 0.005f, 0});
+    border.transform().SetLocalScale({scale.x + 2 * kBorder / unit, scale.y, scale.z + 2 * kBorder / unit});
+    border.AddComponent<Engine::MeshRenderer>(mesh, Engine::Color(color.r * 0.78f, color.g * 0.78f, color.b * 0.78f, color.a));
     Engine::SceneObject& patch = scene.CreateObject("Ground", &zone.transform());
     patch.transform().SetLocalPosition({0, 0.01f, 0});
     patch.transform().SetLocalScale(scale);
@@ -85,6 +93,7 @@ WorldObjects BuildWorld(Engine::Scene& scene, const ConfigAssets& assets) {
     AnimatorLibrary& animators = InstallAnimators(scene, assets.animators);
     for (const auto& [kind, info] : assets.enemyInfos)
         if (auto it = assets.animators.find(kind); it != assets.animators.end()) animators.Add(info->Skin(), it->second);
+    InstallPoseRigs(scene, assets.poses);
     if (!assets.level || !assets.gameConfig) return world;
     const Level& level = *assets.level;
     const auto& blocks = assets.gameConfig->BlocksConfig();

@@ -1,10 +1,12 @@
 #include "content/WorldTemplates.h"
 
 #include "content/AnimatorLoader.h"
+#include "content/PoseLoader.h"
 #include "engine/Animator.h"
 #include "engine/Collider.h"
 #include "engine/MeshRenderer.h"
 #include "engine/NavMeshAgent.h"
+#include "engine/ProceduralPose.h"
 #include "engine/RigidBody.h"
 #include "gameplay/buildings/HealthBarView.h"
 #include "gameplay/buildings/HintView.h"
@@ -93,15 +95,38 @@ Gameplay::ShadowPlane& AddShadow(Engine::Scene& scene, SceneObject& parent, floa
 }
 
 void RegisterModel(Engine::Scene& scene, const ModelVisual& model) {
-    scene.RegisterTemplate(model.name, [model](Engine::Scene& s) -> SceneObject& {
+    std::shared_ptr<const PoseRigContent> rig = FindPoseRig(scene, model.name);
+    scene.RegisterTemplate(model.name, [model, rig](Engine::Scene& s) -> SceneObject& {
         SceneObject& root = s.CreateObject(model.name);
-        int index = 0;
-        for (const PrimitivePart& part : model.parts) {
-            SceneObject& p = Child(s, model.name + "_" + std::to_string(index++), root, part.position);
+        // A rigged model holds its primitives under the pivots of the parts they move with.
+        std::vector<SceneObject*> pivots;
+        std::vector<int> partOf(model.parts.size(), -1);
+        if (rig) {
+            for (std::size_t i = 0; i < rig->parts.size(); ++i) {
+                const PoseRigPart& part = rig->parts[i];
+                SceneObject* parent = &root;
+                Vector3 parentPivot{0, 0, 0};
+                for (std::size_t k = 0; k < i; ++k)
+                    if (rig->parts[k].name == part.parent) {
+                        parent = pivots[k];
+                        parentPivot = rig->parts[k].pivot;
+                    }
+                pivots.push_back(&Child(s, part.name, *parent, part.pivot - parentPivot));
+                for (std::size_t index : part.primitives)
+                    if (index < partOf.size()) partOf[index] = static_cast<int>(i);
+            }
+        }
+        for (std::size_t index = 0; index < model.parts.size(); ++index) {
+            const PrimitivePart& part = model.parts[index];
+            const int owner = partOf[index];
+            SceneObject& holder = owner < 0 ? root : *pivots[static_cast<std::size_t>(owner)];
+            const Vector3 origin = owner < 0 ? Vector3{0, 0, 0} : rig->parts[static_cast<std::size_t>(owner)].pivot;
+            SceneObject& p = Child(s, model.name + "_" + std::to_string(index), holder, part.position - origin);
             p.transform().SetLocalScale(part.scale);
             p.transform().SetLocalRotation(Engine::Euler(part.rotation.x, part.rotation.y, part.rotation.z));
             p.AddComponent<Engine::MeshRenderer>(part.mesh, part.color);
         }
+        if (rig) root.AddComponent<Engine::ProceduralPose>(rig->rig);
         switch (model.kind) {
             case ModelVisual::Kind::Plain: break;
             case ModelVisual::Kind::BlockSkin: root.AddComponent<Spawners::SkinBlock>(model.destructionEffect); break;

@@ -53,7 +53,8 @@ void RegisterBlockTemplate(Engine::Scene& scene, const Configuration::TemplateNa
 void RegisterEnemyTemplate(Engine::Scene& scene, const Configuration::TemplateName& name,
                            const Configuration::EffectName& hitEffect);
 // A monster skin's animator plays the controller the scene's AnimatorLibrary holds under the
-// model's name, when it holds one.
+// model's name, when it holds one. A model the scene's PoseLibrary rigs gets its parts' pivots
+// and a ProceduralPose that moves them from the nearest animator at or above the model.
 void RegisterModel(Engine::Scene& scene, const ModelVisual& model);
 // A ground shadow quad of `size` by `size` under the parent, just above the ground.
 Gameplay::ShadowPlane& AddShadow(Engine::Scene& scene, Engine::SceneObject& parent, float size, bool isStatic,

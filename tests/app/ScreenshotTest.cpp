@@ -14,6 +14,10 @@
 #include <string>
 
 #include "app/Environment.h"
+#include "content/ContentCopy.h"
+#include "engine/RenderWorld.h"
+#include "model/Records.h"
+#include "persistence/Persistence.h"
 #include "tutorial/FinishedTutorial.h"
 #include "ui/Interface.h"
 
@@ -156,6 +160,79 @@ TEST_F(Screenshot, RendersTheGameToAPng) {
                                          static_cast<int>(probe.x), static_cast<int>(probe.y), kSky);
     EXPECT_LT(skyThere, 0.2) << "the sky does not show through the HUD";
     EXPECT_LT(ShareOfHue(rgb, count, Tessaloom::Gorvex::UI::kHudPanelColor), 0.2) << "the HUD leaves the view free";
+}
+
+// Where a world point shows in the 1280 x 720 picture of a follow camera behind an avatar
+// standing at `avatar` (the bundled camera: 50 degrees of view, offset 0, 9, -7).
+Engine::Vector2 Project(const Engine::Vector3& avatar, const Engine::Vector3& point) {
+    const Engine::Vector3 offset{0, 9, -7};
+    Engine::CameraRecord camera;
+    camera.fieldOfView = 50;
+    camera.world = glm::translate(Engine::Matrix4(1.0f), avatar + offset) *
+                   glm::mat4_cast(Engine::LookRotation(-offset));
+    const glm::vec4 clip = camera.Projection(1280.0f / 720) * camera.View() * glm::vec4(point, 1);
+    const float x = clip.x / clip.w, y = clip.y / clip.w;
+    return {(x * 0.5f + 0.5f) * 1280, (0.5f - y * 0.5f) * 720};
+}
+
+// Share of the pixels of a square around a projected point that are not ground.
+double NotGroundAround(const unsigned char* rgb, int width, Engine::Vector2 at, int half) {
+    // A square reaching out of the 1280 x 720 picture is a mistake of the test's geometry.
+    if (at.x - half < 0 || at.y - half < 0 || at.x + half > 1280 || at.y + half > 720) {
+        ADD_FAILURE() << "the square around " << at.x << ", " << at.y << " leaves the picture";
+        return 0;
+    }
+    return 1 - ShareOfHueIn(rgb, width, static_cast<int>(at.x) - half, static_cast<int>(at.y) - half, 2 * half,
+                            2 * half, Gorvex::App::kGroundColor);
+}
+
+// A level where, seen from where the avatar stands, a full block zone lies on the left and a
+// single wolf (a zone one cell wide) on the right, both a little nearer the camera than the
+// avatar, in the lower half of the picture that the HUD leaves free.
+TEST_F(Screenshot, ShowsABlockZoneAndAMonsterWhereTheyStand) {
+    using namespace Tessaloom::Gorvex;
+    const Engine::Vector3 avatar{-15, 0, -20}, blocks{-21, 0, -21}, wolf{-9, 0, -21};
+    TestSupport::ContentCopy content;
+    nlohmann::json level = content.Read("level/level.json");
+    for (auto& zone : level["blocksZones"]) zone.erase("groundColor");
+    for (auto& zone : level["monstersZones"]) zone.erase("groundColor");
+    auto& quarry = level["blocksZones"][0];
+    quarry["position"] = {blocks.x, 0, blocks.z};
+    quarry["zoneWidthInCells"] = 2;
+    quarry["zoneHeightInCells"] = 2;
+    quarry["weightOfVoid"] = 0;
+    auto& wolves = level["monstersZones"][0];
+    ASSERT_EQ(wolves["enemyInfo"], "wolf");
+    wolves["position"] = {wolf.x, 0, wolf.z};
+    wolves["monstersAmount"] = 1;
+    wolves["zoneDiameterInCells"] = 1;
+    content.Write("level/level.json", level);
+    {
+        Engine::SqlitePreferenceStore store(dir.string());
+        Model::Persistence::SetStore(&store);
+        Model::Persistence::SaveObj(Model::CharacterStatus(avatar.x, avatar.z, 100, Model::BackpackDTO()));
+        Model::Persistence::SetStore(nullptr);
+    }
+
+    const fs::path png = dir / "zones.png";
+    GameRun run = RunGame(dir, "--screenshot " + Quote(png.string()) + " --frames 90 --data-dir " +
+                                   Quote(dir.string()) + " --content " + Quote(content.Path()));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    int width = 0, height = 0, channels = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels(stbi_load(png.string().c_str(), &width, &height, &channels, 3),
+                                                           stbi_image_free);
+    ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+    ASSERT_EQ(width, 1280);
+    const unsigned char* rgb = pixels.get();
+
+    // The zones fill their squares with something that is not ground; open ground between
+    // them (the control) stays ground.
+    EXPECT_GT(NotGroundAround(rgb, width, Project(avatar, blocks + Engine::Vector3{0, 0.4f, 0}), 40), 0.35)
+        << "the blocks stand in their zone";
+    // The wolf wanders up to a cell's half-width from the zone's centre.
+    EXPECT_GT(NotGroundAround(rgb, width, Project(avatar, wolf + Engine::Vector3{0, 0.5f, 0}), 70), 0.08)
+        << "the wolf stands in its zone";
+    EXPECT_LT(NotGroundAround(rgb, width, Project(avatar, {-15, 0, -23.5f}), 30), 0.1) << "open ground";
 }
 
 TEST_F(Screenshot, FailsWithoutWritingWhenTheFileCannotBeMade) {

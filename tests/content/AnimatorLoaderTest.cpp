@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "animation/avatar.json: /transitions/2/to: \"Jump\": must name a state of /states"},
         BrokenCase{"DefaultState", "animation/gates.json", "/defaultState", "Open",
                    "animation/gates.json: /defaultState: \"Open\": must name a state of /states"},
-        BrokenCase{"DuplicateState", "animation/avatar.json", "/states/5", json{{"name", "Idle"}, {"length", 1}},
-                   "animation/avatar.json: /states/5/name: \"Idle\": is declared twice; state names are unique"},
+        BrokenCase{"DuplicateState", "animation/avatar.json", "/states/6", json{{"name", "Idle"}, {"length", 1}},
+                   "animation/avatar.json: /states/6/name: \"Idle\": is declared twice; state names are unique"},
         BrokenCase{"ZeroLength", "animation/avatar.json", "/states/0/length", 0,
                    "animation/avatar.json: /states/0/length: 0: must be > 0"},
         BrokenCase{"EventOutsideTheClip", "animation/wolf.json", "/states/2/events/1/time", 1.5,
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"UnknownField", "animation/avatar.json", "/states/0/looping", true,
                    "animation/avatar.json: /states/0/looping: true: unknown field"},
         // What the game sets must be there, with its type.
-        BrokenCase{"CharacterTrigger", "animation/avatar.json", "/parameters/5", kRemove,
+        BrokenCase{"CharacterTrigger", "animation/avatar.json", "/parameters/5/type", "Bool",
                    "animation/avatar.json: /parameters: (no Trigger \"Splash\"): needs it: the avatar's animation "
                    "sets it"},
         BrokenCase{"GatesTriggerType", "animation/gates.json", "/parameters/1/type", "Bool",

@@ -14,6 +14,7 @@
 #include "gameplay/buildings/HealthBarView.h"
 #include "gameplay/buildings/HintView.h"
 #include "gameplay/common/DamageableMapObject.h"
+#include "gameplay/common/Effects.h"
 #include "model/Player.h"
 #include "model/PlayerStats.h"
 
@@ -35,9 +36,9 @@ Character::Character(Parts parts)
       compass(parts.compass),
       effectsTransformRoot(parts.effectsTransformRoot),
       hitEffect(std::move(parts.hitEffect)),
-      effectCollectResources{std::move(parts.effectCollectResources)},
-      effectUploadBackpack{std::move(parts.effectUploadBackpack)},
-      effectOfSplashAttack{std::move(parts.effectOfSplashAttack)},
+      effectCollectResources{std::move(parts.effectCollectResources), parts.effectsTransformRoot},
+      effectUploadBackpack{std::move(parts.effectUploadBackpack), parts.effectsTransformRoot},
+      effectOfSplashAttack{std::move(parts.effectOfSplashAttack), parts.effectsTransformRoot},
       delayBeforeShowReviewEffect(parts.delayBeforeShowReviewEffect),
       delayBeforeShowApplyingBonusEffect(parts.delayBeforeShowApplyingBonusEffect) {}
 
@@ -165,8 +166,13 @@ void Character::SpawnEffect(const Configuration::EffectName& effect, Engine::Tra
                             const Engine::Vector3& position) {
     if (effect.empty()) return;
     spawnedEffects.push_back(effect);
-    if (!scene().HasTemplate(effect)) return;
-    scene().Instantiate(effect, position, Engine::IdentityRotation(), &parent);
+    // Played once and removed when done.
+    Common::SpawnEffect(scene(), effect, position, &parent);
+}
+
+void EffectSlot::Replay() {
+    ++plays;
+    if (at) Common::SpawnEffect(at->sceneObject().scene(), name, at->Position(), at);
 }
 
 void Character::StartDelayedEffect(const Configuration::EffectName& effect, float delay) {

@@ -64,12 +64,13 @@ public:
     virtual void LeftBuilding(Buildings::BaseBuilding& specBuilding) = 0;
 };
 
-// A particle effect that lives on the avatar and is replayed; counts its plays until the
-// effects have looks.
+// A particle effect replayed at the avatar's effects root (nothing shows without one);
+// counts its plays.
 struct EffectSlot {
     Configuration::EffectName name;
+    Engine::Transform* at = nullptr;
     int plays = 0;
-    void Replay() { ++plays; }
+    void Replay();
 };
 
 class Character : public Engine::Component,
