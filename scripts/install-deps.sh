@@ -10,6 +10,7 @@ PACKAGES=(
   libspdlog-dev libfmt-dev libtweeny-dev libcli11-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
+  chromium  # the sim test renders the balance report with it
 )
 
 missing=()

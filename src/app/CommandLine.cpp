@@ -52,6 +52,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Options& options
                 sub = parent->add_subcommand(entry.words[i], last ? entry.description : "");
                 sub->fallthrough();
                 if (!last) sub->require_subcommand(1);
+                if (last && entry.addOptions) entry.addOptions(*sub);
             }
             parent = sub;
         }

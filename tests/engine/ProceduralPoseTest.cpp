@@ -45,8 +45,8 @@ PoseChannel Channel(int part, PoseWave wave, Engine::Vector3 rotation, float pha
     return c;
 }
 
-// Part 0 "Leg" swings about x while walking; part 1 "Arm" strikes at 0.5 of the attack;
-// part 2 "Chest" breathes while idle and falls over in death.
+// The first part, "Leg", swings about x while walking; the second, "Arm", strikes at 0.5 of the attack;
+// the third, "Chest", breathes while idle and falls over in death.
 std::shared_ptr<const Engine::PoseRig> Rig(float blendTime = 0) {
     auto rig = std::make_shared<Engine::PoseRig>();
     rig->name = "test";

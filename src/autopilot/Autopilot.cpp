@@ -1,0 +1,830 @@
+#include "autopilot/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "config/Formulas.h"
+#include "config/GameConfig.h"
+#include "controller/Meta.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "gameplay/buildings/AutoMineBuilding.h"
+#include "gameplay/buildings/CompassView.h"
+#include "gameplay/buildings/GatesBuilding.h"
+#include "gameplay/buildings/Map.h"
+#include "gameplay/buildings/SpecBuilding.h"
+#include "gameplay/characters/Backpack.h"
+#include "gameplay/characters/CharacterStateMachine.h"
+#include "gameplay/characters/Joystick.h"
+#include "gameplay/common/DamageableMapObject.h"
+#include "gameplay/common/ObjectDetector.h"
+#include "gameplay/world/Block.h"
+#include "gameplay/world/BlocksZone.h"
+#include "gameplay/world/Enemy.h"
+#include "gameplay/world/MonstersZone.h"
+#include "model/Player.h"
+#include "persistence/GameTime.h"
+#include "ui/common/BasePopup.h"
+#include "ui/common/ScreenController.h"
+#include "ui/components/SpecView.h"
+#include "ui/popups/BuildingPopups.h"
+#include "ui/popups/DeathPopup.h"
+#include "ui/popups/GiftRewardedPopup.h"
+#include "ui/screens/GameScreen.h"
+
+namespace Tessaloom::Gorvex::Autopilot {
+
+using Engine::Vector2;
+using Engine::Vector3;
+using Gameplay::Buildings::AutoMineBuilding;
+using Gameplay::Buildings::GatesBuilding;
+using Gameplay::Buildings::SpecBuilding;
+using Gameplay::Characters::CharacterState;
+using Gameplay::Spawners::Block;
+using Gameplay::Spawners::Enemy;
+
+namespace {
+
+// A popup is read only once it stood still this long (it scales in).
+constexpr double kUiSettleSeconds = 0.5;
+// A goal that brings the avatar no nearer for this long is given up for a while.
+constexpr double kStuckSeconds = 6;
+constexpr double kAvoidSeconds = 25;
+// Health below this share of its maximum with a monster near sends the avatar home.
+constexpr float kFleeShare = 0.35f;
+// A mine is worth the walk once it holds this share of its capacity.
+constexpr float kMineWorthShare = 0.5f;
+// A gate that costs no more than this many minutes of recent income is saved for.
+constexpr double kSavingMinutes = 4;
+// While saving, steps this small next to the saving's goal are still bought: the rhythm goes on.
+constexpr double kSmallShare = 0.1;
+
+float GroundDistance(const Vector3& a, const Vector3& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+// What a load is worth, in dollars: meat and coins are scarcer than dollars.
+double Worth(const Model::Loot& loot) {
+    return loot.Dollars + loot.Meat * 4.0 + loot.Coins * 8.0 + static_cast<double>(loot.Gems) * 20.0;
+}
+
+Engine::UI::Button* ButtonAt(Engine::SceneObject* root, std::string_view path) {
+    if (!root) return nullptr;
+    Engine::Transform* at = path.empty() ? &root->transform() : root->transform().Find(path);
+    if (!at || !at->sceneObject().ActiveInHierarchy()) return nullptr;
+    return at->sceneObject().GetComponent<Engine::UI::Button>();
+}
+
+}  // namespace
+
+const char* ToString(Activity activity) {
+    switch (activity) {
+        case Activity::Mining: return "mining";
+        case Activity::Fighting: return "fighting";
+        case Activity::Walking: return "walking";
+        case Activity::AtBase: return "base";
+        case Activity::Waiting: return "waiting";
+    }
+    return "waiting";
+}
+
+Autopilot::Autopilot(Engine::Scene& scene, Meta::Meta& meta, std::uint64_t seed)
+    : scene(scene), meta(meta), random(seed ^ 0x9e3779b97f4a7c15ULL) {}
+
+Model::Player& Autopilot::Player() const { return *dynamic_cast<Model::Player*>(meta.Player()); }
+
+double Autopilot::Now() const { return scene.GetTime().TimeSinceStart(); }
+
+// The main building itself: its trigger, where the backpack is emptied, is around it.
+Vector3 Autopilot::Home() const {
+    if (auto* building = meta.Map()->MainBuildingTransform()) return building->Position();
+    return meta.Map()->MainBuildingLocation();
+}
+
+// Far enough out of the main building's trigger to walk in again, on the side the avatar
+// comes back to after a revival.
+Vector3 Autopilot::OutOfHome() const {
+    Vector3 d = meta.Map()->MainBuildingLocation() - Home();
+    d.y = 0;
+    const float l = std::sqrt(d.x * d.x + d.z * d.z);
+    return l > 1e-3f ? d * (7.0f / l) : Vector3(0, 0, 7);
+}
+
+void Autopilot::BeforeFrame() {
+    auto& touches = scene.GetInput().touches;
+    // The second half of a tap: the finger comes up where it went down.
+    if (tapPending) {
+        touches = {{0, Engine::TouchPhase::Ended, tapAt}};
+        tapPending = false;
+        activity = Activity::AtBase;
+        return;
+    }
+    if (!touches.empty() && touches.front().phase == Engine::TouchPhase::Ended) touches.clear();
+    if (!meta.Player() || !meta.Character() || !meta.Map()) {
+        touches.clear();
+        return;
+    }
+    if (!compass) compass = scene.FindComponent<Gameplay::ViewControllers::CompassView>();
+    // What was earned over the last minutes: the yardstick of what is worth saving for.
+    if (earned.empty() || Now() - earned.back().first >= 10) {
+        earned.emplace_back(Now(), Worth(Player().TotalResources()));
+        while (earned.size() > 31) earned.pop_front();
+    }
+
+    const bool uiBusy = HandleInterface();
+    UpdateActivity(uiBusy);
+    if (uiBusy) return;
+
+    auto& avatar = *meta.Character();
+    if (avatar.Hp() <= 0 || avatar.State() == CharacterState::Death) {
+        intent = "dead";
+        LiftStick();
+        goal = Goal::None;
+        return;
+    }
+    // The daily gift, once it is due: through the shop, where it is handed out.
+    if (Now() >= nextGiftCheck && goal != Goal::Home && GiftIsDue()) {
+        nextGiftCheck = Now() + 60;
+        if (stickDown) {
+            LiftStick();
+            return;
+        }
+        auto* game = UI::Common::ScreenController::Instance()->CurrentScreen();
+        giftTrip = true;
+        intent = "to the daily gift";
+        if (TapButton(&game->sceneObject(), "ShopButtonRoot/ShopButton")) return;
+        giftTrip = false;
+    }
+    // Standing by a target that the avatar does not take (no room for it, out of reach):
+    // home with what it has, or somewhere else.
+    const bool waitingOnAvatar = !stickDown && (goal == Goal::Stand || goal == Goal::Block || goal == Goal::Enemy);
+    if (!waitingOnAvatar || avatar.State() != CharacterState::Idle) idleSince = Now();
+    if (Now() - idleSince > 2.5) {
+        idleSince = Now();
+        if (goalObject) avoidUntil[goalObject.Get()] = Now() + kAvoidSeconds;
+        idleGiveUpUntil = Now() + 5;
+        goalObject = nullptr;
+        goal = Goal::None;
+        if (avatar.Backpack().Weight() * 2 >= avatar.Backpack().MaxWeight()) {
+            goal = Goal::Home;
+            goalPoint = Home();
+            goalWithin = 0.4f;
+            bestDistance = 1e9f;
+            lastProgressAt = Now();
+            intent = "no room left: home";
+        }
+    }
+    ChooseGoal();
+    Pursue();
+}
+
+// --- the interface -------------------------------------------------------------------
+
+bool Autopilot::HandleInterface() {
+    auto* screens = UI::Common::ScreenController::Instance();
+    if (!screens) return false;
+    UI::Common::BasePopup* top = nullptr;
+    for (const auto& popup : screens->CurrentPopups())
+        if (popup && popup->sceneObject().ActiveInHierarchy()) top = popup.Get();
+    const bool otherScreen = screens->CurrentScreen() &&
+                             !dynamic_cast<UI::Screens::GameScreen*>(screens->CurrentScreen());
+    if (!top && !otherScreen) {
+        uiSeenFor = nullptr;
+        return false;
+    }
+    // Whatever the finger was doing, it comes off the stick first.
+    if (stickDown) {
+        LiftStick();
+        return true;
+    }
+    const void* seen = top ? static_cast<const void*>(top) : static_cast<const void*>(screens->CurrentScreen());
+    if (seen != uiSeenFor) {
+        uiSeenFor = seen;
+        uiSeenSince = Now();
+        uiActionsOnSame = 0;
+    }
+    if (Now() - uiSeenSince < kUiSettleSeconds) return true;
+    // One action, then a moment for the interface to answer.
+    uiSeenSince = Now() - kUiSettleSeconds + 0.2;
+    ++uiActionsOnSame;
+    // The interface holds the frame whether or not there was anything to press.
+    if (top) HandlePopup(*top);
+    else HandleOtherScreen();
+    return true;
+}
+
+bool Autopilot::HandlePopup(UI::Common::BasePopup& popup) {
+    Engine::SceneObject& root = popup.sceneObject();
+    auto closeIt = [&] {
+        if (TapButton(&root, "Panel/Close")) return true;
+        if (auto* close = popup.CloseButton(); close && close->IsInteractable())
+            return TapAt(Engine::UI::RectOf(close->sceneObject()).ScreenRect().Center());
+        return false;
+    };
+    // A popup that keeps the pilot busy this long is closed.
+    if (uiActionsOnSame > 40) return closeIt();
+
+    if (dynamic_cast<UI::Popups::DeathPopup*>(&popup)) {
+        intent = "reviving";
+        // The free way back once it shows; the watched one is not worth a video.
+        return TapButton(&root, "Panel/ReviveOnBaseRoot/ReviveOnBaseButton") ||
+               TapButton(&root, "Panel/ReviveOnBaseButton");
+    }
+    if (dynamic_cast<UI::Popups::BaseBuildingPopup*>(&popup)) return HandleBuildingPopup(root) || closeIt();
+    if (dynamic_cast<UI::Popups::BuildingPurchaseDialogPopup*>(&popup)) {
+        intent = "buying a building";
+        return TapButton(&root, "Panel/BuildButton") || closeIt();
+    }
+    if (dynamic_cast<UI::Popups::OpenGatesPurchaseDialogPopup*>(&popup)) {
+        intent = "opening a gate";
+        return TapButton(&root, "Panel/OpenButton") || closeIt();
+    }
+    if (dynamic_cast<UI::Popups::GiftRewardedPopup*>(&popup)) {
+        intent = "taking the daily gift";
+        if (uiActionsOnSame <= 2 && TapButton(&root, "Panel/OpenButton")) return true;
+        return closeIt();
+    }
+    return closeIt();
+}
+
+// The greedy rule inside a building: the cheapest step it can afford, spec or building level.
+bool Autopilot::HandleBuildingPopup(Engine::SceneObject& root) {
+    auto* view = root.GetComponent<UI::Popups::BaseBuildingPopup>();
+    auto* building = dynamic_cast<SpecBuilding*>(meta.Character()->LocatedBuilding());
+    if (!view || !building) return false;
+    const Model::Loot wallet = Player().Resources();
+    double bestWorth = std::numeric_limits<double>::max();
+    Model::Loot bestPrice;
+    Engine::SceneObject* bestRow = nullptr;
+    std::string bestPath;
+    const auto& specs = building->Specs();
+    const auto& rows = view->SpecViews();
+    for (std::size_t i = 0; i < specs.size() && i < rows.size(); ++i) {
+        const auto& spec = *specs[i].second;
+        if (spec.IsLocked()) continue;
+        const Model::Loot price =
+            Configuration::Formulas::SpecPrice(spec.Type(), spec.Level() + 1, spec.BuildingLevel());
+        if (!(wallet >= price)) continue;
+        if (Worth(price) < bestWorth) {
+            bestWorth = Worth(price);
+            bestPrice = price;
+            bestRow = &rows[i]->sceneObject();
+            bestPath = "Buy/UpgradeButton";
+        }
+    }
+    if (building->CanBeUpgraded() && wallet >= building->LevelUpPrice() && Worth(building->LevelUpPrice()) < bestWorth) {
+        bestWorth = Worth(building->LevelUpPrice());
+        bestPrice = building->LevelUpPrice();
+        bestRow = &root;
+        bestPath = "Panel/Info/Buy/UpgradeButton";
+    }
+    if (!bestRow) return false;
+    if (auto saving = SavingFor();
+        saving && !(wallet - bestPrice >= *saving) && Worth(bestPrice) > Worth(*saving) * kSmallShare)
+        return false;
+    intent = "upgrading " + building->Id();
+    return TapButton(bestRow, bestPath);
+}
+
+bool Autopilot::HandleOtherScreen() {
+    auto* screens = UI::Common::ScreenController::Instance();
+    Engine::SceneObject& root = screens->CurrentScreen()->sceneObject();
+    if (giftTrip && TapButton(&root, "GiftButtonRoot/GiftButton")) {
+        giftTrip = false;
+        return true;
+    }
+    giftTrip = false;
+    return TapButton(&root, "CloseButtonRoot/CloseButton");
+}
+
+// The HUD marks the shop button while a gift waits.
+bool Autopilot::GiftIsDue() const {
+    auto* screens = UI::Common::ScreenController::Instance();
+    auto* game = screens ? dynamic_cast<UI::Screens::GameScreen*>(screens->CurrentScreen()) : nullptr;
+    if (!game || !game->IsInitialized()) return false;
+    Engine::Transform* indicator = game->transform().Find("ShopButtonRoot/GiftIndicator");
+    return indicator && indicator->sceneObject().ActiveInHierarchy();
+}
+
+bool Autopilot::TapButton(Engine::SceneObject* root, std::string_view path, bool needInteractable) {
+    Engine::UI::Button* button = ButtonAt(root, path);
+    if (!button || (needInteractable && !button->IsInteractable())) return false;
+    // Into the part of the button the screen shows; a button wholly off screen cannot be hit.
+    const Engine::UI::Rect rect = Engine::UI::RectOf(button->sceneObject()).ScreenRect();
+    const auto& input = scene.GetInput();
+    const float left = std::max(rect.x, 0.0f), right = std::min(rect.x + rect.width, float(input.screenWidth));
+    const float bottom = std::max(rect.y, 0.0f), top = std::min(rect.y + rect.height, float(input.screenHeight));
+    if (right <= left || top <= bottom) return false;
+    return TapAt({(left + right) * 0.5f, (bottom + top) * 0.5f});
+}
+
+bool Autopilot::TapAt(Vector2 at) {
+    scene.GetInput().touches = {{0, Engine::TouchPhase::Began, at}};
+    tapPending = true;
+    tapAt = at;
+    return true;
+}
+
+// --- the world -----------------------------------------------------------------------
+
+bool Autopilot::Reachable(const Vector3& point) const {
+    // A closed gate bars whatever lies beyond it as seen from the base.
+    const Vector3 home = Home();
+    for (const auto& entry : meta.Map()->Buildings()) {
+        auto* gate = dynamic_cast<GatesBuilding*>(entry.Get());
+        if (!gate || gate->IsOpen()) continue;
+        Vector3 across = gate->transform().Position() - home;
+        across.y = 0;
+        const float length = std::sqrt(across.x * across.x + across.z * across.z);
+        if (length < 1e-3f) continue;
+        const Vector3 d = point - gate->transform().Position();
+        if ((d.x * across.x + d.z * across.z) / length > 0.5f) return false;
+    }
+    return true;
+}
+
+bool Autopilot::CanBeat(const Enemy& enemy) const {
+    const auto& stats = Player().PlayerStats();
+    const auto& info = enemy.EnemyInfo();
+    const float hits = std::ceil(std::max(enemy.Hp(), 1.0f) / std::max(stats.Damage(), 0.1f));
+    const float fightSeconds = hits * std::max(stats.AttackRechargeTime(), 0.1f);
+    const float taken = fightSeconds / std::max(info.AttackRechargeTime() + info.AttackTime(), 0.2f) * info.Damage();
+    return taken < meta.Character()->Hp() * 0.6f;
+}
+
+Enemy* Autopilot::NearestThreat(float within) const {
+    const Vector3 at = meta.Character()->transform().Position();
+    Enemy* best = nullptr;
+    float bestD = within;
+    for (const auto& zone : meta.Map()->MonstersZones()) {
+        if (!zone) continue;
+        for (Enemy* enemy : zone->Enemies()) {
+            if (!enemy || enemy->Hp() <= 0 || !enemy->sceneObject().ActiveInHierarchy()) continue;
+            const float d = GroundDistance(at, enemy->transform().Position());
+            if (d < bestD) {
+                bestD = d;
+                best = enemy;
+            }
+        }
+    }
+    return best;
+}
+
+std::optional<Vector3> Autopilot::TutorialArrow() const {
+    if (!compass) return std::nullopt;
+    for (const auto& arrow : compass->TutorialCompasses())
+        if (arrow && arrow->ActiveInHierarchy()) {
+            Vector3 f = arrow->transform().Forward();
+            f.y = 0;
+            const float l = std::sqrt(f.x * f.x + f.z * f.z);
+            if (l > 1e-3f) return Vector3(f.x / l, 0, f.z / l);
+        }
+    return std::nullopt;
+}
+
+// A gate within a few minutes of income is saved for: purchases that would eat into its
+// price wait until it is open.
+std::optional<Model::Loot> Autopilot::SavingFor() const {
+    if (earned.size() < 2) return std::nullopt;
+    const double minutes = (earned.back().first - earned.front().first) / 60.0;
+    if (minutes < 1.0) return std::nullopt;
+    const double perMinute = (earned.back().second - earned.front().second) / minutes;
+    std::optional<Model::Loot> cheapest;
+    for (const auto& entry : meta.Map()->Buildings())
+        if (auto* gate = dynamic_cast<GatesBuilding*>(entry.Get()); gate && !gate->IsOpen())
+            if (!cheapest || Worth(gate->Cost()) < Worth(*cheapest)) cheapest = gate->Cost();
+    if (!cheapest || Worth(*cheapest) > perMinute * kSavingMinutes) return std::nullopt;
+    return cheapest;
+}
+
+// The price of the cheapest purchase in reach that the wallet cannot pay yet.
+Model::Loot Autopilot::NextWant() const {
+    if (auto saving = SavingFor(); saving && !(Player().Resources() >= *saving)) return *saving;
+    const Model::Loot wallet = Player().Resources();
+    Model::Loot best;
+    double bestWorth = std::numeric_limits<double>::max();
+    auto consider = [&](const Model::Loot& price) {
+        if (wallet >= price) return;
+        if (Worth(price) < bestWorth) {
+            bestWorth = Worth(price);
+            best = price;
+        }
+    };
+    for (const auto& entry : meta.Map()->Buildings()) {
+        Gameplay::Buildings::BaseBuilding* building = entry.Get();
+        if (!building) continue;
+        if (auto* gate = dynamic_cast<GatesBuilding*>(building)) {
+            if (!gate->IsOpen()) consider(gate->Cost());
+            continue;
+        }
+        auto* spec = dynamic_cast<SpecBuilding*>(building);
+        if (!spec || !Reachable(spec->transform().Position())) continue;
+        if (!spec->IsBuilt()) {
+            consider(spec->Cost());
+            continue;
+        }
+        for (const auto& [type, item] : spec->Specs())
+            if (!item->IsLocked())
+                consider(Configuration::Formulas::SpecPrice(type, item->Level() + 1, item->BuildingLevel()));
+        if (spec->CanBeUpgraded()) consider(spec->LevelUpPrice());
+    }
+    return best;
+}
+
+// The cheapest step it can pay for in a building (its purchase while unbuilt), if any.
+std::optional<Model::Loot> Autopilot::CheapestStep(const SpecBuilding& building) const {
+    const Model::Loot wallet = Player().Resources();
+    std::optional<Model::Loot> best;
+    auto consider = [&](const Model::Loot& price) {
+        if (wallet >= price && (!best || Worth(price) < Worth(*best))) best = price;
+    };
+    if (!building.IsBuilt()) {
+        consider(building.Cost());
+        return best;
+    }
+    for (const auto& [type, spec] : building.Specs())
+        if (!spec->IsLocked()) consider(Configuration::Formulas::SpecPrice(type, spec->Level() + 1, spec->BuildingLevel()));
+    if (building.CanBeUpgraded()) consider(building.LevelUpPrice());
+    return best;
+}
+
+bool Autopilot::ChoosePurchase() {
+    const Model::Loot wallet = Player().Resources();
+    const std::optional<Model::Loot> saving = SavingFor();
+    const Vector3 at = meta.Character()->transform().Position();
+    Engine::Component* best = nullptr;
+    double bestScore = std::numeric_limits<double>::max();
+    for (const auto& entry : meta.Map()->Buildings()) {
+        Gameplay::Buildings::BaseBuilding* building = entry.Get();
+        if (!building || !building->sceneObject().ActiveInHierarchy()) continue;
+        if (auto it = avoidUntil.find(building); it != avoidUntil.end() && it->second > Now()) continue;
+        const Vector3 p = building->transform().Position();
+        double price = 0;
+        if (auto* gate = dynamic_cast<GatesBuilding*>(building)) {
+            if (gate->IsOpen() || !(wallet >= gate->Cost())) continue;
+            // A gate opens richer ground: the biggest raise of income there is.
+            price = 0;
+        } else if (auto* spec = dynamic_cast<SpecBuilding*>(building)) {
+            if (!Reachable(p)) continue;
+            const std::optional<Model::Loot> step = CheapestStep(*spec);
+            // Saving holds back upgrades, never a new building.
+            if (!step || (saving && spec->IsBuilt() && !(wallet - *step >= *saving) &&
+                          Worth(*step) > Worth(*saving) * kSmallShare))
+                continue;
+            price = Worth(*step);
+        } else {
+            continue;
+        }
+        // The cheapest first; among equals the nearest.
+        const double score = price + GroundDistance(at, p) * 0.01;
+        if (score < bestScore) {
+            bestScore = score;
+            best = building;
+        }
+    }
+    if (!best) return false;
+    goal = Goal::Building;
+    goalObject = best;
+    goalPoint = best->transform().Position();
+    goalWithin = 0.4f;
+    intent = "to buy at " + static_cast<Gameplay::Buildings::BaseBuilding*>(best)->Id();
+    return true;
+}
+
+bool Autopilot::ChooseMine() {
+    for (const auto& entry : meta.Map()->Buildings()) {
+        auto* mine = dynamic_cast<AutoMineBuilding*>(entry.Get());
+        if (!mine || !mine->IsBuilt() || !Reachable(mine->transform().Position())) continue;
+        if (auto it = avoidUntil.find(mine); it != avoidUntil.end() && it->second > Now()) continue;
+        const float stock = (Gameplay::GameTime::RealTime() - mine->ResourceResetTime()) * mine->MineSpeed();
+        if (stock < mine->MaxCapacity() * kMineWorthShare) continue;
+        goal = Goal::Building;
+        goalObject = mine;
+        goalPoint = mine->transform().Position();
+        goalWithin = 0.4f;
+        intent = "to collect " + mine->Id();
+        return true;
+    }
+    return false;
+}
+
+bool Autopilot::ChooseBlock() {
+    auto& avatar = *meta.Character();
+    const auto& stats = Player().PlayerStats();
+    const float room = static_cast<float>(avatar.Backpack().RemainingWeight());
+    const Vector3 at = avatar.transform().Position();
+    // The zone whose blocks bring the most per second of work, walking included.
+    std::string bestZone;
+    double bestZoneRate = 0;
+    Block* bestBlock = nullptr;
+    for (const auto& zone : meta.Map()->BlocksZones()) {
+        if (!zone || !Reachable(zone->transform().Position())) continue;
+        double total = 0;
+        int count = 0;
+        Block* nearest = nullptr;
+        float nearestD = std::numeric_limits<float>::max();
+        for (Block* block : zone->Blocks()) {
+            if (!block || block->Hp() <= 0 || !block->sceneObject().ActiveInHierarchy()) continue;
+            if (!block->IsSuitableForAttack(room)) continue;
+            if (auto it = avoidUntil.find(block); it != avoidUntil.end() && it->second > Now()) continue;
+            const float hits = std::ceil(block->Hp() / std::max(stats.Damage(), 0.1f));
+            const double seconds = hits * std::max(stats.AttackRechargeTime(), 0.1f) + 1.0;
+            total += Worth(block->Loot()) / seconds;
+            ++count;
+            const float d = GroundDistance(at, block->transform().Position());
+            if (d < nearestD) {
+                nearestD = d;
+                nearest = block;
+            }
+        }
+        if (!nearest) continue;
+        double rate = total / count;
+        const float walk = GroundDistance(at, zone->transform().Position()) / std::max(stats.MovementSpeed(), 0.5f);
+        rate *= 30.0 / (30.0 + walk);
+        // Staying put is worth a little: no zone hopping for a crumb more.
+        if (zone->Id() == currentZone) rate *= 1.2;
+        if (rate > bestZoneRate) {
+            bestZoneRate = rate;
+            bestZone = zone->Id();
+            bestBlock = nearest;
+        }
+    }
+    if (!bestBlock) return false;
+    currentZone = bestZone;
+    goal = Goal::Block;
+    goalObject = bestBlock;
+    goalPoint = bestBlock->transform().Position();
+    goalWithin = 1.2f;
+    intent = "mining in " + bestZone;
+    return true;
+}
+
+bool Autopilot::ChooseEnemy(float within) {
+    const Vector3 at = meta.Character()->transform().Position();
+    Enemy* best = nullptr;
+    float bestD = within;
+    for (const auto& zone : meta.Map()->MonstersZones()) {
+        if (!zone || !Reachable(zone->transform().Position())) continue;
+        for (Enemy* enemy : zone->Enemies()) {
+            if (!enemy || enemy->Hp() <= 0 || !enemy->sceneObject().ActiveInHierarchy() || !CanBeat(*enemy)) continue;
+            if (static_cast<float>(meta.Character()->Backpack().RemainingWeight()) < enemy->Weight()) continue;
+            const float d = GroundDistance(at, enemy->transform().Position());
+            if (d < bestD) {
+                bestD = d;
+                best = enemy;
+            }
+        }
+    }
+    if (!best) return false;
+    goal = Goal::Enemy;
+    goalObject = best;
+    goalPoint = best->transform().Position();
+    goalWithin = 1.5f;
+    intent = "hunting";
+    return true;
+}
+
+void Autopilot::ChooseGoal() {
+    auto& avatar = *meta.Character();
+    const Vector3 home = Home();
+    const float maxHp = std::max(Player().PlayerStats().MaxHp(), 1.0f);
+    const bool full = avatar.Backpack().RemainingWeight() <= 0;
+
+    // Danger first: a monster it cannot take, or too little health left for any.
+    if (Enemy* threat = NearestThreat(6.0f);
+        threat && (!CanBeat(*threat) || avatar.Hp() < maxHp * kFleeShare) && goal != Goal::Home) {
+        goal = Goal::Home;
+        goalPoint = home;
+        goalWithin = 0.4f;
+        goalObject = nullptr;
+        intent = "fleeing home";
+        return;
+    }
+    // The tutorial's arrow shows what is wanted; it is followed while it shows, unless a
+    // purchase is due (the arrows to buildings lead to those anyway).
+    if (goal != Goal::Building && !full && ChoosePurchase()) {
+        bestDistance = 1e9f;
+        lastProgressAt = Now();
+        return;
+    }
+    if (auto arrow = TutorialArrow(); arrow && !full && goal != Goal::Building) {
+        if (goal != Goal::Arrow && !(goal == Goal::Stand && Now() < standUntil)) {
+            goal = Goal::Arrow;
+            lastArrow = *arrow;
+            intent = "following the arrow";
+        }
+        return;
+    }
+    if (goal == Goal::Arrow) goal = Goal::None;
+
+    // Keep a goal in progress unless something better came up.
+    switch (goal) {
+        case Goal::Home:
+        case Goal::StepOut:
+        case Goal::Building:
+            if (goal == Goal::Building && !goalObject) break;
+            return;
+        case Goal::Stand:
+            if (Now() < standUntil) return;
+            break;
+        case Goal::Block:
+        case Goal::Enemy:
+            if (full) break;
+            if (goalObject) {
+                auto* object = dynamic_cast<Gameplay::Common::DamageableMapObject*>(goalObject.Get());
+                if (object && object->Hp() > 0 && object->sceneObject().ActiveInHierarchy()) return;
+            }
+            break;
+        default: break;
+    }
+    goal = Goal::None;
+    goalObject = nullptr;
+    bestDistance = 1e9f;
+    lastProgressAt = Now();
+
+    if (full || (avatar.Backpack().Weight() > 0 && avatar.Hp() < maxHp * 0.5f)) {
+        goal = Goal::Home;
+        goalPoint = home;
+        goalWithin = 0.4f;
+        intent = full ? "carrying home" : "home to heal";
+        return;
+    }
+    if (ChoosePurchase() || ChooseMine()) return;
+    // Rocks within reach are mined where the avatar stands, as a player would.
+    if (auto near = avatar.ObjectDetector().GetNearestTargetWithDistance(
+            avatar.transform().Position(), 2.5f, 1, Gameplay::Common::ObjectDetector::kMaxPriority);
+        near && near->target && near->target->Hp() > 0 && Now() >= idleGiveUpUntil &&
+        near->target->IsSuitableForAttack(static_cast<float>(avatar.Backpack().RemainingWeight()))) {
+        goal = Goal::Stand;
+        standUntil = Now() + 1.5;
+        intent = "mining where it stands";
+        return;
+    }
+    // A beatable monster close by is fought where it stands; meat comes from monsters, so
+    // the pilot hunts when meat is what the next purchase lacks.
+    if (ChooseEnemy(5.0f)) return;
+    const Model::Loot want = NextWant();
+    const Model::Loot wallet = Player().Resources();
+    const double meatShort = std::max(0.0, want.Meat - wallet.Meat) * 4.0;
+    const double restShort = std::max(0.0, want.Dollars - wallet.Dollars) + std::max(0.0, want.Coins - wallet.Coins) * 8.0;
+    if (meatShort > 0 && meatShort >= restShort * 0.5 && ChooseEnemy(80.0f)) return;
+    if (ChooseBlock() || ChooseEnemy(80.0f)) return;
+    if (avatar.Backpack().Weight() > 0) {
+        goal = Goal::Home;
+        goalPoint = home;
+        goalWithin = 0.4f;
+        intent = "nothing left to mine: home";
+        return;
+    }
+    goal = Goal::Stand;
+    standUntil = Now() + 2;
+    intent = "waiting for blocks";
+}
+
+void Autopilot::Pursue() {
+    auto& avatar = *meta.Character();
+    const Vector3 at = avatar.transform().Position();
+    if (goal == Goal::Arrow) {
+        auto arrow = TutorialArrow();
+        if (!arrow) {
+            goal = Goal::None;
+            LiftStick();
+            return;
+        }
+        // The arrow turned round: its target is passed. Stand and let things happen.
+        const bool turned = arrow->x * lastArrow.x + arrow->z * lastArrow.z < 0;
+        const bool threatNear = NearestThreat(4.5f) != nullptr;
+        const bool targetNear =
+            avatar.ObjectDetector()
+                .GetNearestTargetWithDistance(at, 2.0f, 1, Gameplay::Common::ObjectDetector::kMaxPriority)
+                .has_value();
+        if (turned || threatNear || targetNear) {
+            goal = Goal::Stand;
+            standUntil = Now() + 4;
+            LiftStick();
+            return;
+        }
+        lastArrow = *arrow;
+        StickToward(at + *arrow * 3.0f);
+        return;
+    }
+    if (goal == Goal::Stand || goal == Goal::None) {
+        LiftStick();
+        return;
+    }
+    if (goal == Goal::Block || goal == Goal::Enemy) {
+        if (goalObject) goalPoint = goalObject->transform().Position();
+    }
+    const float distance = GroundDistance(at, goalPoint);
+    if (distance < bestDistance - 0.2f) {
+        bestDistance = distance;
+        lastProgressAt = Now();
+    }
+    if (distance <= goalWithin) {
+        switch (goal) {
+            case Goal::Home:
+                // Unloading happens on the way in; still carrying means the trigger did not
+                // see an entry: out and back in.
+                LiftStick();
+                if (avatar.Backpack().Weight() > 0 && Now() - lastProgressAt > 1.0) {
+                    goal = Goal::StepOut;
+                    goalPoint = Home() + OutOfHome();
+                    goalWithin = 0.5f;
+                    bestDistance = 1e9f;
+                    lastProgressAt = Now();
+                } else if (avatar.Backpack().Weight() == 0) {
+                    goal = Goal::None;
+                }
+                return;
+            case Goal::StepOut:
+                goal = Goal::Home;
+                goalPoint = Home();
+                goalWithin = 0.4f;
+                bestDistance = 1e9f;
+                lastProgressAt = Now();
+                return;
+            case Goal::Building:
+                // Inside: the popup answers. No popup came: the visit is done.
+                LiftStick();
+                if (Now() - lastProgressAt > 1.0) {
+                    if (goalObject) avoidUntil[goalObject.Get()] = Now() + 8;
+                    goal = Goal::None;
+                }
+                return;
+            case Goal::Block:
+            case Goal::Enemy:
+                // Close enough: the avatar fights or mines on its own while the stick rests.
+                LiftStick();
+                if (Now() - lastProgressAt > 12 && goalObject) {
+                    avoidUntil[goalObject.Get()] = Now() + kAvoidSeconds;
+                    goal = Goal::None;
+                }
+                return;
+            default: LiftStick(); return;
+        }
+    }
+    if (Now() - lastProgressAt > kStuckSeconds) {
+        if (goalObject) avoidUntil[goalObject.Get()] = Now() + kAvoidSeconds;
+        goal = Goal::None;
+        LiftStick();
+        return;
+    }
+    StickToward(goalPoint);
+}
+
+void Autopilot::StickToward(const Vector3& point) {
+    auto& input = scene.GetInput();
+    const Vector2 origin(input.screenWidth * 0.5f, input.screenHeight * 0.5f);
+    if (!stickDown) {
+        input.touches = {{0, Engine::TouchPhase::Began, origin}};
+        stickDown = true;
+        return;
+    }
+    Vector3 d = point - meta.Character()->transform().Position();
+    const float length = std::sqrt(d.x * d.x + d.z * d.z);
+    if (length < 1e-4f) return;
+    // Screen right is world x and screen up world z; the whole reach runs.
+    const float reach = 0.25f * std::min(input.screenWidth, input.screenHeight);
+    // A touch of jitter so that two paths never lock into the same dead end.
+    const float wobble = random.Range(-0.02f, 0.02f);
+    const Vector2 dir(d.x / length + wobble, d.z / length - wobble);
+    input.touches = {{0, Engine::TouchPhase::Moved, origin + dir * reach}};
+}
+
+void Autopilot::LiftStick() {
+    auto& touches = scene.GetInput().touches;
+    if (stickDown) {
+        const Vector2 at = touches.empty() ? Vector2(0, 0) : touches.front().position;
+        touches = {{0, Engine::TouchPhase::Ended, at}};
+        stickDown = false;
+        return;
+    }
+    touches.clear();
+}
+
+void Autopilot::UpdateActivity(bool uiBusy) {
+    auto& avatar = *meta.Character();
+    const float homeDistance = GroundDistance(avatar.transform().Position(), Home());
+    if (avatar.Hp() <= 0) {
+        activity = Activity::Waiting;
+    } else if (uiBusy || homeDistance < 3.0f) {
+        activity = Activity::AtBase;
+    } else if (avatar.State() == CharacterState::Attack || avatar.State() == CharacterState::AutoMovement) {
+        auto* target = dynamic_cast<Gameplay::Common::DamageableMapObject*>(avatar.AttackTarget());
+        activity = target && target->Kind() == Gameplay::Common::MapObjectKind::Enemy ? Activity::Fighting
+                                                                                     : Activity::Mining;
+    } else if (stickDown) {
+        activity = Activity::Walking;
+    } else {
+        activity = goal == Goal::Enemy ? Activity::Fighting : goal == Goal::Block ? Activity::Mining : Activity::Waiting;
+    }
+}
+
+}  // namespace Tessaloom::Gorvex::Autopilot

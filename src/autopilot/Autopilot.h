@@ -1,0 +1,132 @@
+#pragma once
+// A player that acts only through input, as a person's thumb would: it looks at the world
+// (zones, blocks, monsters, buildings, the tutorial's arrow) and at the interface (which
+// popup is open, which of its buttons can be pressed) and then deflects the stick or taps a
+// button's rectangle. Call BeforeFrame() before every frame: it fills the frame's touches.
+// Its choices depend only on what it sees and on its seed.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/Math.h"
+#include "engine/Component.h"
+#include "engine/Object.h"
+#include "engine/Random.h"
+#include "model/Loot.h"
+
+namespace Engine {
+class Scene;
+class SceneObject;
+}  // namespace Engine
+
+namespace Tessaloom::Gorvex::Meta {
+class Meta;
+}
+namespace Tessaloom::Gorvex::Model {
+class Player;
+}
+namespace Tessaloom::Gorvex::Gameplay::Buildings {
+class BaseBuilding;
+class SpecBuilding;
+}  // namespace Tessaloom::Gorvex::Gameplay::Buildings
+namespace Tessaloom::Gorvex::Gameplay::ViewControllers {
+class CompassView;
+}
+namespace Tessaloom::Gorvex::Gameplay::Spawners {
+class Block;
+class Enemy;
+}  // namespace Tessaloom::Gorvex::Gameplay::Spawners
+namespace Tessaloom::Gorvex::UI::Common {
+class BasePopup;
+}
+
+namespace Tessaloom::Gorvex::Autopilot {
+
+// Where a frame of play went.
+enum class Activity { Mining = 0, Fighting = 1, Walking = 2, AtBase = 3, Waiting = 4 };
+inline constexpr int kActivityCount = 5;
+const char* ToString(Activity activity);
+
+class Autopilot {
+public:
+    Autopilot(Engine::Scene& scene, Meta::Meta& meta, std::uint64_t seed);
+
+    // Decides this frame's touches (scene input) from what the world and the interface show.
+    void BeforeFrame();
+
+    // What the frame about to run is spent on.
+    Activity CurrentActivity() const { return activity; }
+    // What the pilot is doing, for logs.
+    const std::string& Intent() const { return intent; }
+
+private:
+    enum class Goal { None, Home, Building, Block, Enemy, Arrow, Stand, StepOut };
+
+    Model::Player& Player() const;
+    double Now() const;
+    Engine::Vector3 Home() const;
+    Engine::Vector3 OutOfHome() const;
+
+    // --- the interface
+    bool HandleInterface();
+    bool HandlePopup(UI::Common::BasePopup& popup);
+    bool HandleBuildingPopup(Engine::SceneObject& popup);
+    bool HandleOtherScreen();
+    bool TapButton(Engine::SceneObject* root, std::string_view path, bool needInteractable = true);
+    bool TapAt(Engine::Vector2 at);
+
+    // --- the world
+    void ChooseGoal();
+    bool ChoosePurchase();
+    Model::Loot NextWant() const;
+    std::optional<Model::Loot> SavingFor() const;
+    std::optional<Model::Loot> CheapestStep(const Gameplay::Buildings::SpecBuilding& building) const;
+    bool ChooseMine();
+    bool ChooseBlock();
+    bool ChooseEnemy(float within);
+    std::optional<Engine::Vector3> TutorialArrow() const;
+    bool Reachable(const Engine::Vector3& point) const;
+    bool CanBeat(const Gameplay::Spawners::Enemy& enemy) const;
+    Gameplay::Spawners::Enemy* NearestThreat(float within) const;
+    bool GiftIsDue() const;
+    void Pursue();
+    void StickToward(const Engine::Vector3& point);
+    void LiftStick();
+    void UpdateActivity(bool uiBusy);
+
+    Engine::Scene& scene;
+    Meta::Meta& meta;
+    Engine::Random random;
+    Engine::Ref<Gameplay::ViewControllers::CompassView> compass;
+
+    // The thumb.
+    bool stickDown = false;
+    bool tapPending = false;
+    Engine::Vector2 tapAt{0, 0};
+    double uiSeenSince = -1;
+    const void* uiSeenFor = nullptr;
+    int uiActionsOnSame = 0;
+
+    // The current goal and how it goes.
+    Goal goal = Goal::None;
+    Engine::Vector3 goalPoint{0, 0, 0};
+    float goalWithin = 0.5f;
+    Engine::Ref<Engine::Component> goalObject;
+    double standUntil = 0;
+    double lastProgressAt = 0;
+    float bestDistance = 1e9f;
+    Engine::Vector3 lastArrow{0, 0, 0};
+    std::string intent = "starting";
+    std::string currentZone;
+    std::map<const void*, double> avoidUntil;          // buildings and blocks given up on for a while
+    double nextGiftCheck = 0;
+    bool giftTrip = false;
+    double idleSince = 0;
+    std::deque<std::pair<double, double>> earned;  // (game time, lifetime worth)
+    double idleGiveUpUntil = 0;
+    Activity activity = Activity::Waiting;
+};
+
+}  // namespace Tessaloom::Gorvex::Autopilot

@@ -1,0 +1,215 @@
+// `gorvex sim` through the real binary: a short run from an empty data directory, its lines
+// and invariants, the same run twice, the report's charts (and their picture in Chromium
+// where it is installed), and a prepared save that breaks an invariant.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/PreferenceStore.h"
+#include "support/Process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Lines(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+// "k=v" pairs of a SIM line.
+std::map<std::string, std::string> Keys(const std::string& line) {
+    std::map<std::string, std::string> keys;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word)
+        if (auto eq = word.find('='); eq != std::string::npos) keys[word.substr(0, eq)] = word.substr(eq + 1);
+    return keys;
+}
+
+// One simulated run shared by the tests that only read it: three game minutes from nothing.
+struct ShortRun {
+    TestSupport::TempDir dir;
+    TestSupport::ProcessResult result;
+    std::string report;
+    ShortRun() {
+        result = TestSupport::RunGorvex({"sim", "--minutes", "3", "--seed", "1", "--data-dir", dir.File("data"),
+                                         "--report", dir.File("report.html"), "--log-level", "warning"});
+        report = Read(dir.File("report.html"));
+    }
+};
+
+const ShortRun& ThreeMinutes() {
+    static const ShortRun run;
+    return run;
+}
+
+TEST(Sim, AShortRunFromNothingPrintsAMinuteLineEachMinuteAndASummaryAndHoldsItsInvariants) {
+    const auto& run = ThreeMinutes();
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+    const auto minutes = Lines(run.result.out, "SIM t=");
+    ASSERT_EQ(minutes.size(), 3u) << run.result.out;
+    const char* required[] = {"t", "dollars", "meat", "coins", "gems", "deaths", "buildings", "gates", "tutorial"};
+    for (std::size_t i = 0; i < minutes.size(); ++i) {
+        const auto keys = Keys(minutes[i]);
+        for (const char* key : required) EXPECT_TRUE(keys.count(key)) << key << " in " << minutes[i];
+        EXPECT_EQ(keys.at("t"), std::to_string(60 * (i + 1)));
+    }
+    const auto done = Lines(run.result.out, "SIM done ");
+    ASSERT_EQ(done.size(), 1u) << run.result.out;
+    const auto keys = Keys(done[0]);
+    for (const char* key : required) EXPECT_TRUE(keys.count(key)) << key;
+    ASSERT_TRUE(keys.count("speed"));
+    EXPECT_GT(std::stod(keys.at("speed")), 0);
+    // The autopilot plays: the tutorial is through and the first building stands in three minutes.
+    EXPECT_EQ(keys.at("tutorial"), "done") << done[0];
+    EXPECT_GE(std::stoi(keys.at("buildings")), 1) << done[0];
+    EXPECT_GT(std::stod(keys.at("dollars")) + std::stod(keys.at("coins")), 0);
+    // No progress bar when standard error is not a terminal.
+    EXPECT_EQ(run.result.err.find('\r'), std::string::npos);
+    // It left saves behind that the game reads.
+    const auto dump = TestSupport::RunGorvex({"saves", "dump", "--data-dir", run.dir.File("data")});
+    EXPECT_NE(dump.out.find("\"key\":\"PlayerData\""), std::string::npos);
+}
+
+TEST(Sim, EveryChartOfTheReportHasADrawnSeriesAndNoWallClockFigure) {
+    const auto& run = ThreeMinutes();
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+    const std::string& html = run.report;
+    ASSERT_FALSE(html.empty());
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+    EXPECT_EQ(html.find("http://www.w3.org/2000/svg\"") != std::string::npos, true);
+    EXPECT_EQ(html.find("speed"), std::string::npos) << "the report holds game-time figures only";
+
+    std::set<std::string> charts;
+    const std::regex svg(R"re(<svg data-chart="([^"]+)"[^>]*>([\s\S]*?)</svg>)re");
+    const std::regex line(R"re(<polyline class="series"[^>]*points="([^"]*)")re");
+    const std::regex bar(R"re(<rect class="series"[^>]*width="([0-9.]+)")re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), svg); it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1], body = (*it)[2];
+        charts.insert(name);
+        bool drawn = false;
+        for (auto l = std::sregex_iterator(body.begin(), body.end(), line); l != std::sregex_iterator(); ++l) {
+            std::istringstream points((*l)[1].str());
+            std::string point;
+            int count = 0;
+            while (points >> point) ++count;
+            drawn = drawn || count >= 2;
+        }
+        for (auto b = std::sregex_iterator(body.begin(), body.end(), bar); b != std::sregex_iterator(); ++b)
+            drawn = drawn || std::stod((*b)[1]) > 0;
+        EXPECT_TRUE(drawn) << "chart " << name << " has no drawn series";
+    }
+    for (const char* expected : {"resources", "lifetime", "building-levels", "spec-levels", "gates", "deaths",
+                                 "upgrade-gaps", "time-split", "spec-values", "spec-prices"})
+        EXPECT_TRUE(charts.count(expected)) << expected;
+}
+
+TEST(Sim, TheSameSeedGivesTheSameSavesAndTheSameReport) {
+    TestSupport::TempDir dir;
+    std::string dumps[2], reports[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string data = dir.File("data" + std::to_string(i)), report = dir.File("r" + std::to_string(i));
+        const auto result = TestSupport::RunGorvex(
+            {"sim", "--minutes", "2", "--seed", "7", "--data-dir", data, "--report", report, "--log-level", "error"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        dumps[i] = TestSupport::RunGorvex({"saves", "dump", "--data-dir", data}).out;
+        reports[i] = Read(report);
+    }
+    ASSERT_FALSE(dumps[0].empty());
+    EXPECT_EQ(dumps[0], dumps[1]);
+    EXPECT_EQ(reports[0], reports[1]);
+}
+
+std::string Chromium() {
+    for (const char* name : {"chromium", "chromium-browser", "google-chrome"}) {
+        const std::string probe = std::string("command -v ") + name + " >/dev/null 2>&1";
+        if (std::system(probe.c_str()) == 0) return name;
+    }
+    return {};
+}
+
+TEST(Sim, TheReportRendersInChromiumAsAPictureWithCharts) {
+    const std::string chromium = Chromium();
+    if (chromium.empty()) GTEST_SKIP() << "Chromium is not installed (scripts/install-deps.sh installs it)";
+    const auto& run = ThreeMinutes();
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+    TestSupport::TempDir dir;
+    const std::string png = dir.File("report.png");
+    const std::string command = chromium + " --headless --no-sandbox --disable-gpu --hide-scrollbars --user-data-dir='" +
+                                dir.File("profile") + "' --window-size=900,1400 --screenshot='" + png + "' 'file://" +
+                                run.dir.File("report.html") + "' >'" + dir.File("log") + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << Read(dir.File("log"));
+    int width = 0, height = 0, channels = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels(stbi_load(png.c_str(), &width, &height, &channels, 3),
+                                                           stbi_image_free);
+    ASSERT_NE(pixels, nullptr) << "no picture: " << Read(dir.File("log"));
+    // Not blank: many colours (the series), and some of them strong ones rather than greys.
+    std::set<int> colours;
+    int strong = 0;
+    for (int i = 0; i < width * height; ++i) {
+        const unsigned char* p = pixels.get() + 3 * i;
+        colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+        const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
+        if (hi - lo > 80) ++strong;
+    }
+    EXPECT_GT(colours.size(), 50u);
+    EXPECT_GT(strong, 500);
+}
+
+// A save prepared by hand that breaks an invariant: the run stops with exit 1 naming it.
+struct BrokenSave {
+    const char* key;
+    const char* field;  // JSON pointer into the stored document
+    nlohmann::json value;
+    const char* named;  // a fragment of the message
+};
+
+class SimInvariant : public testing::TestWithParam<BrokenSave> {};
+
+TEST_P(SimInvariant, APreparedSaveThatBreaksItExitsWithOneNamingIt) {
+    const BrokenSave& broken = GetParam();
+    TestSupport::TempDir dir;
+    const std::string data = dir.File("data");
+    // A real save first, then one value in it changed.
+    ASSERT_EQ(TestSupport::RunGorvex({"sim", "--minutes", "1", "--data-dir", data, "--log-level", "error"}).exitCode, 0);
+    {
+        Engine::SqlitePreferenceStore store(data);
+        auto document = nlohmann::ordered_json::parse(store.Get(broken.key).value());
+        document[nlohmann::ordered_json::json_pointer(broken.field)] = broken.value;
+        store.Set(broken.key, document.dump());
+    }
+    const auto result = TestSupport::RunGorvex({"sim", "--minutes", "1", "--data-dir", data, "--log-level", "error"});
+    EXPECT_EQ(result.exitCode, 1) << result.out;
+    EXPECT_NE(result.err.find("invariant failed"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(broken.named), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, SimInvariant,
+    testing::Values(BrokenSave{"PlayerData", "/resources/Dollars", -25.0, "resource dollars"},
+                    BrokenSave{"CharacterStatus", "/backpack/weight", 500, "backpack over capacity"}));
+
+}  // namespace
