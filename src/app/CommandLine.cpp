@@ -32,6 +32,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Options& options
         ->check(CLI::ExistingDirectory);
     app.add_option("--start-date", startDate, "Start the virtual clock at this local date (YYYY-MM-DD[THH:MM[:SS]][Z])");
     app.add_flag("--debug-panel", options.debugPanel, "Show the debug options panel");
+    app.add_option("--script", options.scriptPath,
+                   "Play the window from a file of input steps and screenshots, then quit (see WindowRunner.h)")
+        ->check(CLI::ExistingFile);
+    app.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(64, 16384));
+    app.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(64, 16384));
     app.add_option("--remote", remote, "Remote configuration value KEY=VALUE (repeatable)")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -80,6 +85,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Options& options
         if (sub->parsed()) options.command = entry->words;
 
     if (headless && !screenshot.empty()) return usageError("--headless and --screenshot exclude each other");
+    if (!options.scriptPath.empty() && (headless || !screenshot.empty()))
+        return usageError("--script drives the window; it excludes --headless and --screenshot");
     if (headless && frames <= 0) return usageError("--headless needs --frames N");
     if (!screenshot.empty()) {
         options.mode = Mode::Screenshot;

@@ -24,6 +24,7 @@ struct Options {
     std::string contentDir;           // data/
     std::optional<Engine::DateTime> startDate;
     bool debugPanel = false;
+    std::string scriptPath;           // --script: scripted input for the window
     // --remote KEY=VALUE: remote configuration values over the data directory's file.
     std::vector<std::pair<std::string, std::string>> remoteValues;
     Engine::Log::Level logLevel = Engine::Log::Level::Info;

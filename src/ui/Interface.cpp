@@ -29,6 +29,16 @@
 #include "ui/popups/RewardedPopup.h"
 
 namespace Tessaloom::Gorvex::UI {
+namespace {
+// The HUD is authored for a 1280x720 landscape screen; its 720 side maps onto the
+// screen's shorter side.
+constexpr Engine::Vector2 kCanvasReference{1280, 720};
+// A canvas unit is never less than this on a dense phone, so the smallest HUD button
+// (kHudRoundButtonSize units) stays at least a fingertip, 44 dp, across.
+constexpr float kCanvasMinimumUnitDp = 0.6f;
+constexpr float kHudRoundButtonSize = 76;
+}  // namespace
+
 namespace Parts {
 
 using Engine::Color;
@@ -95,14 +105,88 @@ Button& RoundButton(Engine::Scene& scene, const std::string& name, Engine::Trans
     return button;
 }
 
+namespace {
+
+// On a screen held upright the four amounts do not fit side by side with their
+// finger-sized buttons: the strip turns them into two rows of two there.
+class StockStripOrientation final : public Engine::Component {
+public:
+    StockStripOrientation(HorizontalLayoutGroup& row, ContentSizeFitter& fitter, float rowHeight)
+        : row(row), fitter(fitter), rowHeight(rowHeight) {}
+
+    void Update() override {
+        Canvas* canvas = Canvas::RootOf(sceneObject());
+        if (!canvas) return;
+        const Vector2 size = canvas->Size();
+        const bool upright = size.x < size.y;
+        row.SetEnabled(!upright);
+        fitter.SetEnabled(!upright);
+        if (upright) PlaceInTwoRows();
+        else if (RectOf(sceneObject()).SizeDelta().y != rowHeight)  // turned back: one row again
+            RectOf(sceneObject()).SetSizeDelta({RectOf(sceneObject()).SizeDelta().x, rowHeight});
+        if (below) {
+            const RectTransform& strip = RectOf(sceneObject());
+            below->SetAnchoredPosition(
+                {below->AnchoredPosition().x, strip.AnchoredPosition().y - strip.SizeDelta().y - belowGap});
+        }
+    }
+
+    // The panel under the strip moves down with it when the strip grows.
+    void KeepBelow(RectTransform& panel, float gap) {
+        below = &panel;
+        belowGap = gap;
+    }
+
+private:
+    void PlaceInTwoRows() {
+        const Padding padding = row.GetPadding();
+        const float spacing = row.Spacing();
+        std::vector<SceneObject*> children;
+        for (Engine::Transform* child : transform().Children())
+            if (child->sceneObject().ActiveSelf()) children.push_back(&child->sceneObject());
+        float columns[2] = {0, 0}, rows[2] = {0, 0};
+        for (std::size_t i = 0; i < children.size() && i < 4; ++i) {
+            columns[i % 2] = std::max(columns[i % 2], PreferredSize(*children[i], Axis::Horizontal));
+            rows[i / 2] = std::max(rows[i / 2], PreferredSize(*children[i], Axis::Vertical));
+        }
+        for (std::size_t i = 0; i < children.size() && i < 4; ++i) {
+            RectTransform& rt = RectOf(*children[i]);
+            const Vector2 childSize{PreferredSize(*children[i], Axis::Horizontal),
+                                    PreferredSize(*children[i], Axis::Vertical)};
+            const float left = padding.left + (i % 2 == 1 ? columns[0] + spacing : 0);
+            const float top = padding.top + (i / 2 == 1 ? rows[0] + spacing * 0.5f : 0) + (rows[i / 2] - childSize.y) / 2;
+            rt.SetAnchors({0, 1}, {0, 1});
+            rt.SetSizeDelta(childSize);
+            const Vector2 pivot = rt.Pivot();
+            rt.SetAnchoredPosition({left + childSize.x * pivot.x, -(top + childSize.y * (1 - pivot.y))});
+        }
+        RectOf(sceneObject())
+            .SetSizeDelta({padding.left + columns[0] + spacing + columns[1] + padding.right,
+                           padding.top + rows[0] + spacing * 0.5f + rows[1] + padding.bottom});
+    }
+
+    HorizontalLayoutGroup& row;
+    ContentSizeFitter& fitter;
+    float rowHeight;
+    RectTransform* below = nullptr;
+    float belowGap = 0;
+};
+
+}  // namespace
+
 // The stock strip: dollars, meat, coins and gems, each with a plus button to the shop.
 Components::CharacterResourcesView& StockStrip(Engine::Scene& scene, Engine::Transform& parent,
                                                const InterfaceLayout& layout) {
-    RectTransform& strip = Corner(Child(scene, "Stock", parent, {10, 64}), {0, 1},
+    // Tall enough for the plus buttons' finger-sized squares.
+    constexpr float kStripPadding = 4;
+    constexpr float kStripHeight = kHudRoundButtonSize + 2 * kStripPadding;
+    RectTransform& strip = Corner(Child(scene, "Stock", parent, {10, kStripHeight}), {0, 1},
                                   {kHudStockStripOffset.x, -kHudStockStripOffset.y});
     strip.sceneObject().AddComponent<Image>("panel", kHudPanelColor);
-    Row(strip.sceneObject(), 22, {14, 18, 8, 8});
-    strip.sceneObject().AddComponent<ContentSizeFitter>().SetFit(FitMode::PreferredSize, FitMode::Unconstrained);
+    HorizontalLayoutGroup& row = Row(strip.sceneObject(), 22, {14, 18, kStripPadding, kStripPadding});
+    ContentSizeFitter& fitter = strip.sceneObject().AddComponent<ContentSizeFitter>();
+    fitter.SetFit(FitMode::PreferredSize, FitMode::Unconstrained);
+    strip.sceneObject().AddComponent<StockStripOrientation>(row, fitter, kStripHeight);
     struct Entry {
         const char* name;
         const char* sprite;
@@ -112,8 +196,11 @@ Components::CharacterResourcesView& StockStrip(Engine::Scene& scene, Engine::Tra
     std::array<Components::CharacterResourcesView::PurchaseButton, 4> buttons;
     for (int i = 0; i < 4; ++i) {
         units[i] = &Amount(scene, entries[i].name, strip.transform(), entries[i].sprite, 32, layout);
-        RectTransform& plus = Child(scene, "Plus", units[i]->transform(), {34, 34});
-        plus.sceneObject().AddComponent<Image>("button_plus");
+        // The visible plus is small; the area a finger hits is a full-sized square around it.
+        RectTransform& plus = Child(scene, "Plus", units[i]->transform(), {kHudRoundButtonSize, kHudRoundButtonSize});
+        plus.sceneObject().AddComponent<Image>("button_plus", Engine::Color{1, 1, 1, 0});
+        plus.sceneObject().AddComponent<LayoutElement>().SetPreferredSize(kHudRoundButtonSize, kHudRoundButtonSize);
+        Child(scene, "Icon", plus.transform(), {40, 40}).sceneObject().AddComponent<Image>("button_plus").SetRaycastTarget(false);
         buttons[i].button = &plus.sceneObject().AddComponent<Button>();
         buttons[i].iconRoot = &plus.sceneObject();
     }
@@ -125,7 +212,7 @@ Components::CharacterResourcesView& StockStrip(Engine::Scene& scene, Engine::Tra
 Components::BackpackView& BackpackPanel(Engine::Scene& scene, Engine::Transform& parent,
                                         const InterfaceLayout& layout) {
     RectTransform& pack = Corner(Child(scene, "Backpack", parent, {340, 104}), {0, 1},
-                                 {kHudStockStripOffset.x, -(kHudStockStripOffset.y + 64 + 12)});
+                                 {kHudStockStripOffset.x, -(kHudStockStripOffset.y + kHudRoundButtonSize + 8 + 12)});
     pack.sceneObject().AddComponent<Image>("panel", kHudPanelColor);
     RectTransform& icon = Corner(Child(scene, "Icon", pack.transform(), {64, 64}), {0, 0.5f}, {10, 0});
     icon.sceneObject().AddComponent<Image>("icon_backpack");
@@ -165,16 +252,19 @@ SceneObject& BuildGameScreen(Engine::Scene& scene, const InterfaceLayout& layout
     parts.delayBeforeInitializedButtons = layout.delayBeforeInitializedButtons;
     parts.resourcesView = &StockStrip(scene, root.transform(), layout);
     parts.backpackView = &BackpackPanel(scene, root.transform(), layout);
+    parts.resourcesView->sceneObject().GetComponent<StockStripOrientation>()->KeepBelow(
+        RectOf(parts.backpackView->sceneObject()), 12);
 
-    RectTransform& settings = Corner(Child(scene, "SettingsButtonRoot", root.transform(), {72, 72}), {1, 1},
+    const float round = kHudRoundButtonSize;
+    RectTransform& settings = Corner(Child(scene, "SettingsButtonRoot", root.transform(), {round, round}), {1, 1},
                                      {-layout.margin, -layout.margin * 0.75f});
     parts.settingsButtonRoot = &settings.sceneObject();
-    parts.settingsButton = &RoundButton(scene, "SettingsButton", settings.transform(), "icon_settings", 72);
+    parts.settingsButton = &RoundButton(scene, "SettingsButton", settings.transform(), "icon_settings", round);
 
-    RectTransform& shop = Corner(Child(scene, "ShopButtonRoot", root.transform(), {72, 72}), {1, 1},
-                                 {-layout.margin, -layout.margin * 0.75f - 88});
+    RectTransform& shop = Corner(Child(scene, "ShopButtonRoot", root.transform(), {round, round}), {1, 1},
+                                 {-layout.margin, -layout.margin * 0.75f - round - 16});
     parts.shopButtonRoot = &shop.sceneObject();
-    parts.shopButton = &RoundButton(scene, "ShopButton", shop.transform(), "icon_shop", 72);
+    parts.shopButton = &RoundButton(scene, "ShopButton", shop.transform(), "icon_shop", round);
 
     RectTransform& gift = Corner(Child(scene, "GiftIndicator", shop.transform(), {30, 30}), {0, 1}, {-6, 6});
     gift.sceneObject().AddComponent<Image>("icon_gift");
@@ -571,6 +661,9 @@ Common::ScreenController& BuildInterface(Engine::Scene& scene, const InterfaceLa
     Engine::Scene::Construction construction(scene);
     SceneObject& root = scene.CreateObject("Canvas");
     Canvas& canvas = root.AddComponent<Canvas>();
+    canvas.SetReferenceResolution(kCanvasReference);
+    canvas.SetMatchShorterSide(true);
+    canvas.SetMinimumUnitDp(kCanvasMinimumUnitDp);
     RectTransform& rect = RectOf(root);
     RectTransform& screens = Child(scene, "Screens", rect.transform(), {0, 0});
     screens.Stretch();

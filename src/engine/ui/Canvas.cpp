@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Scene.h"
@@ -9,14 +10,28 @@
 
 namespace Engine::UI {
 
+namespace {
+constexpr float kDpPerInch = 160;
+}
+
 float Canvas::ScaleFactor() const {
     if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
-    const Vector2 screen = ScreenSize(scene());
+    return ScaleFactorFor(ScreenSize(scene()), scene().GetInput().dpi);
+}
+
+float Canvas::ScaleFactorFor(Vector2 screen, float dpi) const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
-    const float logWidth = std::log2(screen.x / referenceResolution.x);
-    const float logHeight = std::log2(screen.y / referenceResolution.y);
-    const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    return std::exp2(logWidth + (logHeight - logWidth) * match);
+    float scale;
+    if (matchShorterSide) {
+        scale = std::min(screen.x, screen.y) / std::min(referenceResolution.x, referenceResolution.y);
+    } else {
+        const float logWidth = std::log2(screen.x / referenceResolution.x);
+        const float logHeight = std::log2(screen.y / referenceResolution.y);
+        const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+        scale = std::exp2(logWidth + (logHeight - logWidth) * match);
+    }
+    if (minimumUnitDp > 0 && dpi > 0) scale = std::max(scale, minimumUnitDp * dpi / kDpPerInch);
+    return scale;
 }
 
 Vector2 Canvas::Size() const { return ScreenSize(scene()) / ScaleFactor(); }

@@ -29,6 +29,16 @@ public:
     // 0 matches the width, 1 the height, in between a blend of the two (in log space).
     float MatchWidthOrHeight() const { return matchWidthOrHeight; }
     void SetMatchWidthOrHeight(float value) { matchWidthOrHeight = value; }
+    // Matches the reference's shorter side to the screen's shorter side instead,
+    // whichever way the screen is turned: a layout authored in landscape keeps its
+    // proportions on a phone held upright, and wide screens get more room at the sides.
+    bool MatchShorterSide() const { return matchShorterSide; }
+    void SetMatchShorterSide(bool value) { matchShorterSide = value; }
+    // The least physical size of a canvas unit, in dp (1/160 inch): on a small dense
+    // screen the layout grows past the fitted size so touch targets stay finger-sized.
+    // 0 switches the floor off.
+    float MinimumUnitDp() const { return minimumUnitDp; }
+    void SetMinimumUnitDp(float value) { minimumUnitDp = value; }
     // Constant pixel size only.
     void SetConstantScaleFactor(float value) { constantScaleFactor = value; }
     int SortingOrder() const { return sortingOrder; }
@@ -45,6 +55,8 @@ public:
     static Canvas* RootOf(const SceneObject& object);
     // The screen in pixels, from the scene's input.
     static Vector2 ScreenSize(Scene& scene);
+    // Pixels per canvas unit for a scaled canvas on a screen of that size and density.
+    float ScaleFactorFor(Vector2 screen, float dpi) const;
     // Runs every layout group and size fitter now, as a frame would before
     // drawing; code that reads sizes right after changing content calls it.
     static void ForceUpdateCanvases(Scene& scene);
@@ -57,6 +69,8 @@ private:
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;
+    bool matchShorterSide = false;
+    float minimumUnitDp = 0;
     float constantScaleFactor = 1;
     int sortingOrder = 0;
     std::uint64_t enableOrder = 0;

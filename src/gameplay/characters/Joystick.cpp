@@ -4,12 +4,19 @@
 #include <cmath>
 
 #include "engine/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiInput.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Characters {
 
 namespace {
 constexpr float kCmPerInch = 2.54f;
+// Under the HUD and popups, over the world.
+constexpr int kViewSortingOrder = -10;
+constexpr Engine::Color kBaseColor{1, 1, 1, 0.22f};
+constexpr Engine::Color kKnobColor{1, 1, 1, 0.6f};
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 }  // namespace
 
@@ -25,6 +32,41 @@ void Joystick::Start() {
         debugObject->transform().SetLocalScale({2 * maxD, 2 * maxD, 1});
         debugObject->SetActive(false);
     }
+    BuildView();
+}
+
+void Joystick::BuildView() {
+    using namespace Engine::UI;
+    // One canvas unit per pixel, so the stick's screen positions are its coordinates.
+    Engine::SceneObject& view = scene().CreateObject("JoystickView");
+    Canvas& canvas = view.AddComponent<Canvas>();
+    canvas.SetScaleMode(ScaleMode::ConstantPixelSize);
+    canvas.SetConstantScaleFactor(1);
+    canvas.SetSortingOrder(kViewSortingOrder);
+    RectOf(view);
+    auto circle = [&](const char* name, float diameter, const Engine::Color& color) -> Engine::SceneObject& {
+        RectTransform& rt = CreateUiObject(scene(), name, &view.transform(), {diameter, diameter});
+        rt.SetAnchors({0, 0}, {0, 0});
+        rt.SetPivot({0.5f, 0.5f});
+        rt.sceneObject().AddComponent<Image>("circle", color).SetRaycastTarget(false);
+        return rt.sceneObject();
+    };
+    baseObject = &circle("Base", 2 * maxD, kBaseColor);
+    knobObject = &circle("Knob", maxD * 0.9f, kKnobColor);
+    viewObject = &view;
+    view.SetActive(false);
+}
+
+void Joystick::UpdateView() {
+    if (!viewObject) return;
+    const bool shown = isPressed && !pressedByKeys;
+    if (viewObject->ActiveSelf() != shown) viewObject->SetActive(shown);
+    if (!shown) return;
+    Engine::Vector2 knob = pointer - startPosition;
+    const float length = glm::length(knob);
+    if (length > maxD && length > 0) knob *= maxD / length;
+    Engine::UI::RectOf(*baseObject).SetAnchoredPosition(startPosition);
+    Engine::UI::RectOf(*knobObject).SetAnchoredPosition(startPosition + knob);
 }
 
 Engine::Vector3 Joystick::DirectionNormalized() const {
@@ -41,6 +83,11 @@ void Joystick::Reset() {
 }
 
 void Joystick::Update() {
+    UpdateInput();
+    UpdateView();
+}
+
+void Joystick::UpdateInput() {
     const Engine::Input& input = scene().GetInput();
     if (isDisable || IsUiBlockingGameplay()) {
         Reset();

@@ -56,6 +56,10 @@ public:
     float MaxD() const { return maxD; }
     const Engine::Vector2& StartPosition() const { return startPosition; }
     bool IsDisabled() const { return isDisable; }
+    // The stick drawn where the finger is while a touch holds it: a ring at the centre
+    // and the knob at the finger, within the ring. Not shown for the keys.
+    Engine::SceneObject* ViewObject() const { return viewObject.Get(); }
+    Engine::SceneObject* KnobObject() const { return knobObject.Get(); }
     // The debug overlay, when `debug` is set: a square of 2 x maxD at the stick's centre.
     Engine::SceneObject* DebugObject() const { return debugObject.Get(); }
 
@@ -67,6 +71,9 @@ private:
     bool IsUiBlockingGameplay() const { return isUiBlockingGameplay && isUiBlockingGameplay(); }
     void DragTo(const Engine::Vector2& pointer);
     void UpdateFromKeys(const Engine::Vector2& keyAxes);
+    void UpdateInput();
+    void BuildView();
+    void UpdateView();
 
     Settings settings;
     bool isPressed = false;
@@ -81,6 +88,9 @@ private:
     bool inMotion = false;
     bool pressedByKeys = false;
     Engine::Ref<Engine::SceneObject> debugObject;
+    Engine::Ref<Engine::SceneObject> viewObject;
+    Engine::Ref<Engine::SceneObject> baseObject;
+    Engine::Ref<Engine::SceneObject> knobObject;
     std::function<bool()> isUiBlockingGameplay;
 };
 
