@@ -29,35 +29,49 @@ int RunHeadless(const Options& options, Engine::Scene& scene) {
     return 0;
 }
 
+std::optional<LoadedContent> LoadContent(const Options& options) {
+    using namespace Tessaloom::Gorvex;
+    LoadedContent content{Content::LoadGameConfig(options.contentDir), {}};
+    if (!content.config.Ok()) {
+        for (const std::string& problem : content.config.problems) Engine::Log::Error(problem);
+        return std::nullopt;
+    }
+    std::string layoutError;
+    content.layout = UI::InterfaceLayout::Load(options.contentDir + "/ui/interface.json", layoutError);
+    if (!layoutError.empty()) {
+        Engine::Log::Error(layoutError);
+        return std::nullopt;
+    }
+    return content;
+}
+
+bool OpenGame(const Options& options, LoadedContent& content,
+              std::optional<Tessaloom::Gorvex::Controller::GameContext>& game) {
+    try {
+        game.emplace(options.dataDir, content.config.assets);
+    } catch (const Engine::StorageException& e) {
+        Engine::Log::Error(e.what());
+        return false;
+    }
+    game->SetInterfaceLayout(content.layout);
+    game->SetRemoteOverrides(options.remoteValues);
+    // The publisher reads its settings from the same content.
+    Pellory::Internal::PellorySettings::SetResourcesRoot(options.contentDir);
+    return true;
+}
+
 int Run(const Options& options) {
     using namespace Tessaloom::Gorvex;
     Engine::Log::SetMinLevel(options.logLevel);
 
     // Bad content stops the game before anything runs or is saved.
-    const Content::GameConfigLoadResult loaded = Content::LoadGameConfig(options.contentDir);
-    if (!loaded.Ok()) {
-        for (const std::string& problem : loaded.problems) Engine::Log::Error(problem);
-        return kExitUsage;
-    }
-
-    std::string layoutError;
-    auto layout = UI::InterfaceLayout::Load(options.contentDir + "/ui/interface.json", layoutError);
-    if (!layoutError.empty()) {
-        Engine::Log::Error(layoutError);
-        return kExitUsage;
-    }
+    std::optional<LoadedContent> content = LoadContent(options);
+    if (!content) return kExitUsage;
 
     // Declared before the scene so that they outlive it: the game saves as the scene ends.
     std::unique_ptr<Engine::VirtualClock> virtualClock;
     std::optional<Controller::GameContext> game;
-    try {
-        game.emplace(options.dataDir, loaded.assets);
-    } catch (const Engine::StorageException& e) {
-        Engine::Log::Error(e.what());
-        return kExitFailure;
-    }
-    game->SetInterfaceLayout(std::move(layout));
-    game->SetRemoteOverrides(options.remoteValues);
+    if (!OpenGame(options, *content, game)) return kExitFailure;
     Engine::Scene scene(options.seed);
 
     // Tests and the simulation get a virtual device clock that follows game time;
@@ -70,7 +84,6 @@ int Run(const Options& options) {
     }
 
     BuildEnvironment(scene);
-    Pellory::Internal::PellorySettings::SetResourcesRoot(options.contentDir);
     Controller::BuildGame(scene, *game);
 
     int code = 0;

@@ -14,6 +14,7 @@
 
 #include "app/CommandLine.h"
 #include "app/EconomyTable.h"
+#include "app/HeadlessRunner.h"
 #include "app/Environment.h"
 #include "app/SimReport.h"
 #include "autopilot/Autopilot.h"
@@ -177,17 +178,9 @@ void AddSimOptions(CLI::App& command) {
 int RunSim(const Options& options) {
     Engine::Log::SetMinLevel(options.logLevel);
     const SimOptions sim = Sim();
-    const Content::GameConfigLoadResult loaded = Content::LoadGameConfig(options.contentDir);
-    if (!loaded.Ok()) {
-        for (const std::string& problem : loaded.problems) Engine::Log::Error(problem);
-        return kExitUsage;
-    }
-    std::string layoutError;
-    auto layout = UI::InterfaceLayout::Load(options.contentDir + "/ui/interface.json", layoutError);
-    if (!layoutError.empty()) {
-        Engine::Log::Error(layoutError);
-        return kExitUsage;
-    }
+    std::optional<LoadedContent> content = LoadContent(options);
+    if (!content) return kExitUsage;
+    const Content::GameConfigLoadResult& loaded = content->config;
     const double step = options.dt > 0 ? options.dt : kDefaultFixedStep;
     const std::int64_t startTicks = options.startDate ? options.startDate->utcTicks : kDefaultStartUtcTicks;
     const std::int32_t tutorialSteps =
@@ -204,14 +197,7 @@ int RunSim(const Options& options) {
     // Declared before the scene so that they outlive it: the game saves as the scene ends.
     std::unique_ptr<Engine::VirtualClock> clock;
     std::optional<Controller::GameContext> game;
-    try {
-        game.emplace(options.dataDir, loaded.assets);
-    } catch (const Engine::StorageException& e) {
-        Engine::Log::Error(e.what());
-        return kExitFailure;
-    }
-    game->SetInterfaceLayout(std::move(layout));
-    game->SetRemoteOverrides(options.remoteValues);
+    if (!OpenGame(options, *content, game)) return kExitFailure;
     Engine::Scene scene(options.seed);
     scene.GetTime().SetFixedStep(step);
     clock = std::make_unique<Engine::VirtualClock>(startTicks, [&scene] { return scene.GetTime().TimeSinceStart(); });
@@ -223,7 +209,6 @@ int RunSim(const Options& options) {
 
     Engine::Log::Capture log;
     BuildEnvironment(scene);
-    Pellory::Internal::PellorySettings::SetResourcesRoot(options.contentDir);
     Meta::Meta& meta = Controller::BuildGame(scene, *game);
     Autopilot::Autopilot pilot(scene, meta, options.seed);
 
