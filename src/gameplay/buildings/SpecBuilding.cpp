@@ -23,7 +23,7 @@ constexpr float kSpawnEffectLifeTime = 5;
 std::string IntText(std::int32_t v) { return std::to_string(v); }
 }  // namespace
 
-// --- Spec
+// --- Spec: one upgrade of the building
 
 Spec::Spec(Model::SpecInfo info, std::int32_t level, ISpecBuilding& specBuilding,
            const Configuration::SpecsConfig& specsConfig, Model::IPlayerResources& playerResources)
@@ -192,7 +192,7 @@ void SpecBuilding::DataInitialization(const Model::ActiveBuildingDTO& record) {
         if (info == specInfos.end()) throw Engine::ArgumentException("No config for type " + Model::ToString(saved.Type()));
         if (FindSpec(saved.Type())) {
             // A repeated type would shadow the first; the first one is the one kept.
-            Engine::Log::Warning("Building " + id + " saved the spec " + Model::ToString(saved.Type()) +
+            Engine::Log::Warning("Building " + id + " saved the upgrade " + Model::ToString(saved.Type()) +
                                  " twice; the later entry is dropped.");
             continue;
         }
@@ -255,10 +255,10 @@ void SpecBuilding::OpenPopup() {
     if (openPopupCallback) openPopupCallback(*this);
 }
 
-void SpecBuilding::PlayClip(bool spec) {
+void SpecBuilding::PlayClip(bool upgrade) {
     auto* sound = Common::SoundManager::Instance();
     if (!sound) return;
-    if (spec) sound->PlayUpdatingSpec();
+    if (upgrade) sound->PlayUpdatingSpec();
     else sound->PlayUpdatingBuilding();
 }
 

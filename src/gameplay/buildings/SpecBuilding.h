@@ -1,6 +1,6 @@
 #pragma once
-// A building the player buys and then levels up, with specs (upgradable values) whose levels
-// the building's level caps. Derived kinds decide what a spec's value step changes: the
+// A building the player buys and then levels up, with upgrades (upgradable values) whose levels
+// the building's level caps. Derived kinds decide what an upgrade's value step changes: the
 // avatar's statistics or a mine's speed and capacity.
 #include <cstdint>
 #include <functional>
@@ -26,7 +26,7 @@ namespace Tessaloom::Gorvex::Gameplay::Buildings {
 
 class Spec;
 
-// What a spec needs of its building.
+// What an upgrade needs of its building.
 class ISpecBuilding {
 public:
     virtual ~ISpecBuilding() = default;
@@ -34,7 +34,7 @@ public:
     virtual void UpdateSpec(Spec& spec) = 0;
 };
 
-// One spec of one building.
+// One upgrade (an upgradable statistic) of one building.
 class Spec {
 public:
     Spec(Model::SpecInfo info, std::int32_t level, ISpecBuilding& specBuilding,
@@ -51,7 +51,7 @@ public:
     // The building level the next step needs.
     std::int32_t CurrentUnlockLevel() const;
 
-    // Buys the next level; a locked or unaffordable spec logs an error and stays.
+    // Buys the next level; a locked or unaffordable upgrade logs an error and stays.
     void LevelUp();
 
 private:
@@ -94,7 +94,7 @@ public:
     void UpdateSpec(Spec& spec) override;
 
     virtual void Build();
-    // Raises the building a level: every open spec must be at the cap and the price paid.
+    // Raises the building a level: every open upgrade must be at the cap and the price paid.
     void LevelUp();
     // Waits for the popup to close, then shows the first look with the spawn effect.
     Engine::Routine PlayBuildVisualization(float delayDuration);
@@ -108,7 +108,7 @@ public:
     bool IsBuilt() const { return isBuilt; }
     Model::Loot Cost() const;
     const SpecList& Specs() const { return specs; }
-    // The live spec of a type, or null.
+    // The live upgrade of a type, or null.
     Spec* FindSpec(Model::SpecType type) const;
     bool IsMaxLevel() const;
     const std::vector<Model::SpecInfo>& SpecInfos() const { return specInfos; }
@@ -152,7 +152,7 @@ protected:
 private:
     void LevelUpImpl(std::int32_t newLevel);
     void ApplySkin();
-    static void PlayClip(bool spec);
+    static void PlayClip(bool upgrade);
     Engine::Routine DestroyLater(Engine::Ref<Engine::SceneObject> object, float seconds);
 
     Engine::Event<> onWasBuilt;

@@ -48,7 +48,7 @@ TEST(SpecBuilding, ANewGameCreatesAndSavesItsRecordAtOnceAndShowsTheUnbuiltLook)
 }
 
 TEST(SpecBuilding, ASpecAtTheCapIsLockedUntilTheBuildingLevelsUp) {
-    BuildingsWorld w;  // ten spec levels per building level
+    BuildingsWorld w;  // ten upgrade levels per building level
     auto& shop = w.Make<PlayerUpgradesBuilding>(BuildingsWorld::Upgrades("ShopB", {{SpecType::Damage, 1}, {SpecType::MaxHp, 3}}));
     shop.Build();
     w.SetResources({1000, 1000, 0, 0});  // later levels also cost a little meat
@@ -61,7 +61,7 @@ TEST(SpecBuilding, ASpecAtTheCapIsLockedUntilTheBuildingLevelsUp) {
     EXPECT_EQ(w.player->Resources().Dollars, 900);  // 10 dollars a level
     EXPECT_TRUE(damage.IsLocked());
     EXPECT_EQ(damage.CurrentUnlockLevel(), 2);
-    // The health spec is not yet open at level 1 and does not hold the building back.
+    // The health upgrade is not yet open at level 1 and does not hold the building back.
     EXPECT_TRUE(health.IsNotYetOpened());
     EXPECT_EQ(health.Level(), 0);
     EXPECT_TRUE(shop.CanBeUpgraded());
@@ -95,11 +95,11 @@ TEST(SpecBuilding, RefusedBuildingLevelUpsLogAndChangeNothing) {
     auto& shop = w.Make<PlayerUpgradesBuilding>(BuildingsWorld::Upgrades("ShopB", {{SpecType::Damage, 1}}));
     shop.Build();
     Engine::Log::Capture log;
-    shop.LevelUp();  // the spec is not at its cap
+    shop.LevelUp();  // the upgrade is not at its cap
     EXPECT_TRUE(log.Contains(Engine::Log::Level::Error, "Cannot upgrade building from level 1"));
     w.SetResources({15, 0, 0, 0});
     shop.FindSpec(SpecType::Damage)->LevelUp();
-    shop.LevelUp();  // costs 10 after the spec's 10: 5 left
+    shop.LevelUp();  // costs 10 after the upgrade's 10: 5 left
     EXPECT_EQ(w.player->Resources(), Loot(5, 0, 0, 0));
     EXPECT_EQ(shop.Level(), 1);
     EXPECT_EQ(log.Count(Engine::Log::Level::Error, "Cannot upgrade building from level 1"), 2);
