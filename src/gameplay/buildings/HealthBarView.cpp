@@ -9,6 +9,10 @@
 namespace Tessaloom::Gorvex::Gameplay::ViewControllers {
 
 void HealthBarView::SetValue(float currentValue, float maxValue) {
+    if (shown && currentValue == shownValue && maxValue == shownMax) return;
+    shown = true;
+    shownValue = currentValue;
+    shownMax = maxValue;
     text = Utils::Extensions::DoubleExtensions::ToStringShort(currentValue);
     fillAmount = currentValue / maxValue;
     if (auto* image = dynamic_cast<Engine::UI::Image*>(fill.Get())) image->SetFillAmount(fillAmount);
@@ -21,6 +25,7 @@ void HealthBarView::Awake() {
     fill = bar.fill;
     label = bar.text;
     if (auto* image = dynamic_cast<Engine::UI::Image*>(fill.Get())) image->SetFillAmount(fillAmount);
+    if (auto* t = dynamic_cast<Engine::UI::Text*>(label.Get()); t && shown) t->SetText(text);
 }
 
 void HealthBarView::OnEnable() {

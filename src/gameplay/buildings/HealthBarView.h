@@ -24,6 +24,10 @@ public:
 private:
     std::string text;
     float fillAmount = 1;
+    // The last values shown: health is set every frame while it regenerates or holds, and
+    // formatting the same number again would be wasted.
+    bool shown = false;
+    float shownValue = 0, shownMax = 0;
     Engine::Ref<Engine::SceneObject> look;
     Engine::Ref<Engine::Component> fill, label;  // the bar's image and text
 };
