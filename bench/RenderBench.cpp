@@ -1,9 +1,11 @@
 // Rendering alone: the default level, after a second of play, drawn at 1280x720
 // into a hidden window (Mesa's software renderer on a machine without a GPU).
-// Reports the GL renderer and the number of cores it had.
+// Reports the GL renderer, the number of cores it had, the load of the machine and the
+// frame's work (CPU time of all the renderer's threads).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -23,6 +25,19 @@
 namespace {
 
 using namespace Tessaloom::Gorvex;
+
+// CPU time of every thread of this process so far.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The machine's load over the last minute: other work competes for the renderer's threads.
+double LoadAverage() {
+    double load = 0;
+    return getloadavg(&load, 1) == 1 ? load : 0;
+}
 
 void BM_RenderDefaultLevel720p(benchmark::State& state) {
     const auto found = Gorvex::App::FindContentDir();
@@ -60,9 +75,15 @@ void BM_RenderDefaultLevel720p(benchmark::State& state) {
             scene.Frame(1.0 / 60.0);
             view.Render(scene);  // warms shaders, meshes and the font atlas
         }
+        // The software renderer spreads each frame over its threads: their CPU time, summed,
+        // is the frame's work, which the wall time shows only when the machine is idle.
+        const double workBefore = ProcessCpuSeconds();
         for (auto _ : state) view.Render(scene);
+        const double work = ProcessCpuSeconds() - workBefore;
         state.SetLabel(view.DriverName());
         state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+        state.counters["work_ms"] = benchmark::Counter(work * 1e3 / static_cast<double>(state.iterations()));
+        state.counters["load"] = LoadAverage();
         scene.Clear();
     }
 }

@@ -17,6 +17,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/Log.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Meshes.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/ui/DrawList.h"
@@ -26,18 +27,28 @@ namespace {
 
 // Written in the subset that #version 330 core and #version 300 es share; the
 // version line and precision are prepended at compile time.
+// Meshes are drawn instanced, one instance per record: its model matrix, normal
+// matrix and colour come as attributes stepping once per instance.
 constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec3 aNormalMatrix0;
+layout(location = 7) in vec3 aNormalMatrix1;
+layout(location = 8) in vec3 aNormalMatrix2;
+layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec3 vWorld;
+flat out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = mat3(aNormalMatrix0, aNormalMatrix1, aNormalMatrix2) * aNormal;
+    vColor = aColor;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -45,7 +56,7 @@ void main() {
 constexpr const char* kMeshFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
-uniform vec4 uColor;
+flat in vec4 vColor;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -58,21 +69,23 @@ void main() {
     float diffuse = max(dot(n, uToLight), 0.0);
     // A little more ambient from the sky than from the ground keeps shadowed sides readable.
     vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
-    vec3 lit = uColor.rgb * (ambient + uLightColor * diffuse);
+    vec3 lit = vColor.rgb * (ambient + uLightColor * diffuse);
     float fog = 0.0;
     if (uFogRange.y > uFogRange.x)
         fog = clamp((distance(vWorld, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, fog), uColor.a);
+    fragColor = vec4(mix(lit, uFogColor, fog), vColor.a);
 }
 )";
 
-// One triangle covering the screen; the colour follows the view ray's elevation.
+// One triangle covering the screen on the far plane, drawn after the opaque meshes
+// so that only the pixels they left uncovered run its shader; the colour follows the
+// view ray's elevation.
 constexpr const char* kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vNdc = corner * 2.0 - 1.0;
-    gl_Position = vec4(vNdc, 0.0, 1.0);
+    gl_Position = vec4(vNdc, 1.0, 1.0);
 }
 )";
 
@@ -139,9 +152,18 @@ void main() {
 
 static_assert(sizeof(ParticleInstance) == 8 * sizeof(float), "instances are uploaded as two vec4s");
 
+// One mesh record as the mesh program draws it.
+struct MeshInstance {
+    Matrix4 model;
+    glm::mat3 normalMatrix;
+    Color color;
+};
+static_assert(sizeof(MeshInstance) == 29 * sizeof(float), "instances are uploaded as packed floats");
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    float radius = 0;  // of the smallest ball around the origin that holds every vertex
 };
 
 struct FrameTarget {
@@ -214,6 +236,7 @@ GpuMesh Upload(const MeshData& data) {
                           reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
     glBindVertexArray(0);
     mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+    for (const MeshVertex& v : data.vertices) mesh.radius = std::max(mesh.radius, glm::length(v.position));
     return mesh;
 }
 
@@ -260,8 +283,7 @@ struct GlRenderer::Impl {
     UiRenderer ui;
 
     struct {
-        GLint model, normalMatrix, viewProjection, color, toLight, lightColor, ambient, cameraPosition, fogColor,
-            fogRange;
+        GLint viewProjection, toLight, lightColor, ambient, cameraPosition, fogColor, fogRange;
     } mesh{};
     struct {
         GLint inverseViewProjection, cameraPosition, top, horizon;
@@ -272,6 +294,14 @@ struct GlRenderer::Impl {
         float distance;
     };
     std::vector<Draw> opaque, transparent;
+    // Consecutive records of one primitive, drawn with one instanced call.
+    struct MeshRun {
+        MeshKind mesh;
+        std::size_t first, count;
+    };
+    GLuint meshInstances = 0;
+    std::vector<MeshInstance> instanceData;
+    std::vector<MeshRun> opaqueRuns, transparentRuns;
 
     GLuint particleProgram = 0, particleInstances = 0;
     std::array<GLuint, kMeshKindCount> particleVaos{};
@@ -292,6 +322,9 @@ struct GlRenderer::Impl {
 
     bool EnsureTarget(FrameTarget& target, int width, int height, int samples);
     void DrawScene(const RenderWorld& world, const FrameInfo& frame);
+    void CreateMeshInstanceArrays();
+    void CollectMeshes(const RenderWorld& world, const Matrix4& viewProjection, const Vector3& eye);
+    void DrawMeshRuns(const std::vector<MeshRun>& runs);
     void CreateParticleArrays();
     void DrawParticles(const RenderWorld& world, const Lighting& lighting);
     void DrawUi(const FrameInfo& frame);
@@ -313,16 +346,16 @@ bool GlRenderer::Initialize(SDL_Window* window, void* glContext, const RendererS
         return false;
     }
     auto at = [&](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
-    r.mesh = {at(r.meshProgram, "uModel"),         at(r.meshProgram, "uNormalMatrix"),
-              at(r.meshProgram, "uViewProjection"), at(r.meshProgram, "uColor"),
-              at(r.meshProgram, "uToLight"),        at(r.meshProgram, "uLightColor"),
-              at(r.meshProgram, "uAmbient"),        at(r.meshProgram, "uCameraPosition"),
-              at(r.meshProgram, "uFogColor"),       at(r.meshProgram, "uFogRange")};
+    r.mesh = {at(r.meshProgram, "uViewProjection"), at(r.meshProgram, "uToLight"),
+              at(r.meshProgram, "uLightColor"),     at(r.meshProgram, "uAmbient"),
+              at(r.meshProgram, "uCameraPosition"), at(r.meshProgram, "uFogColor"),
+              at(r.meshProgram, "uFogRange")};
     r.sky = {at(r.skyProgram, "uInverseViewProjection"), at(r.skyProgram, "uCameraPosition"),
              at(r.skyProgram, "uTop"), at(r.skyProgram, "uHorizon")};
 
     for (int kind = 0; kind < kMeshKindCount; ++kind)
         r.meshes[static_cast<std::size_t>(kind)] = Upload(BuildMesh(static_cast<MeshKind>(kind)));
+    r.CreateMeshInstanceArrays();
     glGenVertexArrays(1, &r.skyVao);  // core profiles draw nothing without a bound array
     r.particle = {at(r.particleProgram, "uViewProjection"), at(r.particleProgram, "uToLight"),
                   at(r.particleProgram, "uLightColor"),     at(r.particleProgram, "uAmbient"),
@@ -376,6 +409,8 @@ void GlRenderer::Shutdown() {
         vao = 0;
     }
     if (r.particleInstances) glDeleteBuffers(1, &r.particleInstances);
+    if (r.meshInstances) glDeleteBuffers(1, &r.meshInstances);
+    r.meshInstances = 0;
     if (r.particleProgram) glDeleteProgram(r.particleProgram);
     r.particleInstances = r.particleProgram = 0;
     if (r.meshProgram) glDeleteProgram(r.meshProgram);
@@ -480,35 +515,14 @@ void GlRenderer::Impl::DrawScene(const RenderWorld& world, const FrameInfo& fram
     const Vector3 top = Rgb(camera->background);
     const Vector3 horizon = glm::mix(top, Vector3(1), 0.45f);
 
-    glDepthMask(GL_TRUE);
-    glClearColor(horizon.r, horizon.g, horizon.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    // Sky first, behind everything.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
+    // Only depth: every sample the opaque meshes leave is the sky's, so clearing the colour
+    // (four samples a pixel) would be wasted work.
     glDisable(GL_SCISSOR_TEST);
-    glUseProgram(skyProgram);
-    glUniformMatrix4fv(sky.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
-    glUniform3fv(sky.cameraPosition, 1, glm::value_ptr(eye));
-    glUniform3fv(sky.top, 1, glm::value_ptr(top));
-    glUniform3fv(sky.horizon, 1, glm::value_ptr(horizon));
-    glBindVertexArray(skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
 
-    // Meshes: opaque ones grouped by mesh, then see-through ones far to near.
-    opaque.clear();
-    transparent.clear();
-    world.Meshes().ForEach([&](const MeshRecord& record) {
-        if (!record.visible || record.color.a <= 0) return;
-        float distance = glm::distance(Vector3(record.world[3]), eye);
-        (record.color.a < 1 ? transparent : opaque).push_back({&record, distance});
-    });
-    std::stable_sort(opaque.begin(), opaque.end(),
-                     [](const Draw& a, const Draw& b) { return a.record->mesh < b.record->mesh; });
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+    CollectMeshes(world, viewProjection, eye);
 
     LightRecord light;
     if (const LightRecord* main = world.MainLight()) light = *main;
@@ -532,36 +546,33 @@ void GlRenderer::Impl::DrawScene(const RenderWorld& world, const FrameInfo& fram
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // see Meshes.h: front faces wind clockwise on screen
+    DrawMeshRuns(opaqueRuns);
 
-    int boundKind = -1;
-    auto draw = [&](const Draw& d) {
-        const MeshRecord& record = *d.record;
-        glm::mat3 linear(record.world);
-        if (std::abs(glm::determinant(linear)) < 1e-12f) return;  // scaled to nothing
-        int kind = static_cast<int>(record.mesh);
-        const GpuMesh& gpu = meshes[static_cast<std::size_t>(kind)];
-        if (kind != boundKind) {
-            glBindVertexArray(gpu.vao);
-            boundKind = kind;
-        }
-        glUniformMatrix4fv(mesh.model, 1, GL_FALSE, glm::value_ptr(record.world));
-        glUniformMatrix3fv(mesh.normalMatrix, 1, GL_FALSE, glm::value_ptr(glm::inverseTranspose(linear)));
-        glUniform4f(mesh.color, record.color.r, record.color.g, record.color.b, record.color.a);
-        glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_SHORT, nullptr);
-    };
-    for (const Draw& d : opaque) draw(d);
-    if (world.Particles().Count() > 0) {
+    // The sky fills what the opaque meshes left at the far plane.
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram);
+    glUniformMatrix4fv(sky.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
+    glUniform3fv(sky.cameraPosition, 1, glm::value_ptr(eye));
+    glUniform3fv(sky.top, 1, glm::value_ptr(top));
+    glUniform3fv(sky.horizon, 1, glm::value_ptr(horizon));
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+
+    if (world.Particles().Count() > 0)
         DrawParticles(world, {viewProjection, toLight, lightColor, ambient, eye, horizon, fog ? camera->fogStart : 0.0f,
                               fog ? camera->fogEnd : 0.0f});
+    if (!transparentRuns.empty()) {
         glUseProgram(meshProgram);
-        boundKind = -1;
-    }
-    if (!transparent.empty()) {
         glEnable(GL_BLEND);
         // Alpha stays opaque in the frame, so screenshots and the window agree.
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const Draw& d : transparent) draw(d);
+        DrawMeshRuns(transparentRuns);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -569,6 +580,77 @@ void GlRenderer::Impl::DrawScene(const RenderWorld& world, const FrameInfo& fram
     glUseProgram(0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+}
+
+// Each primitive's array also reads the shared mesh instance buffer, stepping once
+// per instance; DrawMeshRuns points it at each run's part.
+void GlRenderer::Impl::CreateMeshInstanceArrays() {
+    glGenBuffers(1, &meshInstances);
+    for (const GpuMesh& gpu : meshes) {
+        glBindVertexArray(gpu.vao);
+        for (GLuint attribute = 2; attribute <= 9; ++attribute) {
+            glEnableVertexAttribArray(attribute);
+            glVertexAttribDivisor(attribute, 1);
+        }
+    }
+    glBindVertexArray(0);
+}
+
+// The records that may show, as instance runs: opaque ones grouped by primitive in
+// record order, see-through ones far to near, all in one upload.
+void GlRenderer::Impl::CollectMeshes(const RenderWorld& world, const Matrix4& viewProjection, const Vector3& eye) {
+    opaque.clear();
+    transparent.clear();
+    const Frustum frustum(viewProjection);
+    world.Meshes().ForEach([&](const MeshRecord& record) {
+        if (!record.visible || record.color.a <= 0) return;
+        if (std::abs(glm::determinant(glm::mat3(record.world))) < 1e-12f) return;  // scaled to nothing
+        if (!frustum.MayShow(record.world, meshes[static_cast<std::size_t>(record.mesh)].radius)) return;
+        float distance = glm::distance(Vector3(record.world[3]), eye);
+        (record.color.a < 1 ? transparent : opaque).push_back({&record, distance});
+    });
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [](const Draw& a, const Draw& b) { return a.record->mesh < b.record->mesh; });
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
+
+    instanceData.clear();
+    opaqueRuns.clear();
+    transparentRuns.clear();
+    auto add = [&](const std::vector<Draw>& draws, std::vector<MeshRun>& runs) {
+        for (const Draw& d : draws) {
+            const MeshRecord& record = *d.record;
+            if (runs.empty() || runs.back().mesh != record.mesh) runs.push_back({record.mesh, instanceData.size(), 0});
+            ++runs.back().count;
+            instanceData.push_back({record.world, glm::inverseTranspose(glm::mat3(record.world)), record.color});
+        }
+    };
+    add(opaque, opaqueRuns);
+    add(transparent, transparentRuns);
+    if (instanceData.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, meshInstances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(MeshInstance)),
+                 instanceData.data(), GL_STREAM_DRAW);
+}
+
+void GlRenderer::Impl::DrawMeshRuns(const std::vector<MeshRun>& runs) {
+    constexpr auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+    for (const MeshRun& run : runs) {
+        const GpuMesh& gpu = meshes[static_cast<std::size_t>(run.mesh)];
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, meshInstances);
+        const std::size_t base = run.first * sizeof(MeshInstance);
+        auto at = [&](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+        for (GLuint column = 0; column < 4; ++column)
+            glVertexAttribPointer(2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(MeshInstance, model) + column * sizeof(glm::vec4)));
+        for (GLuint column = 0; column < 3; ++column)
+            glVertexAttribPointer(6 + column, 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(offsetof(MeshInstance, normalMatrix) + column * sizeof(glm::vec3)));
+        glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(run.count));
+    }
 }
 
 // One array per primitive: its vertices and indices, plus the shared instance
