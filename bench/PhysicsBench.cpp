@@ -5,6 +5,7 @@
 // differ only in how many static colliders there are.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -86,5 +87,28 @@ BENCHMARK(BM_PhysicsFrame)
     ->Args({1000, 100})
     ->Args({10000, 10})
     ->Unit(benchmark::kMicrosecond);
+
+// Building a map: S blocks, each with a box collider and a kinematic body, and the
+// first frame that bins them all; then tearing it down again.
+void BM_PhysicsBuild(benchmark::State& state) {
+    const auto statics = static_cast<int>(state.range(0));
+    const int side = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(statics)))));
+    for (auto _ : state) {
+        Engine::Scene scene;
+        for (int i = 0; i < statics; ++i) {
+            auto& o = scene.CreateObject("block");
+            o.transform().SetPosition({static_cast<float>(i % side) * 3.0f, 0, static_cast<float>(i / side) * 3.0f});
+            o.AddComponent<Engine::BoxCollider>();
+            o.AddComponent<Engine::RigidBody>().SetIsKinematic(true);
+        }
+        scene.Frame(kStep);
+        benchmark::DoNotOptimize(scene.Service<Engine::PhysicsWorld>().ColliderCount());
+        state.PauseTiming();  // the teardown is not part of building
+        scene.Clear();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(statics);
+}
+BENCHMARK(BM_PhysicsBuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

@@ -56,11 +56,14 @@ private:
     PhysicsWorld* world = nullptr;
     std::uint64_t serial;  // creation order: the stable order of notifications
     RigidBody* body = nullptr;
+    // What a pair test reads of each candidate, on one cache line: the candidate
+    // scan is bound by fetching these rather than by the arithmetic.
+    alignas(64) std::uint32_t visit = 0;
+    float minX = 0, minY = 0, minZ = 0, maxX = 0, maxY = 0, maxZ = 0;
     Vector3 worldCenter{0, 0, 0};
-    Vector3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     Vector3 halfExtents{0, 0, 0};  // boxes
     float worldRadius = 0;        // spheres
-    float minX = 0, minY = 0, minZ = 0, maxX = 0, maxY = 0, maxZ = 0;
+    Vector3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     // Loose bounds the grid holds: a small move within them costs no grid update.
     float looseMinX = 0, looseMinZ = 0, looseMaxX = 0, looseMaxZ = 0;
     int cellX0 = 0, cellZ0 = 0, cellX1 = -1, cellZ1 = -1;
@@ -70,7 +73,6 @@ private:
     bool large = false;       // covers too many cells: kept in a list instead
     bool dirty = false;       // overlaps to recompute this frame
     bool shapeStale = false;  // world shape to recompute before any query
-    std::uint32_t visit = 0;
     int allIndex = -1;
     Collider* nextOnObject = nullptr;
     std::vector<Collider*> partners;  // current overlaps that notify

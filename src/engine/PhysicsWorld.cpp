@@ -108,7 +108,51 @@ PhysicsWorld::~PhysicsWorld() {
         c->world = nullptr;
         c->partners.clear();
     }
-    for (auto& [object, body] : bodies) body->world = nullptr;
+    bodies.ForEachValue([](RigidBody* body) { body->world = nullptr; });
+}
+
+// ---------------------------------------------------------------- the object tables
+
+template <class V>
+std::pair<V**, bool> PhysicsWorld::ObjectTable<V>::Insert(const SceneObject* key, V* value) {
+    if ((count + 1) * 2 > slots.size()) Grow();  // at most half full keeps probes short
+    std::size_t i = Home(key);
+    for (; slots[i].key; i = (i + 1) & mask)
+        if (slots[i].key == key) return {&slots[i].value, false};
+    slots[i] = Slot{key, value};
+    ++count;
+    return {&slots[i].value, true};
+}
+
+template <class V>
+void PhysicsWorld::ObjectTable<V>::Erase(const SceneObject* key) {
+    std::size_t hole = IndexOf(key);
+    if (hole == kAbsent) return;
+    slots[hole] = {};
+    --count;
+    // Pull later members of the run back into the hole when their home is not
+    // between the hole and where they sit, so every key stays reachable from its home.
+    for (std::size_t j = (hole + 1) & mask; slots[j].key; j = (j + 1) & mask) {
+        const std::size_t home = Home(slots[j].key);
+        const bool stays = hole < j ? (home > hole && home <= j) : (home > hole || home <= j);
+        if (stays) continue;
+        slots[hole] = slots[j];
+        slots[j] = {};
+        hole = j;
+    }
+}
+
+template <class V>
+void PhysicsWorld::ObjectTable<V>::Grow() {
+    std::vector<Slot> old = std::move(slots);
+    slots.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    mask = slots.size() - 1;
+    for (const Slot& s : old)
+        if (s.key) {
+            std::size_t i = Home(s.key);
+            while (slots[i].key) i = (i + 1) & mask;
+            slots[i] = s;
+        }
 }
 
 // ---------------------------------------------------------------- registration
@@ -119,13 +163,13 @@ void PhysicsWorld::Add(Collider& c) {
     c.allIndex = static_cast<int>(all.size());
     all.push_back(&c);
     SceneObject& object = c.sceneObject();
-    auto [it, inserted] = objectColliders.try_emplace(&object, &c);
+    auto [first, inserted] = objectColliders.Insert(&object, &c);
     if (inserted) {
         c.nextOnObject = nullptr;
         object.transform().Watch(kChannelPhysics);
     } else {
-        c.nextOnObject = it->second;
-        it->second = &c;
+        c.nextOnObject = *first;
+        *first = &c;
     }
     MarkDirty(c);
     // Plenty of buckets keeps unrelated cells from sharing one.
@@ -157,18 +201,18 @@ void PhysicsWorld::Remove(Collider& c) {
     last->allIndex = c.allIndex;
     all.pop_back();
     c.allIndex = -1;
-    if (auto it = objectColliders.find(&object); it != objectColliders.end()) {
-        if (it->second == &c) {
-            it->second = c.nextOnObject;
+    if (Collider** first = objectColliders.Find(&object)) {
+        if (*first == &c) {
+            *first = c.nextOnObject;
         } else {
-            for (Collider* p = it->second; p; p = p->nextOnObject)
+            for (Collider* p = *first; p; p = p->nextOnObject)
                 if (p->nextOnObject == &c) {
                     p->nextOnObject = c.nextOnObject;
                     break;
                 }
         }
-        if (!it->second) {
-            objectColliders.erase(it);
+        if (!*first) {
+            objectColliders.Erase(&object);
             object.transform().Unwatch(kChannelPhysics);
         }
     }
@@ -189,35 +233,35 @@ void PhysicsWorld::AddBody(RigidBody& body) {
     if (body.world) return;
     body.world = this;
     SceneObject& object = body.sceneObject();
-    if (bodies.try_emplace(&object, &body).second) BodiesChangedUnder(object);
+    if (bodies.Insert(&object, &body).second) BodiesChangedUnder(object);
 }
 
 void PhysicsWorld::RemoveBody(RigidBody& body) {
     if (body.world != this) return;
     body.world = nullptr;
     SceneObject& object = body.sceneObject();
-    auto it = bodies.find(&object);
-    if (it == bodies.end() || it->second != &body) return;
-    bodies.erase(it);
+    RigidBody** found = bodies.Find(&object);
+    if (!found || *found != &body) return;
+    bodies.Erase(&object);
     // A second body on the same object takes over.
     for (RigidBody* other : object.GetComponents<RigidBody>())
         if (other != &body && other->world == this) {
-            bodies.emplace(&object, other);
+            bodies.Insert(&object, other);
             break;
         }
     if (!Gone(object)) BodiesChangedUnder(object);
 }
 
 void PhysicsWorld::BodiesChangedUnder(SceneObject& root) {
-    if (auto it = objectColliders.find(&root); it != objectColliders.end())
-        for (Collider* c = it->second; c; c = c->nextOnObject) MarkDirty(*c);
+    if (Collider** first = objectColliders.Find(&root))
+        for (Collider* c = *first; c; c = c->nextOnObject) MarkDirty(*c);
     for (Transform* child : root.transform().Children()) BodiesChangedUnder(child->sceneObject());
 }
 
 RigidBody* PhysicsWorld::FindBody(SceneObject& object) const {
-    if (bodies.empty()) return nullptr;
+    if (bodies.Empty()) return nullptr;
     for (Transform* t = &object.transform(); t; t = t->Parent())
-        if (auto it = bodies.find(&t->sceneObject()); it != bodies.end()) return it->second;
+        if (RigidBody* body = bodies.Get(&t->sceneObject())) return body;
     return nullptr;
 }
 
@@ -395,8 +439,8 @@ void PhysicsWorld::Sync() {
     auto& changed = scene.Changed(kChannelPhysics);
     for (SceneObject* o : changed) {
         o->transform().ClearChanged(kChannelPhysics);
-        if (auto it = objectColliders.find(o); it != objectColliders.end())
-            for (Collider* c = it->second; c; c = c->nextOnObject) MarkDirty(*c);
+        if (Collider** first = objectColliders.Find(o))
+            for (Collider* c = *first; c; c = c->nextOnObject) MarkDirty(*c);
     }
     changed.clear();
     for (Collider* c : dirty)

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Collider.h"
@@ -127,6 +127,55 @@ private:
     }
     std::vector<Entry>& ListOf(Cell& cell, const Collider& c) { return c.binnedTrigger ? cell.triggers : cell.solids; }
 
+    // Scene object -> pointer, open addressing with linear probing: one allocation
+    // for the whole table instead of a node per object, and a lookup reads one slot
+    // or a few neighbours. Only the world's own bookkeeping lives in it.
+    template <class V>
+    class ObjectTable {
+    public:
+        // The value slot of the key, or nullptr when it is absent.
+        V** Find(const SceneObject* key) {
+            const std::size_t i = IndexOf(key);
+            return i == kAbsent ? nullptr : &slots[i].value;
+        }
+        V* Get(const SceneObject* key) const {
+            const std::size_t i = IndexOf(key);
+            return i == kAbsent ? nullptr : slots[i].value;
+        }
+        // Adds the pair unless the key is present; the key's value slot either way.
+        std::pair<V**, bool> Insert(const SceneObject* key, V* value);
+        void Erase(const SceneObject* key);
+        bool Empty() const { return count == 0; }
+        template <class F>
+        void ForEachValue(F&& f) const {
+            for (const Slot& s : slots)
+                if (s.key) f(s.value);
+        }
+
+    private:
+        struct Slot {
+            const SceneObject* key = nullptr;
+            V* value = nullptr;
+        };
+        static constexpr std::size_t kAbsent = ~std::size_t{0};
+        std::size_t IndexOf(const SceneObject* key) const {
+            if (count == 0) return kAbsent;
+            for (std::size_t i = Home(key);; i = (i + 1) & mask) {
+                if (slots[i].key == key) return i;
+                if (!slots[i].key) return kAbsent;
+            }
+        }
+        std::size_t Home(const SceneObject* key) const {
+            auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+            return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+        }
+        void Grow();
+
+        std::vector<Slot> slots;
+        std::size_t mask = 0;
+        std::size_t count = 0;
+    };
+
     Scene& scene;
     float cellSize = 4.0f;
     float inverseCell = 0.25f;
@@ -136,8 +185,8 @@ private:
     std::vector<Collider*> all;    // registered (enabled) colliders
     std::vector<Collider*> large;  // those that cover too many cells to bin
     std::vector<Collider*> dirty;
-    std::unordered_map<const SceneObject*, Collider*> objectColliders;
-    std::unordered_map<const SceneObject*, RigidBody*> bodies;
+    ObjectTable<Collider> objectColliders;  // each object's colliders, chained through nextOnObject
+    ObjectTable<RigidBody> bodies;           // each object's body
     std::vector<Notice> pending;
     std::vector<Notice> delivering;
     std::vector<Collider*> scratch;

@@ -471,3 +471,49 @@ TEST_F(Physics, HugeVolumesMeetSmallOnesAnywhereInThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- many objects coming and going
+
+TEST_F(Physics, ManyObjectsSwitchedOffAndOnAreStillFoundAndKeepTheirBodies) {
+    constexpr int kCount = 300;
+    Trigger("T", {-50, 0, 0}, 0.5f);
+    std::vector<SceneObject*> objects;
+    for (int i = 0; i < kCount; ++i) {
+        auto& o = Body("B", {static_cast<float>(i) * 4, 0, 100});
+        o.SetName("B" + std::to_string(i));
+        objects.push_back(&o);
+    }
+    Frame();
+    // Bodies off in a scattered order, every second back on; the colliders of every
+    // third object off and on again, so the world forgets and relearns them.
+    std::vector<bool> hasBody(kCount, true);
+    for (int k = 0; k < kCount; ++k) {
+        const int i = (k * 7919) % kCount;
+        objects[static_cast<std::size_t>(i)]->GetComponent<RigidBody>()->SetEnabled(false);
+        hasBody[static_cast<std::size_t>(i)] = false;
+        if (k % 2 == 0) {
+            const int back = (k * 104729 + 13) % kCount;
+            objects[static_cast<std::size_t>(back)]->GetComponent<RigidBody>()->SetEnabled(true);
+            hasBody[static_cast<std::size_t>(back)] = true;
+        }
+    }
+    for (int i = 0; i < kCount; i += 3) objects[static_cast<std::size_t>(i)]->GetComponent<SphereCollider>()->SetEnabled(false);
+    Frame();
+    for (int i = 0; i < kCount; i += 3) objects[static_cast<std::size_t>(i)]->GetComponent<SphereCollider>()->SetEnabled(true);
+    Frame();
+
+    for (int i = 0; i < kCount; ++i) {
+        SceneObject& o = *objects[static_cast<std::size_t>(i)];
+        const Vector3 home = o.transform().Position();
+        o.transform().SetPosition({-50, 0, 0});
+        const std::string name = o.Name();
+        const Log expected = hasBody[static_cast<std::size_t>(i)] ? Log{"T+" + name, name + "+T"} : Log{};
+        EXPECT_EQ(Frame(), expected) << name << (hasBody[static_cast<std::size_t>(i)] ? " with" : " without") << " a body";
+        o.transform().SetPosition(home);
+        Frame();
+    }
+}
+
+}  // namespace
