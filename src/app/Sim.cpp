@@ -17,6 +17,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/Environment.h"
 #include "app/SimReport.h"
+#include "app/SimSession.h"
 #include "autopilot/Autopilot.h"
 #include "config/GameConfig.h"
 #include "content/GameConfigLoader.h"
@@ -54,9 +55,6 @@ SimOptions& Sim() {
     static SimOptions options;
     return options;
 }
-
-// 2026-01-01T09:00:00Z, where a simulation starts unless told otherwise.
-constexpr std::int64_t kDefaultStartUtcTicks = Engine::kUnixEpochTicks + 1767258000LL * Engine::kTicksPerSecond;
 
 std::string Amount(double value) {
     char buffer[40];
@@ -178,11 +176,11 @@ void AddSimOptions(CLI::App& command) {
 int RunSim(const Options& options) {
     Engine::Log::SetMinLevel(options.logLevel);
     const SimOptions sim = Sim();
-    std::optional<LoadedContent> content = LoadContent(options);
-    if (!content) return kExitUsage;
-    const Content::GameConfigLoadResult& loaded = content->config;
-    const double step = options.dt > 0 ? options.dt : kDefaultFixedStep;
-    const std::int64_t startTicks = options.startDate ? options.startDate->utcTicks : kDefaultStartUtcTicks;
+    int openFailure = kExitOk;
+    std::unique_ptr<SimSession> session = SimSession::Open(options, openFailure);
+    if (!session) return openFailure;
+    const Content::GameConfigLoadResult& loaded = session->Content().config;
+    const double step = session->Step();
     const std::int32_t tutorialSteps =
         loaded.assets->level && loaded.assets->level->tutorial
             ? static_cast<std::int32_t>(loaded.assets->level->tutorial->steps.size())
@@ -191,26 +189,14 @@ int RunSim(const Options& options) {
     SimRecord record;
     record.minutes = static_cast<int>(std::lround(sim.minutes));
     record.seed = options.seed;
-    record.startDate = Engine::DateTime{startTicks, 0}.ToLocalString() + "Z";
+    record.startDate = Engine::DateTime{session->StartTicks(), 0}.ToLocalString() + "Z";
     std::array<double, Autopilot::kActivityCount> spent{};
 
-    // Declared before the scene so that they outlive it: the game saves as the scene ends.
-    std::unique_ptr<Engine::VirtualClock> clock;
-    std::optional<Controller::GameContext> game;
-    if (!OpenGame(options, *content, game)) return kExitFailure;
-    Engine::Scene scene(options.seed);
-    scene.GetTime().SetFixedStep(step);
-    clock = std::make_unique<Engine::VirtualClock>(startTicks, [&scene] { return scene.GetTime().TimeSinceStart(); });
-    scene.SetClock(*clock);
-    // The screen the interface lays itself out on and the stick reads.
-    auto& input = scene.GetInput();
-    input.screenWidth = options.width;
-    input.screenHeight = options.height;
-
-    Engine::Log::Capture log;
-    BuildEnvironment(scene);
-    Meta::Meta& meta = Controller::BuildGame(scene, *game);
-    Autopilot::Autopilot pilot(scene, meta, options.seed);
+    Engine::Scene& scene = session->Scene();
+    Meta::Meta& meta = session->Meta();
+    Autopilot::Autopilot& pilot = session->Pilot();
+    Controller::GameContext& game = session->Game();
+    Engine::Log::Capture& log = session->Log();
 
     const std::int64_t framesPerSecond = std::max<std::int64_t>(1, std::llround(1.0 / step));
     const std::int64_t seconds = static_cast<std::int64_t>(std::llround(sim.minutes * 60));
@@ -230,8 +216,7 @@ int RunSim(const Options& options) {
 
     for (std::int64_t second = 1; second <= seconds && record.failure.empty(); ++second) {
         for (std::int64_t f = 0; f < framesPerSecond && !scene.QuitRequested(); ++f) {
-            if (meta.Player()) pilot.BeforeFrame();
-            scene.Frame(step);
+            session->Frame();
             spent[static_cast<int>(pilot.CurrentActivity())] += step;
         }
         simulated = static_cast<double>(second);
@@ -246,7 +231,8 @@ int RunSim(const Options& options) {
         sample.specLevels = now.specLevels;
         sample.gates = now.gates;
         sample.deaths = now.deaths;
-        record.samples.push_back(std::move(sample));
+        // Kept only for the report: a day's run would otherwise hold one sample a second.
+        if (!sim.reportPath.empty()) record.samples.push_back(std::move(sample));
         if (record.buildingIds.empty())
             for (const auto& entry : meta.Map()->Buildings())
                 if (dynamic_cast<Gameplay::Buildings::SpecBuilding*>(entry.Get())) record.buildingIds.push_back(entry->Id());
@@ -258,7 +244,7 @@ int RunSim(const Options& options) {
         if (record.firstGateAt < 0 && now.gates > 0) record.firstGateAt = simulated;
         if (record.tutorialDoneAt < 0 && tutorialText() == "done") record.tutorialDoneAt = simulated;
 
-        record.failure = CheckInvariants(meta, game->Store(), log);
+        record.failure = CheckInvariants(meta, game.Store(), log);
         if (Engine::GuardedExceptionCount() != caughtBefore && record.failure.empty())
             record.failure = "an exception was caught in the frame loop";
         if (trace) {
@@ -281,7 +267,7 @@ int RunSim(const Options& options) {
     }
     progress.Done();
     scene.ApplicationPause(true);
-    if (record.failure.empty()) record.failure = CheckInvariants(meta, game->Store(), log);
+    if (record.failure.empty()) record.failure = CheckInvariants(meta, game.Store(), log);
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
 

@@ -22,6 +22,8 @@ public:
     ~Component() override = default;
 
     SceneObject& sceneObject() const { return *owner; }
+    // On an object yet (a component is made before it is added to one).
+    bool Attached() const { return owner != nullptr; }
     Engine::Transform& transform() const;
     Engine::Scene& scene() const;
 

@@ -95,6 +95,7 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
         ref.xform.parent = parent;
         parent->children.push_back(&ref.xform);
         ref.activeInHierarchy = parent->sceneObject().activeInHierarchy;
+        NoteHierarchyChanged(parent->sceneObject(), HierarchyChange::Children);
     }
     if (constructionDepth > 0) constructed.push_back(&ref);
     return ref;
@@ -126,12 +127,14 @@ void Scene::Destroy(SceneObject& object) {
     if (object.destroyRequested || clearing) return;
     object.destroyRequested = true;
     destroyQueue.push_back(&object);
+    if (Transform* parent = object.xform.Parent()) NoteHierarchyChanged(parent->sceneObject(), HierarchyChange::Children);
 }
 
 void Scene::Destroy(Component& component) {
     if (component.destroyRequested || clearing) return;
     component.destroyRequested = true;
     componentDestroyQueue.push_back(&component);
+    NoteHierarchyChanged(*component.owner, HierarchyChange::ComponentRemoved);
 }
 
 // ---------------------------------------------------------------- templates
@@ -329,6 +332,7 @@ void Scene::DestroyNow(SceneObject& root) {
         for (auto& c : o->components)
             if (c->queuedForStart) std::erase(startQueue, c.get());
         std::erase(constructed, o);
+        for (auto& [type, index] : componentIndexes) std::erase(index->objects, o);
         // A child attached during OnDestroy was not part of the subtree: it stays, as a root.
         for (Transform* child : o->xform.children)
             if (!child->sceneObject().destroyRequested) child->parent = nullptr;
@@ -383,6 +387,19 @@ void Scene::NoteChanged(SceneObject& object, std::uint32_t channels) {
     for (int channel = 0; channel < kChannelCount; ++channel)
         if (channels & (1u << channel)) changed[channel].push_back(&object);
     object.xform.changedMask |= channels;
+}
+
+void Scene::IndexComponent(Component& component) {
+    SceneObject* object = component.owner;
+    for (auto& [type, index] : componentIndexes) {
+        auto& list = index->objects;
+        if (index->Matches(component) && std::find(list.begin(), list.end(), object) == list.end()) list.push_back(object);
+    }
+}
+
+void Scene::NoteHierarchyChanged(SceneObject& object, HierarchyChange change) {
+    if (clearing) return;
+    for (std::size_t i = 0, n = serviceOrder.size(); i < n; ++i) serviceOrder[i]->HierarchyChanged(object, change);
 }
 
 void Scene::Clear() {

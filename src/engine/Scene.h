@@ -20,6 +20,13 @@ namespace Engine {
 
 class TweenManager;
 
+// How the tree changed around an object (SceneService::HierarchyChanged).
+enum class HierarchyChange {
+    Children,          // a child was attached, detached or is about to be destroyed
+    Parent,            // the object got a new parent
+    ComponentRemoved,  // one of its components is about to be destroyed
+};
+
 // A per-scene subsystem created on first use (render records, physics, audio).
 class SceneService {
 public:
@@ -27,6 +34,9 @@ public:
     // Each frame after updates, routines and tweens have moved things and before
     // LateUpdate, in the order the services were created (trigger notifications).
     virtual void AfterMovement() {}
+    // The tree changed around the object. Activation and enabling reach the
+    // components' own OnEnable and OnDisable instead.
+    virtual void HierarchyChanged(SceneObject& /*object*/, HierarchyChange /*change*/) {}
 };
 
 // Change channels of transforms (see Transform::Watch).
@@ -55,12 +65,17 @@ public:
     // First active object of that name, or nullptr.
     SceneObject* Find(std::string_view name) const;
     std::vector<SceneObject*> FindWithTag(std::string_view tag) const;
+    // The component of the first active object (in creation order) that has one.
+    // The objects with a component of the type are indexed on the first search, so
+    // later searches look at those alone, not at the whole scene.
     template <class T>
     T* FindComponent() const {
-        for (const auto& o : objects)
-            if (o && o->ActiveInHierarchy() && !o->DestroyRequested())
-                if (T* t = o->GetComponent<T>()) return t;
-        return nullptr;
+        SceneObject* first = nullptr;
+        for (SceneObject* o : IndexOf<T>().objects)
+            if (o->ActiveInHierarchy() && !o->DestroyRequested() && (!first || o->sceneIndex < first->sceneIndex) &&
+                o->GetComponent<T>())
+                first = o;
+        return first ? first->GetComponent<T>() : nullptr;
     }
     std::size_t ObjectCount() const;
 
@@ -153,6 +168,29 @@ private:
     void DestroyComponentNow(Component& component);
     void CompactLists();
     void NoteChanged(SceneObject& object, std::uint32_t channels);
+    void NoteHierarchyChanged(SceneObject& object, HierarchyChange change);
+
+    // The objects that have (or had) a component of one type, for FindComponent.
+    struct ComponentIndex {
+        virtual ~ComponentIndex() = default;
+        virtual bool Matches(const Component& component) const = 0;
+        std::vector<SceneObject*> objects;
+    };
+    template <class T>
+    struct TypedComponentIndex final : ComponentIndex {
+        bool Matches(const Component& component) const override { return dynamic_cast<const T*>(&component); }
+    };
+    template <class T>
+    ComponentIndex& IndexOf() const {
+        auto [it, added] = componentIndexes.try_emplace(std::type_index(typeid(T)));
+        if (added) {
+            it->second = std::make_unique<TypedComponentIndex<T>>();
+            for (const auto& o : objects)
+                if (o && o->GetComponent<T>()) it->second->objects.push_back(o.get());
+        }
+        return *it->second;
+    }
+    void IndexComponent(Component& component);
 
     Engine::Time time;
     Engine::Random random;
@@ -178,6 +216,7 @@ private:
 
     std::map<std::string, TemplateFactory, std::less<>> templates;
     std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services;
+    mutable std::unordered_map<std::type_index, std::unique_ptr<ComponentIndex>> componentIndexes;
     std::vector<SceneService*> serviceOrder;
     std::vector<std::string> layerNames;
     Event<> afterUpdate;

@@ -1,7 +1,11 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/Component.h"
@@ -11,6 +15,39 @@
 namespace Engine {
 
 class Scene;
+
+namespace Detail {
+
+// What dynamic_cast from Component* to one type does to each kind of component (the
+// most-derived type fixes it): the pointer adjustment, or kNone when it fails. Scenes
+// ask for components by type all the time, and the casts' type comparisons used to
+// take most of a frame.
+class CastCache {
+public:
+    static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+    // The remembered adjustment, or nullptr before the first cast of that type.
+    const std::ptrdiff_t* Find(const std::type_info& type) const;
+    void Add(const std::type_info& type, std::ptrdiff_t adjustment);
+
+private:
+    // Open addressing, a power of two of slots, at most half of them used.
+    std::vector<std::pair<const std::type_info*, std::ptrdiff_t>> slots;
+    std::size_t used = 0;
+};
+
+template <class T>
+T* ComponentCast(Component& component) {
+    static CastCache cache;
+    const std::type_info& type = typeid(component);
+    const auto base = reinterpret_cast<std::uintptr_t>(&component);
+    if (const std::ptrdiff_t* adjustment = cache.Find(type))
+        return *adjustment == CastCache::kNone ? nullptr : reinterpret_cast<T*>(base + *adjustment);
+    T* cast = dynamic_cast<T*>(&component);
+    cache.Add(type, cast ? static_cast<std::ptrdiff_t>(reinterpret_cast<std::uintptr_t>(cast) - base) : CastCache::kNone);
+    return cast;
+}
+
+}  // namespace Detail
 
 // A node of the scene: name, tag, layer, active flag, transform and components.
 // The scene owns every object; an object owns its components.
@@ -49,7 +86,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested) return t;
+            if (auto* t = Detail::ComponentCast<T>(*c); t && !c->destroyRequested) return t;
         return nullptr;
     }
 
@@ -57,7 +94,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested) found.push_back(t);
+            if (auto* t = Detail::ComponentCast<T>(*c); t && !c->destroyRequested) found.push_back(t);
         return found;
     }
 

@@ -79,6 +79,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 worldPosition = Position();
     Quaternion worldRotation = Rotation();
     Vector3 worldScale = LossyScale();
+    Transform* oldParent = parent;
     if (parent) {
         auto& siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -94,7 +95,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                              parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
     }
     MarkChanged();
-    object.scene().SyncActivation(object);
+    Scene& scene = object.scene();
+    if (oldParent) scene.NoteHierarchyChanged(oldParent->sceneObject(), HierarchyChange::Children);
+    if (parent) scene.NoteHierarchyChanged(parent->sceneObject(), HierarchyChange::Children);
+    scene.NoteHierarchyChanged(object, HierarchyChange::Parent);
+    scene.SyncActivation(object);
 }
 
 Transform* Transform::Find(std::string_view path) const {

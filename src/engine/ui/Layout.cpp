@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 namespace Engine::UI {
 namespace {
@@ -33,6 +36,17 @@ float CurrentSize(const SceneObject& object, Axis axis) {
     return rt ? rt->Size()[static_cast<int>(axis)] : 0.0f;
 }
 
+// The same for a child, from where its parent is: a group asks this of every child
+// several times, and placing the parent anew each time walks up to the canvas.
+float CurrentSize(const SceneObject& child, const Placement& parent, Axis axis) {
+    const RectTransform* rt = child.GetComponent<RectTransform>();
+    if (!rt) return 0.0f;
+    // A canvas of its own (outside any other) is as big as the screen wherever it hangs.
+    if (const Canvas* canvas = child.GetComponent<Canvas>(); canvas && canvas->IsRootCanvas())
+        return rt->Size()[static_cast<int>(axis)];
+    return RectTransform::Place(child, parent).rect.Size()[static_cast<int>(axis)];
+}
+
 float Flexible(const SceneObject& object, Axis axis) {
     const LayoutElement* e = Active<LayoutElement>(object);
     const float f = e ? (axis == Axis::Horizontal ? e->FlexibleWidth() : e->FlexibleHeight()) : -1.0f;
@@ -49,6 +63,12 @@ void PlaceChild(SceneObject& child, float left, float top, Vector2 size) {
 }
 
 }  // namespace
+
+void MarkLayoutDirty(const Component& component, LayoutChange change) {
+    if (!component.Attached()) return;
+    SceneObject& object = component.sceneObject();
+    if (UiSystem* ui = object.scene().FindService<UiSystem>()) ui->MarkDirty(object, change);
+}
 
 float PreferredSize(const SceneObject& object, Axis axis) {
     if (const LayoutElement* e = Active<LayoutElement>(object)) {
@@ -74,8 +94,9 @@ float LayoutGroup::PreferredSize(Axis axis) const {
     const auto children = LayoutChildren(sceneObject());
     float total = axis == Axis::Horizontal ? padding.left + padding.right : padding.top + padding.bottom;
     float content = 0;
+    const Placement here = controlSize[i] ? Placement{} : RectTransform::PlacementOf(sceneObject());
     for (const SceneObject* child : children) {
-        const float size = controlSize[i] ? UI::PreferredSize(*child, axis) : CurrentSize(*child, axis);
+        const float size = controlSize[i] ? UI::PreferredSize(*child, axis) : CurrentSize(*child, here, axis);
         content = axis == MainAxis() ? content + size : std::max(content, size);
     }
     if (axis == MainAxis() && children.size() > 1) content += spacing * static_cast<float>(children.size() - 1);
@@ -86,7 +107,9 @@ void LayoutGroup::Rebuild() {
     const Axis main = MainAxis();
     const Axis cross = main == Axis::Horizontal ? Axis::Vertical : Axis::Horizontal;
     const int m = static_cast<int>(main), c = static_cast<int>(cross);
-    const Vector2 size = RectOf(sceneObject()).Size();
+    RectOf(sceneObject());
+    const Placement here = RectTransform::PlacementOf(sceneObject());
+    const Vector2 size = here.rect.Size();
     const Vector2 inner{size.x - padding.left - padding.right, size.y - padding.top - padding.bottom};
     const Vector2 align = AlignmentFraction(childAlignment);
     const auto children = LayoutChildren(sceneObject());
@@ -95,7 +118,7 @@ void LayoutGroup::Rebuild() {
     std::vector<float> preferred, flexible;
     float total = spacing * static_cast<float>(children.size() - 1), totalFlexible = 0;
     for (const SceneObject* child : children) {
-        preferred.push_back(controlSize[m] ? UI::PreferredSize(*child, main) : CurrentSize(*child, main));
+        preferred.push_back(controlSize[m] ? UI::PreferredSize(*child, main) : CurrentSize(*child, here, main));
         float f = Flexible(*child, main);
         if (forceExpand[m]) f = std::max(f, 1.0f);
         flexible.push_back(f);
@@ -109,7 +132,7 @@ void LayoutGroup::Rebuild() {
     for (std::size_t k = 0; k < children.size(); ++k) {
         SceneObject& child = *children[k];
         const float slot = preferred[k] + (share ? surplus * flexible[k] / totalFlexible : 0.0f);
-        const float ownMain = CurrentSize(child, main);
+        const float ownMain = CurrentSize(child, here, main);
         const float sizeMain = controlSize[m] ? slot : ownMain;
         const float inSlot = controlSize[m] ? 0.0f : (slot - ownMain) * align[m];
 
@@ -119,7 +142,7 @@ void LayoutGroup::Rebuild() {
                             ? inner[c]
                             : std::min(UI::PreferredSize(child, cross), inner[c]);
         else
-            sizeCross = CurrentSize(child, cross);
+            sizeCross = CurrentSize(child, here, cross);
         const float across = (inner[c] - sizeCross) * align[c];
 
         Vector2 childSize;

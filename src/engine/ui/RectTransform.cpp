@@ -7,22 +7,21 @@ namespace Engine::UI {
 
 void RectTransform::SetOffsetMin(Vector2 value) {
     const Vector2 max = OffsetMax();
-    sizeDelta = max - value;
-    anchoredPosition = value + sizeDelta * pivot;
+    SetSizeDelta(max - value);
+    SetAnchoredPosition(value + sizeDelta * pivot);
 }
 
 void RectTransform::SetOffsetMax(Vector2 value) {
     const Vector2 min = OffsetMin();
-    sizeDelta = value - min;
-    anchoredPosition = min + sizeDelta * pivot;
+    SetSizeDelta(value - min);
+    SetAnchoredPosition(min + sizeDelta * pivot);
 }
 
 void RectTransform::Stretch(float left, float bottom, float right, float top) {
-    anchorMin = {0, 0};
-    anchorMax = {1, 1};
+    SetAnchors({0, 0}, {1, 1});
     const Vector2 offsetMin{left, bottom};
-    sizeDelta = Vector2(-right, -top) - offsetMin;
-    anchoredPosition = offsetMin + sizeDelta * pivot;
+    SetSizeDelta(Vector2(-right, -top) - offsetMin);
+    SetAnchoredPosition(offsetMin + sizeDelta * pivot);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
@@ -30,7 +29,9 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     Placement parent;
     if (Transform* p = transform().Parent()) parent = PlacementOf(p->sceneObject());
     const float anchored = parent.rect.Size()[i] * (anchorMax[i] - anchorMin[i]);
-    sizeDelta[i] = size - anchored;
+    Vector2 value = sizeDelta;
+    value[i] = size - anchored;
+    SetSizeDelta(value);
 }
 
 Rect RectTransform::LocalRect() const {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/UiTypes.h"
 
 namespace Engine {
@@ -41,15 +42,16 @@ public:
     const Vector2& Pivot() const { return pivot; }
     const Vector2& SizeDelta() const { return sizeDelta; }
     const Vector2& AnchoredPosition() const { return anchoredPosition; }
-    void SetAnchorMin(Vector2 value) { anchorMin = value; }
-    void SetAnchorMax(Vector2 value) { anchorMax = value; }
+    void SetAnchorMin(Vector2 value) { SetLayoutInput(*this, anchorMin, value); }
+    void SetAnchorMax(Vector2 value) { SetLayoutInput(*this, anchorMax, value); }
     void SetAnchors(Vector2 min, Vector2 max) {
-        anchorMin = min;
-        anchorMax = max;
+        SetAnchorMin(min);
+        SetAnchorMax(max);
     }
-    void SetPivot(Vector2 value) { pivot = value; }
-    void SetSizeDelta(Vector2 value) { sizeDelta = value; }
-    void SetAnchoredPosition(Vector2 value) { anchoredPosition = value; }
+    // The pivot and the position move the rectangle without resizing anything.
+    void SetPivot(Vector2 value) { SetLayoutInput(*this, pivot, value, LayoutChange::Position); }
+    void SetSizeDelta(Vector2 value) { SetLayoutInput(*this, sizeDelta, value); }
+    void SetAnchoredPosition(Vector2 value) { SetLayoutInput(*this, anchoredPosition, value, LayoutChange::Position); }
 
     // Corners relative to the anchor corners (lower left and upper right).
     Vector2 OffsetMin() const { return anchoredPosition - sizeDelta * pivot; }
@@ -78,6 +80,10 @@ public:
     // fill their parent.
     static Placement PlacementOf(const SceneObject& object);
     static Placement Place(const SceneObject& object, const Placement& parent);
+
+    // Appearing and going change what the parent's layout group lays out.
+    void OnEnable() override { MarkLayoutDirty(*this); }
+    void OnDisable() override { MarkLayoutDirty(*this); }
 
 private:
     Vector2 anchorMin{0.5f, 0.5f};

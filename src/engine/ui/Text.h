@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/UiTypes.h"
 
 namespace Engine::UI {
@@ -18,16 +19,20 @@ public:
     }
 
     const std::string& GetText() const { return text; }
-    void SetText(std::string value) { text = std::move(value); }
+    void SetText(std::string value) {
+        if (text == value) return;
+        text = std::move(value);
+        MarkLayoutDirty(*this);
+    }
     float FontSize() const { return fontSize; }
-    void SetFontSize(float value) { fontSize = value; }
+    void SetFontSize(float value) { SetLayoutInput(*this, fontSize, value); }
     Alignment GetAlignment() const { return alignment; }
     void SetAlignment(Alignment value) { alignment = value; }
     // Breaks lines between words to fit the rectangle's width.
     bool Wrap() const { return wrap; }
-    void SetWrap(bool value) { wrap = value; }
+    void SetWrap(bool value) { SetLayoutInput(*this, wrap, value); }
     float LineSpacing() const { return lineSpacing; }
-    void SetLineSpacing(float value) { lineSpacing = value; }
+    void SetLineSpacing(float value) { SetLayoutInput(*this, lineSpacing, value); }
     // Shrinks the font (down to the minimum size) while the text is wider or
     // taller than its rectangle, as counters that grow to "999.99K" need.
     bool BestFit() const { return bestFit; }
@@ -49,6 +54,10 @@ public:
     float PreferredHeight() const;
     // The font size it is drawn at in a rectangle of that size (best fit applied).
     float FittedFontSize(Vector2 size) const;
+
+    // A label that appears or goes changes its layout group's row.
+    void OnEnable() override { MarkLayoutDirty(*this); }
+    void OnDisable() override { MarkLayoutDirty(*this); }
 
 private:
     std::string text;

@@ -96,15 +96,22 @@ DrawCommand TextCommand(const Text& text, const UiSystem::Visit& v) {
 }  // namespace
 
 void UiSystem::Register(Canvas& canvas) {
-    if (std::find(canvases.begin(), canvases.end(), &canvas) == canvases.end()) canvases.push_back(&canvas);
+    for (const CanvasEntry& e : canvases)
+        if (e.canvas == &canvas) return;
+    // No size yet: the first pass lays the whole tree out.
+    canvases.push_back({&canvas, Vector2(-1, -1)});
 }
 
-void UiSystem::Unregister(Canvas& canvas) { std::erase(canvases, &canvas); }
+void UiSystem::Unregister(Canvas& canvas) {
+    std::erase_if(canvases, [&](const CanvasEntry& e) { return e.canvas == &canvas; });
+}
 
 std::vector<Canvas*> UiSystem::Canvases() const {
     std::vector<Canvas*> roots;
-    for (Canvas* c : canvases)
+    for (const CanvasEntry& e : canvases) {
+        Canvas* c = e.canvas;
         if (c->IsActiveAndEnabled() && !c->sceneObject().DestroyRequested() && c->IsRootCanvas()) roots.push_back(c);
+    }
     std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
         if (a->SortingOrder() != b->SortingOrder()) return a->SortingOrder() < b->SortingOrder();
         return a->EnableOrder() < b->EnableOrder();
@@ -112,8 +119,93 @@ std::vector<Canvas*> UiSystem::Canvases() const {
     return roots;
 }
 
+void UiSystem::MarkDirty(SceneObject& object, LayoutChange change) {
+    if (change == LayoutChange::Size) {
+        dirty.emplace_back(&object);
+        return;
+    }
+    // Only a layout group that places the object reads where it is.
+    Transform* parent = object.transform().Parent();
+    if (parent && parent->sceneObject().GetComponent<LayoutGroup>()) dirty.emplace_back(&parent->sceneObject());
+}
+
+void UiSystem::HierarchyChanged(SceneObject& object, HierarchyChange change) {
+    // A new or lost child matters to a layout group alone; the child's own tree
+    // reports itself as it appears or goes.
+    if (change == HierarchyChange::Children ? object.GetComponent<LayoutGroup>() != nullptr
+                                            : object.GetComponent<RectTransform>() != nullptr)
+        dirty.emplace_back(&object);
+}
+
+namespace {
+
+// The subtree whose pass covers a change of the object: parents with a layout
+// group size and place their children from the children's sizes.
+SceneObject& LayoutRoot(SceneObject& object) {
+    SceneObject* root = &object;
+    while (Transform* parent = root->transform().Parent()) {
+        if (!parent->sceneObject().GetComponent<LayoutGroup>()) break;
+        root = &parent->sceneObject();
+    }
+    return *root;
+}
+
+// Where the object stands in drawing order: the index of its root canvas, then the
+// child index of each step down to it. Empty when no enabled root canvas holds it.
+std::vector<std::size_t> TreePath(const SceneObject& object, const std::vector<Canvas*>& roots) {
+    std::vector<std::size_t> path;
+    for (const SceneObject* o = &object;;) {
+        const auto canvas = std::find_if(roots.begin(), roots.end(), [&](const Canvas* c) { return &c->sceneObject() == o; });
+        if (canvas != roots.end()) {
+            path.push_back(static_cast<std::size_t>(canvas - roots.begin()));
+            std::reverse(path.begin(), path.end());
+            return path;
+        }
+        const Transform* parent = o->transform().Parent();
+        if (!parent) return {};
+        const auto& siblings = parent->Children();
+        path.push_back(static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), &o->transform()) - siblings.begin()));
+        o = &parent->sceneObject();
+    }
+}
+
+}  // namespace
+
 void UiSystem::UpdateLayout() {
-    for (Canvas* canvas : Canvases()) ForceRebuildLayout(canvas->sceneObject());
+    for (CanvasEntry& e : canvases) {
+        if (!e.canvas->IsActiveAndEnabled() || !e.canvas->IsRootCanvas()) continue;
+        const Vector2 size = e.canvas->Size();
+        if (size == e.laidOutSize) continue;
+        e.laidOutSize = size;
+        dirty.emplace_back(&e.canvas->sceneObject());
+    }
+    if (dirty.empty()) return;
+
+    // Changes made by this pass queue the next one.
+    std::vector<Ref<SceneObject>> marked;
+    marked.swap(dirty);
+    std::vector<SceneObject*> objects;
+    for (const Ref<SceneObject>& m : marked)
+        if (SceneObject* o = m.Get()) objects.push_back(o);
+    std::sort(objects.begin(), objects.end());
+    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+
+    // The subtrees to lay out, in drawing order, none inside another.
+    const std::vector<Canvas*> roots = Canvases();
+    std::vector<std::pair<std::vector<std::size_t>, SceneObject*>> subtrees;
+    for (SceneObject* o : objects) {
+        SceneObject& root = LayoutRoot(*o);
+        std::vector<std::size_t> path = TreePath(root, roots);
+        if (!path.empty()) subtrees.emplace_back(std::move(path), &root);
+    }
+    std::sort(subtrees.begin(), subtrees.end());
+    const std::vector<std::size_t>* last = nullptr;
+    for (const auto& [path, root] : subtrees) {
+        if (last && path.size() >= last->size() && std::equal(last->begin(), last->end(), path.begin())) continue;
+        last = &path;
+        ForceRebuildLayout(*root);
+        ++subtreesLaidOut;
+    }
 }
 
 void UiSystem::ForEachGraphic(const std::function<void(const Visit&)>& visit) {

@@ -14,6 +14,7 @@
 
 #include "engine/Scene.h"
 #include "engine/ui/DrawList.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/UiTypes.h"
 
 namespace Engine::UI {
@@ -32,11 +33,23 @@ public:
     // Root canvases in drawing order.
     std::vector<Canvas*> Canvases() const;
 
-    // Runs the size fitters and layout groups of every canvas. The frame does it
-    // after the updates (so headless runs see laid-out views too), and again
-    // before drawing and before a touch is hit-tested.
+    // Runs the size fitters and layout groups where something changed since the
+    // last pass (MarkLayoutDirty). The frame does it after the updates (so
+    // headless runs see laid-out views too), and again before drawing and before
+    // a touch is hit-tested.
+    //
+    // A change queues the smallest subtree whose pass covers it: the object's own,
+    // grown up through every parent with a layout group (those read their
+    // children's sizes). A pass that changes something queues itself again, so
+    // layouts that settle over several passes keep settling, one pass a call, and
+    // a settled tree costs nothing.
     void UpdateLayout();
     void AfterMovement() override { UpdateLayout(); }
+    void HierarchyChanged(SceneObject& object, HierarchyChange change) override;
+    // The object's layout inputs changed (see Layout.h).
+    void MarkDirty(SceneObject& object, LayoutChange change);
+    // Subtrees the passes have laid out so far: a settled UI adds none.
+    std::uint64_t SubtreesLaidOut() const { return subtreesLaidOut; }
     // Lays the UI out and lists what it shows on the current screen.
     const DrawList& BuildDrawList();
     const DrawList& LastDrawList() const { return drawList; }
@@ -55,8 +68,15 @@ public:
     void ForEachGraphic(const std::function<void(const Visit&)>& visit);
 
 private:
+    struct CanvasEntry {
+        Canvas* canvas;
+        Vector2 laidOutSize;  // the size its tree was last laid out for
+    };
+
     Scene& scene;
-    std::vector<Canvas*> canvases;
+    std::vector<CanvasEntry> canvases;
+    std::vector<Ref<SceneObject>> dirty;
+    std::uint64_t subtreesLaidOut = 0;
     std::uint64_t enableCounter = 0;
     DrawList drawList;
 };

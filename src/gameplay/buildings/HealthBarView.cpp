@@ -29,7 +29,13 @@ void HealthBarView::Awake() {
 }
 
 void HealthBarView::OnEnable() {
+    if (source) source();
     if (look) look->SetActive(true);
+}
+
+void HealthBarView::Update() {
+    if (source) source();
+    else Component::Update();  // set by hand: nothing to do per frame
 }
 
 void HealthBarView::OnDisable() {

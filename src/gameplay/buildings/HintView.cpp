@@ -11,7 +11,9 @@ using Utils::Extensions::DoubleExtensions;
 
 void HintView::CreateHint(std::string text, const std::string& iconSprite) {
     UI::Components::ShowFloatingHint(scene(), transform().Position(), text, iconSprite, {});
+    ++shownCount;
     shownTexts.push_back(std::move(text));
+    if (shownTexts.size() > kKeptTexts) shownTexts.erase(shownTexts.begin());
 }
 
 void HintView::ShowHint() { CreateHint({}); }
@@ -30,6 +32,7 @@ void ResourceHintView::ShowHint(const Model::Loot& loot) {
                                                             : "icon_gem";
     CreateHint(amount > 0 ? "+" + number : number, icon);
     shownIcons.push_back(type);
+    if (shownIcons.size() > kKeptTexts) shownIcons.erase(shownIcons.begin());
 }
 
 }  // namespace Tessaloom::Gorvex::Gameplay::ViewControllers

@@ -1,6 +1,7 @@
 #pragma once
 // Floating hints over world objects: short messages, damage numbers and loot gained.
 // These hold what each hint shows; their rising and fading looks come with the interface.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,12 @@ public:
     // Creates one hint with the template's own text.
     void ShowHint();
 
-    // Hints shown so far and the text of each, oldest first.
-    int ShownCount() const { return static_cast<int>(shownTexts.size()); }
+    // The latest texts kept; older ones are dropped, since a hint shows with every hit and
+    // a long game would otherwise keep them all.
+    static constexpr std::size_t kKeptTexts = 32;
+
+    // Hints shown so far, and the text of each of the latest kKeptTexts, oldest first.
+    int ShownCount() const { return shownCount; }
     const std::vector<std::string>& ShownTexts() const { return shownTexts; }
 
 protected:
@@ -24,6 +29,7 @@ protected:
     void CreateHint(std::string text, const std::string& iconSprite = {});
 
 private:
+    int shownCount = 0;
     std::vector<std::string> shownTexts;
 };
 
@@ -40,7 +46,7 @@ public:
     void ShowHint(const Model::Loot& loot);
     using HintView::ShowHint;
 
-    // The resources of the icons shown, in the order of the hints.
+    // The resources of the icons of the latest kKeptTexts hints, in the order of the hints.
     const std::vector<Model::ResourceType>& ShownIcons() const { return shownIcons; }
 
 private:

@@ -51,10 +51,11 @@ void DamageableMapObject::SetActive(bool isActive) {
 
 void DamageableMapObject::Awake() {
     if (statusBarGo) statusBarGo->SetActive(false);
-}
-
-void DamageableMapObject::Update() {
-    if (healthBar && healthBar->sceneObject().ActiveSelf()) UpdateHealthBar();
+    // The bar follows the health while it is shown; a hidden bar costs nothing per frame.
+    if (healthBar)
+        healthBar->SetSource([self = Engine::Ref<DamageableMapObject>(this)] {
+            if (self && self->IsActiveAndEnabled()) self->UpdateHealthBar();
+        });
 }
 
 }  // namespace Tessaloom::Gorvex::Gameplay::Common

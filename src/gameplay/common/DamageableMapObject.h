@@ -58,7 +58,6 @@ public:
 
     virtual void SetActive(bool isActive);
     void Awake() override;
-    void Update() override;
     virtual void RestoreHp() {}
     virtual void UpdateHealthBar() {}
 

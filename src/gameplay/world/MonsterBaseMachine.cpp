@@ -36,7 +36,6 @@ void MonsterBaseMachine::Start() {
 }
 
 void MonsterBaseMachine::Update() {
-    Enemy::Update();
     if (!enemyInfo) return;
     switch (state) {
         case MonsterState::Idle:

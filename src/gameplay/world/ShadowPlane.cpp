@@ -1,6 +1,7 @@
 #include "gameplay/world/ShadowPlane.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/MeshRenderer.h"
 #include "engine/SceneObject.h"
@@ -51,18 +52,28 @@ Engine::Vector3 ShadowPlane::RendererExtents() const {
     return (hi - lo) * 0.5f;
 }
 
-float ShadowPlane::MinX() const {
-    return isMainPlain ? thisTransform->Position().x - extents.x : RendererCenter().x - RendererExtents().x;
+ShadowPlane::GroundBounds ShadowPlane::Bounds() const {
+    const Engine::Vector3 center = isMainPlain ? thisTransform->Position() : RendererCenter();
+    const Engine::Vector3 half = isMainPlain ? extents : RendererExtents();
+    return {center.x - half.x, center.x + half.x, center.z - half.z, center.z + half.z};
 }
-float ShadowPlane::MaxX() const {
-    return isMainPlain ? thisTransform->Position().x + extents.x : RendererCenter().x + RendererExtents().x;
+
+bool ShadowPlane::SurelyApart(const GroundBounds& other) const {
+    // The renderer's corners reach at most this far from its centre along x and z (the
+    // same sums the corner-by-corner bounds come to), with a little room for rounding.
+    const Engine::Vector3 half = PrimitiveHalfSize(meshRenderer->Mesh());
+    const Engine::Matrix4& m = meshRenderer->transform().LocalToWorld();
+    const float reachX = std::abs(m[0][0]) * half.x + std::abs(m[1][0]) * half.y + std::abs(m[2][0]) * half.z;
+    const float reachZ = std::abs(m[0][2]) * half.x + std::abs(m[1][2]) * half.y + std::abs(m[2][2]) * half.z;
+    const float reach = std::max(reachX, reachZ) * 1.001f + 1e-3f;
+    const float x = m[3][0], z = m[3][2];
+    return x - reach > other.maxX || other.minX > x + reach || z - reach > other.maxZ || other.minZ > z + reach;
 }
-float ShadowPlane::MinZ() const {
-    return isMainPlain ? thisTransform->Position().z - extents.z : RendererCenter().z - RendererExtents().z;
-}
-float ShadowPlane::MaxZ() const {
-    return isMainPlain ? thisTransform->Position().z + extents.z : RendererCenter().z + RendererExtents().z;
-}
+
+float ShadowPlane::MinX() const { return Bounds().minX; }
+float ShadowPlane::MaxX() const { return Bounds().maxX; }
+float ShadowPlane::MinZ() const { return Bounds().minZ; }
+float ShadowPlane::MaxZ() const { return Bounds().maxZ; }
 
 void ShadowPlane::Start() {
     thisTransform = &transform();
@@ -119,6 +130,8 @@ void ShadowPlane::ApplyMesh(QuadMesh mesh) {
 Engine::Routine ShadowPlane::Absorb() {
     while (true) {
         float minX = -extents.x, maxX = extents.x, minZ = -extents.z, maxZ = extents.z;
+        // Bounds once a pass for each quad: a small quad's come from its renderer's corners.
+        const GroundBounds own = Bounds();
         auto& planes = scene().Service<ShadowPlanes>().Planes();
         for (std::size_t i = 0; i < planes.size();) {
             ShadowPlane* small = planes[i].Get();
@@ -127,17 +140,22 @@ Engine::Routine ShadowPlane::Absorb() {
                 continue;
             }
             ++i;
-            const bool apart = MinX() > small->MaxX() || small->MinX() > MaxX() || MinZ() > small->MaxZ() ||
-                               small->MinZ() > MaxZ();
+            // Most small quads are far away: those need no exact bounds.
+            if (small->SurelyApart(own)) {
+                if (!small->meshRenderer->Visible()) small->meshRenderer->SetVisible(true);
+                continue;
+            }
+            const GroundBounds b = small->Bounds();
+            const bool apart = own.minX > b.maxX || b.minX > own.maxX || own.minZ > b.maxZ || b.minZ > own.maxZ;
             if (apart) {
                 if (!small->meshRenderer->Visible()) small->meshRenderer->SetVisible(true);
                 continue;
             }
             small->meshRenderer->SetVisible(false);
-            if (MinX() > small->MinX()) minX = std::min(minX, -extents.x - (MinX() - small->MinX()));
-            if (MaxX() < small->MaxX()) maxX = std::max(maxX, (small->MaxX() - MaxX()) + extents.x);
-            if (MinZ() > small->MinZ()) minZ = std::min(minZ, -extents.z - (MinZ() - small->MinZ()));
-            if (MaxZ() < small->MaxZ()) maxZ = std::max(maxZ, (small->MaxZ() - MaxZ()) + extents.z);
+            if (own.minX > b.minX) minX = std::min(minX, -extents.x - (own.minX - b.minX));
+            if (own.maxX < b.maxX) maxX = std::max(maxX, (b.maxX - own.maxX) + extents.x);
+            if (own.minZ > b.minZ) minZ = std::min(minZ, -extents.z - (own.minZ - b.minZ));
+            if (own.maxZ < b.maxZ) maxZ = std::max(maxZ, (b.maxZ - own.maxZ) + extents.z);
         }
         ApplyMesh(QuadMesh::Generate(minX, minZ, maxX, maxZ));
         co_await Engine::WaitForSeconds(kRefreshPeriod);

@@ -64,6 +64,12 @@ public:
     Engine::MeshRenderer& Renderer() const { return *meshRenderer; }
 
 private:
+    struct GroundBounds {
+        float minX, maxX, minZ, maxZ;
+    };
+    GroundBounds Bounds() const;
+    // A small quad whose renderer cannot reach the bounds, found without its corners.
+    bool SurelyApart(const GroundBounds& other) const;
     Engine::Routine Absorb();
     void Place();
     void ApplyMesh(QuadMesh mesh);

@@ -23,9 +23,16 @@ constexpr Engine::Color kBackdrop{0.05f, 0.06f, 0.10f, 0.78f};
 constexpr Engine::Color kNotEnough{0.95f, 0.28f, 0.22f, 1};
 constexpr Engine::Color kCalloutEdge{1.0f, 0.78f, 0.25f, 1};
 
+namespace {
+// Marks the world canvas, so that every view placing itself each frame finds it without
+// walking the scene.
+class WorldCanvasMark final : public Engine::Component {};
+}  // namespace
+
 RectTransform& WorldCanvas(Engine::Scene& scene) {
-    if (Engine::SceneObject* found = scene.Find(kWorldCanvasName)) return RectOf(*found);
+    if (auto* mark = scene.FindComponent<WorldCanvasMark>()) return RectOf(mark->sceneObject());
     Engine::SceneObject& root = scene.CreateObject(kWorldCanvasName);
+    root.AddComponent<WorldCanvasMark>();
     Canvas& canvas = root.AddComponent<Canvas>();
     canvas.SetSortingOrder(-1);
     // Touches pass through to the game and the HUD.
@@ -47,7 +54,7 @@ bool WorldToCanvas(Engine::Scene& scene, const Engine::Vector3& world, Engine::V
     if (clip.w <= 0.001f) return false;
     const Engine::Vector2 ndc{clip.x / clip.w, clip.y / clip.w};
     const Engine::Vector2 pixels{(ndc.x + 1) * 0.5f * screen.x, (ndc.y + 1) * 0.5f * screen.y};
-    Canvas* canvas = RectOf(*scene.Find(kWorldCanvasName)).sceneObject().GetComponent<Canvas>();
+    Canvas* canvas = WorldCanvas(scene).sceneObject().GetComponent<Canvas>();
     const float scale = canvas ? canvas->ScaleFactor() : 1;
     canvasPoint = pixels / (scale > 0 ? scale : 1);
     return true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Exceptions.h"
+#include "gameplay/buildings/HealthBarView.h"
 #include "gameplay/common/EnvironmentUtils.h"
 #include "gameplay/world/Block.h"
 #include "gameplay/world/WorldFixture.h"
@@ -162,6 +163,27 @@ TEST_F(BlockTest, AttackShowsTheLootAndItsEndHidesItAfterTheDelay) {
     EXPECT_FALSE(block.StatusBarGo()->ActiveSelf());
     EXPECT_TRUE(block.IsSuitableForAttack(1));
     EXPECT_FALSE(block.IsSuitableForAttack(0.5f));
+}
+
+TEST_F(BlockTest, ItsBarShowsTheHealthWhileShownAndTheCurrentHealthAsItShowsAgain) {
+    const BlockInfo info = Kind(BlockType::Ore, 10, "");
+    Block& block = Spawn("block", info);
+    auto& bar = *block.StatusBarGo()->transform().Find("HealthBar")->sceneObject()
+                     .GetComponent<Gameplay::ViewControllers::HealthBarView>();
+    block.AttackStarted();
+    w.Frames(1);
+    EXPECT_EQ(bar.Text(), "10");
+    block.Hit(4);
+    w.Frames(1);
+    EXPECT_EQ(bar.Text(), "6") << "follows the health while shown";
+    EXPECT_FLOAT_EQ(bar.FillAmount(), 0.6f);
+
+    block.AttackEnded();
+    w.Frames(61);
+    ASSERT_FALSE(block.StatusBarGo()->ActiveSelf());
+    block.RestoreHp();
+    block.AttackStarted();
+    EXPECT_EQ(bar.Text(), "10") << "current as soon as it shows, before any frame";
 }
 
 }  // namespace

@@ -1,0 +1,214 @@
+// One simulation frame as `gorvex sim` runs it (the autopilot playing, no rendering), timed
+// frame by frame: the median and the 95th percentile, in microseconds and as a share of the
+// 16.7 ms a frame may take at 60 frames per second. Then the same frames in worlds with ten
+// and a hundred times the block zones and ten times the monster zones, the extra zones far
+// from the avatar, with the ratios measured in the same run: far blocks should cost almost
+// nothing, and each monster the same whatever the world's size. Every world plays the same
+// stretch of a fresh game several times, taking turns with the others, and keeps its
+// quietest run.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/Paths.h"
+#include "app/SimSession.h"
+#include "engine/Log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Gorvex::App::SimSession;
+
+constexpr double kBudgetUs = 1e6 / 60.0;
+// The frames timed: game seconds 20 to 80 of a fresh save, the tutorial's mining and first
+// trip home, the same stretch in every world.
+constexpr int kWarmUpFrames = 20 * 60;
+constexpr int kTimedFrames = 60 * 60;
+
+struct FrameTimes {
+    double median = 0, p95 = 0, mean = 0;
+};
+
+FrameTimes Summarise(std::vector<double> us) {
+    FrameTimes t;
+    if (us.empty()) return t;
+    std::sort(us.begin(), us.end());
+    t.median = us[us.size() / 2];
+    t.p95 = us[static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(us.size()))) - 1];
+    double sum = 0;
+    for (double v : us) sum += v;
+    t.mean = sum / static_cast<double>(us.size());
+    return t;
+}
+
+std::string BundledContent() {
+    const auto dir = Gorvex::App::FindContentDir();
+    if (!dir) throw std::runtime_error("the bundled data/ folder was not found");
+    return *dir;
+}
+
+// A scratch folder, removed with everything in it.
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern = (fs::temp_directory_path() / "gorvex-simframe-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a scratch folder");
+        path = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const fs::path& Path() const { return path; }
+
+private:
+    fs::path path;
+};
+
+// A copy of the bundled data whose level holds `blocks` times its block zones and `monsters`
+// times its monster zones (0 drops them). The copies stand on a grid north of the last gate
+// and off the ground, where the pilot never goes while that gate is closed.
+std::string ScaledContent(const ScratchDir& scratch, int blocks, int monsters) {
+    const fs::path content = scratch.Path() / "content";
+    fs::copy(BundledContent(), content, fs::copy_options::recursive);
+    const fs::path levelFile = content / "level" / "level.json";
+    nlohmann::ordered_json level;
+    std::ifstream(levelFile) >> level;
+
+    int slot = 0;
+    auto scale = [&slot](nlohmann::ordered_json& zones, int factor) {
+        const nlohmann::ordered_json originals = zones;
+        if (factor == 0) zones = nlohmann::ordered_json::array();
+        for (int copy = 1; copy < factor; ++copy)
+            for (nlohmann::ordered_json zone : originals) {
+                constexpr int kColumns = 20;
+                constexpr float kSpacing = 24;
+                zone["id"] = zone["id"].get<std::string>() + "_Copy" + std::to_string(copy);
+                zone["position"] = {(static_cast<float>(slot % kColumns) - 9.5f) * kSpacing, 0,
+                                    80 + static_cast<float>(slot / kColumns) * kSpacing};
+                zones.push_back(std::move(zone));
+                ++slot;
+            }
+    };
+    scale(level["blocksZones"], blocks);
+    scale(level["monstersZones"], monsters);
+    std::ofstream(levelFile, std::ios::trunc) << level.dump(1);
+    return content.string();
+}
+
+int MonsterCount(const std::string& contentDir) {
+    nlohmann::ordered_json level;
+    std::ifstream(fs::path(contentDir) / "level" / "level.json") >> level;
+    int count = 0;
+    for (const auto& zone : level["monstersZones"]) count += zone["monstersAmount"].get<int>();
+    return count;
+}
+
+// A fresh game on the content, warmed up, then kTimedFrames frames timed one by one.
+FrameTimes TimeFrames(const std::string& contentDir) {
+    const ScratchDir saves;
+    Gorvex::App::Options options;
+    options.contentDir = contentDir;
+    options.dataDir = (saves.Path() / "data").string();
+    options.seed = 1;
+    options.logLevel = Engine::Log::Level::Error;
+    Engine::Log::SetMinLevel(options.logLevel);
+    int failure = 0;
+    std::unique_ptr<SimSession> session = SimSession::Open(options, failure);
+    if (!session) throw std::runtime_error("the game did not open on " + contentDir);
+
+    for (int f = 0; f < kWarmUpFrames; ++f) session->Frame();
+    std::vector<double> us;
+    us.reserve(kTimedFrames);
+    for (int f = 0; f < kTimedFrames; ++f) {
+        const auto start = std::chrono::steady_clock::now();
+        session->Frame();
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        // The capture keeps every line for the invariants; nobody reads it here.
+        if (f % 60 == 0) session->Log().Clear();
+    }
+    return Summarise(std::move(us));
+}
+
+// Each world runs kRounds times, the worlds taking turns, and keeps its quietest run (the
+// lowest median): load from elsewhere on the machine then weighs on every world alike.
+constexpr int kRounds = 3;
+
+std::vector<FrameTimes> TimeWorlds(const std::vector<std::string>& contents) {
+    std::vector<FrameTimes> best(contents.size());
+    for (int round = 0; round < kRounds; ++round)
+        for (std::size_t w = 0; w < contents.size(); ++w) {
+            const FrameTimes t = TimeFrames(contents[w]);
+            if (round == 0 || t.median < best[w].median) best[w] = t;
+        }
+    return best;
+}
+
+void BM_SimFrame(benchmark::State& state) {
+    FrameTimes t;
+    for (auto _ : state) t = TimeWorlds({BundledContent()})[0];
+    state.counters["median_us"] = t.median;
+    state.counters["p95_us"] = t.p95;
+    state.counters["mean_us"] = t.mean;
+    state.counters["median_budget_%"] = 100 * t.median / kBudgetUs;
+    state.counters["p95_budget_%"] = 100 * t.p95 / kBudgetUs;
+    state.counters["frames"] = kTimedFrames;
+}
+BENCHMARK(BM_SimFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SimFrameBlockZones(benchmark::State& state) {
+    FrameTimes one, ten, hundred;
+    for (auto _ : state) {
+        const ScratchDir a, b, c;
+        const auto t = TimeWorlds({ScaledContent(a, 1, 1), ScaledContent(b, 10, 1), ScaledContent(c, 100, 1)});
+        one = t[0], ten = t[1], hundred = t[2];
+    }
+    state.counters["1x_median_us"] = one.median;
+    state.counters["10x_median_us"] = ten.median;
+    state.counters["100x_median_us"] = hundred.median;
+    state.counters["100x_p95_us"] = hundred.p95;
+    state.counters["10x_over_1x"] = ten.median / one.median;
+    state.counters["100x_over_1x"] = hundred.median / one.median;
+}
+BENCHMARK(BM_SimFrameBlockZones)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The cost of a monster is what a world's median frame costs beyond the same world without
+// monsters, shared among its monsters.
+void BM_SimFrameMonsterZones(benchmark::State& state) {
+    FrameTimes none, one, ten;
+    int oneCount = 0, tenCount = 0;
+    for (auto _ : state) {
+        const ScratchDir a, b, c;
+        const std::string withOne = ScaledContent(b, 1, 1), withTen = ScaledContent(c, 1, 10);
+        oneCount = MonsterCount(withOne);
+        tenCount = MonsterCount(withTen);
+        const auto t = TimeWorlds({ScaledContent(a, 1, 0), withOne, withTen});
+        none = t[0], one = t[1], ten = t[2];
+    }
+    const double perOne = (one.median - none.median) / oneCount, perTen = (ten.median - none.median) / tenCount;
+    state.counters["0x_median_us"] = none.median;
+    state.counters["1x_median_us"] = one.median;
+    state.counters["10x_median_us"] = ten.median;
+    state.counters["monsters_1x"] = oneCount;
+    state.counters["monsters_10x"] = tenCount;
+    state.counters["us_per_monster_1x"] = perOne;
+    state.counters["us_per_monster_10x"] = perTen;
+    state.counters["per_monster_10x_over_1x"] = perTen / perOne;
+}
+BENCHMARK(BM_SimFrameMonsterZones)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

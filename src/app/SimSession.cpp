@@ -1,0 +1,57 @@
+#include "app/SimSession.h"
+
+#include <utility>
+
+#include "app/CommandLine.h"
+#include "app/Environment.h"
+
+namespace Gorvex::App {
+
+using namespace Tessaloom::Gorvex;
+
+std::unique_ptr<SimSession> SimSession::Open(const Options& options, int& failureCode) {
+    std::optional<LoadedContent> content = LoadContent(options);
+    if (!content) {
+        failureCode = kExitUsage;
+        return nullptr;
+    }
+    std::unique_ptr<SimSession> session(new SimSession(options, std::move(*content)));
+    if (!session->game) {
+        failureCode = kExitFailure;
+        return nullptr;
+    }
+    return session;
+}
+
+SimSession::SimSession(const Options& options, LoadedContent loaded)
+    : content(std::move(loaded)),
+      step(options.dt > 0 ? options.dt : kDefaultFixedStep),
+      startTicks(options.startDate ? options.startDate->utcTicks : kDefaultStartUtcTicks) {
+    if (!OpenGame(options, content, game)) return;
+    scene = std::make_unique<Engine::Scene>(options.seed);
+    scene->GetTime().SetFixedStep(step);
+    Engine::Scene& s = *scene;
+    clock = std::make_unique<Engine::VirtualClock>(startTicks, [&s] { return s.GetTime().TimeSinceStart(); });
+    scene->SetClock(*clock);
+    // The screen the interface lays itself out on and the stick reads.
+    auto& input = scene->GetInput();
+    input.screenWidth = options.width;
+    input.screenHeight = options.height;
+
+    log.emplace();
+    BuildEnvironment(*scene);
+    meta = &Controller::BuildGame(*scene, *game);
+    pilot = std::make_unique<Autopilot::Autopilot>(*scene, *meta, options.seed);
+}
+
+SimSession::~SimSession() {
+    pilot.reset();
+    if (scene) scene->Clear();
+}
+
+void SimSession::Frame() {
+    if (meta->Player()) pilot->BeforeFrame();
+    scene->Frame(step);
+}
+
+}  // namespace Gorvex::App
