@@ -9,6 +9,7 @@ PACKAGES=(
   libimgui-dev libstb-dev librecast-dev libsqlite3-dev nlohmann-json3-dev
   libspdlog-dev libfmt-dev libtweeny-dev libcli11-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev  # the fuzz preset: libFuzzer and the sanitizers
   fonts-dejavu-core xvfb xauth
   chromium  # the sim test renders the balance report with it
 )

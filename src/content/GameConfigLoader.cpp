@@ -767,10 +767,11 @@ GameConfigLoadResult LoadGameConfig(const std::string& contentDir) {
 
     // The level refers to the kinds just read; its file is checked with them.
     std::shared_ptr<const Level> level = ReadLevel(contentDir, *assets, problems);
-    if (!blocks.ChangeSkinEffect().empty() &&
+    const std::string& skinEffect = blocks.ChangeSkinEffect();  // clang 14 cannot capture bindings
+    if (!skinEffect.empty() &&
         std::none_of(level->effects.begin(), level->effects.end(),
-                     [&](const EffectVisual& e) { return e.name == blocks.ChangeSkinEffect(); }))
-        problems.Add(kBlocksFile, "/blocksConfig/changeSkinEffect", "\"" + blocks.ChangeSkinEffect() + "\"",
+                     [&](const EffectVisual& e) { return e.name == skinEffect; }))
+        problems.Add(kBlocksFile, "/blocksConfig/changeSkinEffect", "\"" + skinEffect + "\"",
                      std::string("must name an effect of ") + kLevelFile + " visuals/effects");
 
     assets->animators = ReadAnimatorControllers(contentDir, problems);

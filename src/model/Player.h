@@ -11,6 +11,8 @@
 
 namespace Tessaloom::Gorvex::Model {
 
+struct DocumentRepair;
+
 class Player final : public IPlayerResources {
 public:
     // The object a stored document is read into: fields the document lacks keep these values.
@@ -94,6 +96,7 @@ public:
 
 private:
     friend struct Serialization::JsonAccess;
+    friend struct DocumentRepair;
 
     Model::GiftRewardedDTO giftRewardedDTO;
     Loot resources;

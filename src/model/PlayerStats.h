@@ -11,6 +11,8 @@ struct JsonAccess;
 
 namespace Tessaloom::Gorvex::Model {
 
+struct DocumentRepair;
+
 class PlayerStats {
 public:
     PlayerStats() = default;
@@ -49,6 +51,7 @@ public:
 
 private:
     friend struct Serialization::JsonAccess;
+    friend struct DocumentRepair;
 
     float maxHp = 0;
     float damage = 0;

@@ -14,6 +14,8 @@ struct JsonAccess;
 
 namespace Tessaloom::Gorvex::Model {
 
+struct DocumentRepair;
+
 // The daily gift's state, stored inside the player.
 class GiftRewardedDTO {
 public:
@@ -31,6 +33,7 @@ public:
 
 private:
     friend struct Serialization::JsonAccess;
+    friend struct DocumentRepair;
     float timeOpen = 0;
     double lastRewardedValue = 0;
     std::int32_t currentDayIndex = 0;
@@ -46,6 +49,7 @@ public:
 
 private:
     friend struct Serialization::JsonAccess;
+    friend struct DocumentRepair;
     SpecType type = SpecType::MaxHp;
     std::int32_t level = 0;
 };
@@ -80,6 +84,7 @@ public:
 
 private:
     friend struct Serialization::JsonAccess;
+    friend struct DocumentRepair;
     bool isBuilt = false;
     std::int32_t level = 1;
     std::vector<SpecDTO> specs;
@@ -101,6 +106,7 @@ public:
 
 private:
     friend struct Serialization::JsonAccess;
+    friend struct DocumentRepair;
     std::int64_t resourceResetTimeBinary = 0;
     float resourcesResetTime = 0;
 };
@@ -114,6 +120,7 @@ public:
 
 private:
     friend struct Serialization::JsonAccess;
+    friend struct DocumentRepair;
     std::string id;
     bool isOpen = false;
 };
@@ -127,6 +134,7 @@ public:
 
 private:
     friend struct Serialization::JsonAccess;
+    friend struct DocumentRepair;
     Model::Loot loot;
     std::int32_t weight = 0;
 };
@@ -143,6 +151,7 @@ public:
 
 private:
     friend struct Serialization::JsonAccess;
+    friend struct DocumentRepair;
     float x = 0;
     float z = 0;
     float hp = 0;
@@ -156,6 +165,7 @@ public:
 
 private:
     friend struct Serialization::JsonAccess;
+    friend struct DocumentRepair;
     bool isSoundEnable = true;
 };
 

@@ -1,6 +1,8 @@
 #include "persistence/DocumentCodec.h"
 
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -39,8 +41,44 @@ Json FloatJson(float value, const char* key) {
 
 Json DoubleJson(double value, const char* key) { return Json(Finite(value, key)); }
 
+// A lenient read lists the fields it could not read; `prefix` names the records being read
+// ("resources.") so that a field's name is unambiguous. One read at a time per thread.
+struct Lenient {
+    std::vector<std::string>* damaged = nullptr;
+    std::string prefix;
+};
+thread_local Lenient* lenient = nullptr;
+
 [[noreturn]] void Fail(const char* key, const char* what) {
-    throw DocumentFormatError(std::string("\"") + key + "\" is not " + what);
+    const std::string name = lenient ? lenient->prefix + key : std::string(key);
+    throw DocumentFormatError("\"" + name + "\" is not " + what);
+}
+
+// Reads one field (or list entry). A strict read lets a failure fail the document; a lenient
+// one lists it, and the field keeps the value it had.
+template <class F>
+void Field(F&& read, const char* outcome = "; it keeps its default value") {
+    if (!lenient) return read();
+    try {
+        read();
+    } catch (const DocumentFormatError& e) {
+        lenient->damaged->push_back(e.what() + std::string(outcome));
+    }
+}
+
+// Reads a record nested under `key`, its fields named "key.field".
+template <class F>
+void Nested(const char* key, F&& read) {
+    if (!lenient) return read();
+    const std::size_t mark = lenient->prefix.size();
+    lenient->prefix.append(key).push_back('.');
+    try {
+        read();
+    } catch (...) {
+        lenient->prefix.resize(mark);
+        throw;
+    }
+    lenient->prefix.resize(mark);
 }
 
 const Json* Find(const Json& object, const char* key) {
@@ -49,6 +87,14 @@ const Json* Find(const Json& object, const char* key) {
 }
 
 double NumberOf(const Json& value, const char* key) {
+    // A lenient read hands NaN and infinities on to the repairs, which know each field.
+    if (lenient && value.is_null()) return std::numeric_limits<double>::quiet_NaN();
+    if (lenient && value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (text == "Infinity") return std::numeric_limits<double>::infinity();
+        if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
+        if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
+    }
     if (!value.is_number()) Fail(key, "a number");
     return value.get<double>();
 }
@@ -75,41 +121,38 @@ Int IntegerOf(const Json& value, const char* key) {
 }
 
 void Take(const Json& object, const char* key, float& out) {
-    if (const Json* v = Find(object, key)) out = static_cast<float>(NumberOf(*v, key));
+    if (const Json* v = Find(object, key)) Field([&] { out = static_cast<float>(NumberOf(*v, key)); });
 }
 void Take(const Json& object, const char* key, double& out) {
-    if (const Json* v = Find(object, key)) out = NumberOf(*v, key);
+    if (const Json* v = Find(object, key)) Field([&] { out = NumberOf(*v, key); });
 }
 void Take(const Json& object, const char* key, std::int32_t& out) {
-    if (const Json* v = Find(object, key)) out = IntegerOf<std::int32_t>(*v, key);
+    if (const Json* v = Find(object, key)) Field([&] { out = IntegerOf<std::int32_t>(*v, key); });
 }
 void Take(const Json& object, const char* key, std::int64_t& out) {
-    if (const Json* v = Find(object, key)) out = IntegerOf<std::int64_t>(*v, key);
+    if (const Json* v = Find(object, key)) Field([&] { out = IntegerOf<std::int64_t>(*v, key); });
 }
 void Take(const Json& object, const char* key, bool& out) {
-    if (const Json* v = Find(object, key)) {
+    if (const Json* v = Find(object, key)) Field([&] {
         if (!v->is_boolean()) Fail(key, "true or false");
         out = v->get<bool>();
-    }
+    });
 }
 void Take(const Json& object, const char* key, std::string& out) {
-    if (const Json* v = Find(object, key)) {
+    if (const Json* v = Find(object, key)) Field([&] {
         if (!v->is_string()) Fail(key, "a string");
         out = v->get<std::string>();
-    }
+    });
 }
 template <class Enum>
 void TakeEnum(const Json& object, const char* key, Enum& out) {
-    if (const Json* v = Find(object, key)) out = static_cast<Enum>(IntegerOf<std::underlying_type_t<Enum>>(*v, key));
+    if (const Json* v = Find(object, key))
+        Field([&] { out = static_cast<Enum>(IntegerOf<std::underlying_type_t<Enum>>(*v, key)); });
 }
 
 const Json& ObjectOf(const Json& value, const char* key) {
     if (!value.is_object()) Fail(key, "an object");
     return value;
-}
-const Json* FindObject(const Json& object, const char* key) {
-    const Json* v = Find(object, key);
-    return v ? &ObjectOf(*v, key) : nullptr;
 }
 const Json* FindArray(const Json& object, const char* key) {
     const Json* v = Find(object, key);
@@ -117,12 +160,82 @@ const Json* FindArray(const Json& object, const char* key) {
     return v;
 }
 
+// The record under `key`, read into `out` when present.
+template <class Record>
+void TakeRecord(const Json& object, const char* key, Record& out);
+
+// The list under `key` when present: `list` is cleared and each entry read by `entry`; a
+// lenient read leaves out the entries it cannot read.
+template <class List, class Entry>
+void TakeList(const Json& object, const char* key, List& list, Entry&& entry) {
+    Field([&] {
+        const Json* v = FindArray(object, key);
+        if (!v) return;
+        list.clear();
+        for (const Json& item : *v) Field([&] { entry(item); }, "; the entry is left out");
+    });
+}
+
+// JSON has no NaN or infinity, but other writers put them in: as bare words, or as numbers
+// beyond the double range (which the parser refuses). A lenient read turns NaN into null and
+// infinities into the texts "Infinity" and "-Infinity", which NumberOf then reads back as
+// such, so that the repairs see the value that was meant.
+std::string MarkNonFiniteNumbers(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            out.push_back(c);
+            if (c == '\\' && i + 1 < text.size()) out.push_back(text[++i]);
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            out.push_back(c);
+            continue;
+        }
+        bool replaced = false;
+        for (const auto& [word, marker] : {std::pair<std::string_view, const char*>{"-Infinity", "\"-Infinity\""},
+                                           {"Infinity", "\"Infinity\""}, {"-NaN", "null"}, {"NaN", "null"}}) {
+            if (text.substr(i, word.size()) == word) {
+                out += marker;
+                i += word.size() - 1;
+                replaced = true;
+                break;
+            }
+        }
+        if (replaced) continue;
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            std::size_t end = i + 1;
+            while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.' ||
+                                         text[end] == 'e' || text[end] == 'E' || text[end] == '+' || text[end] == '-'))
+                ++end;
+            const std::string number(text.substr(i, end - i));
+            const double value = std::strtod(number.c_str(), nullptr);
+            if (std::isinf(value)) out += value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+            else out += number;
+            i = end - 1;
+            continue;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
 Json Parse(std::string_view text) {
     Json json;
     try {
         json = Json::parse(text);
     } catch (const Json::exception& e) {
-        throw DocumentFormatError(std::string("not JSON: ") + e.what());
+        bool salvaged = false;
+        if (lenient) {
+            json = Json::parse(MarkNonFiniteNumbers(text), nullptr, false);
+            salvaged = !json.is_discarded();
+        }
+        if (!salvaged) throw DocumentFormatError(std::string("not JSON: ") + e.what());
     }
     if (!json.is_object()) throw DocumentFormatError("not a JSON object");
     return json;
@@ -236,24 +349,19 @@ struct JsonAccess {
         return j;
     }
     static void Read(const Json& j, Model::Player& p) {
-        if (const Json* v = FindObject(j, "giftRewardedDTO")) Read(*v, p.giftRewardedDTO);
-        if (const Json* v = FindObject(j, "resources")) Read(*v, p.resources);
+        TakeRecord(j, "giftRewardedDTO", p.giftRewardedDTO);
+        TakeRecord(j, "resources", p.resources);
         Take(j, "activeBlocksZoneId", p.activeBlocksZoneId);
-        if (const Json* v = FindArray(j, "activeMonsterZonesIds")) {
-            p.activeMonsterZonesIds.clear();
-            for (const Json& id : *v) {
-                if (!id.is_string()) Fail("activeMonsterZonesIds", "a list of strings");
-                p.activeMonsterZonesIds.push_back(id.get<std::string>());
-            }
-        }
-        if (const Json* v = FindObject(j, "playerStats")) Read(*v, p.playerStats);
+        TakeList(j, "activeMonsterZonesIds", p.activeMonsterZonesIds, [&](const Json& id) {
+            if (!id.is_string()) Fail("activeMonsterZonesIds", "a list of strings");
+            p.activeMonsterZonesIds.push_back(id.get<std::string>());
+        });
+        TakeRecord(j, "playerStats", p.playerStats);
         Take(j, "tutorialStep", p.tutorialStep);
-        if (const Json* v = FindArray(j, "completedFreeTutorialSteps")) {
-            p.completedFreeTutorialSteps.clear();
-            for (const Json& step : *v)
-                p.completedFreeTutorialSteps.push_back(IntegerOf<std::int32_t>(step, "completedFreeTutorialSteps"));
-        }
-        if (const Json* v = FindObject(j, "totalResources")) Read(*v, p.totalResources);
+        TakeList(j, "completedFreeTutorialSteps", p.completedFreeTutorialSteps, [&](const Json& step) {
+            p.completedFreeTutorialSteps.push_back(IntegerOf<std::int32_t>(step, "completedFreeTutorialSteps"));
+        });
+        TakeRecord(j, "totalResources", p.totalResources);
         Take(j, "hardMoney", p.hardMoney);
         Take(j, "isPayingUser", p.isPayingUser);
         Take(j, "purchasesCount", p.purchasesCount);
@@ -268,10 +376,10 @@ struct JsonAccess {
         Take(j, "attackEnemyPowerUpLevelFromShop", p.attackEnemyPowerUpLevelFromShop);
         Take(j, "attackBlockPowerUpLevelFromShop", p.attackBlockPowerUpLevelFromShop);
         TakeEnum(j, "abTestGroup", p.abTestGroup);
-        if (const Json* v = FindArray(j, "lastMinedResources")) {
-            p.lastMinedResources.clear();
-            for (const Json& entry : *v) Read(ObjectOf(entry, "lastMinedResources"), p.lastMinedResources.emplace_back());
-        }
+        TakeList(j, "lastMinedResources", p.lastMinedResources, [&](const Json& entry) {
+            const Json& loot = ObjectOf(entry, "lastMinedResources");
+            Nested("lastMinedResources", [&] { Read(loot, p.lastMinedResources.emplace_back()); });
+        });
         Take(j, "minedHardMoney", p.minedHardMoney);
         Take(j, "minedBlocksAmount", p.minedBlocksAmount);
     }
@@ -284,7 +392,7 @@ struct JsonAccess {
         return j;
     }
     static void Read(const Json& j, Model::BackpackDTO& b) {
-        if (const Json* v = FindObject(j, "loot")) Read(*v, b.loot);
+        TakeRecord(j, "loot", b.loot);
         Take(j, "weight", b.weight);
     }
     static Json Write(const Model::CharacterStatus& s) {
@@ -299,7 +407,7 @@ struct JsonAccess {
         Take(j, "x", s.x);
         Take(j, "z", s.z);
         Take(j, "hp", s.hp);
-        if (const Json* v = FindObject(j, "backpack")) Read(*v, s.backpack);
+        TakeRecord(j, "backpack", s.backpack);
     }
 
     // --- SettingsData
@@ -331,10 +439,10 @@ struct JsonAccess {
     static void ReadBase(const Json& j, Model::ActiveBuildingDTO& b) {
         Take(j, "isBuilt", b.isBuilt);
         Take(j, "level", b.level);
-        if (const Json* v = FindArray(j, "specs")) {
-            b.specs.clear();
-            for (const Json& entry : *v) Read(ObjectOf(entry, "specs"), b.specs.emplace_back());
-        }
+        TakeList(j, "specs", b.specs, [&](const Json& entry) {
+            const Json& spec = ObjectOf(entry, "specs");
+            Nested("specs", [&] { Read(spec, b.specs.emplace_back()); });
+        });
     }
     static Json Write(const Model::ActiveBuildingDTO& b) {
         Json j = Json::object();
@@ -392,22 +500,50 @@ struct JsonAccess {
         return j;
     }
     static void Read(const Json& j, Gameplay::Spawners::SpawnerZoneSaveData& zone) {
-        if (const Json* v = FindArray(j, "objects")) {
-            zone.objects.clear();
-            for (const Json& entry : *v) {
-                const Json& e = ObjectOf(entry, "objects");
+        TakeList(j, "objects", zone.objects, [&](const Json& entry) {
+            const Json& e = ObjectOf(entry, "objects");
+            Nested("objects", [&] {
                 auto& o = zone.objects.emplace_back();
                 Take(e, "infoID", o.infoID);
                 Take(e, "cellID", o.cellID);
                 Take(e, "timer", o.timer);
-            }
-        }
+            });
+        });
     }
 };
 
+namespace {
+
+template <class Record>
+void TakeRecord(const Json& object, const char* key, Record& out) {
+    if (const Json* v = Find(object, key)) Field([&] {
+        const Json& record = ObjectOf(*v, key);
+        Nested(key, [&] { JsonAccess::Read(record, out); });
+    });
+}
+
+template <class Type>
+void ReadDocument(std::string_view text, Type& document, std::vector<std::string>* damaged) {
+    if (!damaged) return JsonAccess::Read(Parse(text), document);
+    Lenient state{damaged, {}};
+    Lenient* const outer = lenient;
+    lenient = &state;
+    try {
+        JsonAccess::Read(Parse(text), document);
+    } catch (...) {
+        lenient = outer;
+        throw;
+    }
+    lenient = outer;
+}
+
+}  // namespace
+
 #define GORVEX_DOCUMENT_CODEC_IMPL(Type)                                                          \
     std::string DocumentCodec<Type>::Write(const Type& document) { return Dump(JsonAccess::Write(document)); } \
-    void DocumentCodec<Type>::Read(std::string_view text, Type& document) { JsonAccess::Read(Parse(text), document); }
+    void DocumentCodec<Type>::Read(std::string_view text, Type& document, std::vector<std::string>* damaged) { \
+        ReadDocument(text, document, damaged);                                                 \
+    }
 
 GORVEX_DOCUMENT_CODEC_IMPL(Model::Player)
 GORVEX_DOCUMENT_CODEC_IMPL(Model::CharacterStatus)

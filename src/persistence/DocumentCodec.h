@@ -3,6 +3,7 @@
 // JSON library stays out of the headers.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Exceptions.h"
 
@@ -32,7 +33,10 @@ public:
 
 // Write gives compact JSON with the record's keys in its field order. Read fills a freshly
 // created object: unknown keys are ignored, missing keys keep the object's values; a text
-// that is not such a document raises DocumentFormatError.
+// that is not such a document raises DocumentFormatError. Given `damaged`, a field (or a list
+// entry) that cannot be read keeps the object's value and is listed there as
+// "<field>: <reason>" instead of failing the whole document; NaN and Infinity tokens, which
+// JSON lacks, count as damaged numbers. A text that is no JSON object still fails.
 template <class T>
 struct DocumentCodec;
 
@@ -40,7 +44,7 @@ struct DocumentCodec;
     template <>                                          \
     struct DocumentCodec<Type> {                         \
         static std::string Write(const Type& document);  \
-        static void Read(std::string_view text, Type& document); \
+        static void Read(std::string_view text, Type& document, std::vector<std::string>* damaged = nullptr); \
     }
 
 GORVEX_DOCUMENT_CODEC(Model::Player);

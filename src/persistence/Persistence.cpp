@@ -11,6 +11,8 @@ namespace Tessaloom::Gorvex::Model {
 namespace {
 
 Engine::IPreferenceStore* store = nullptr;
+// Only the game thread saves.
+std::chrono::nanoseconds savingTime{0};
 
 }  // namespace
 
@@ -26,6 +28,12 @@ const std::vector<std::pair<std::type_index, std::string>>& Persistence::TypeToK
 
 void Persistence::SetStore(Engine::IPreferenceStore* value) { store = value; }
 
+std::chrono::nanoseconds Persistence::SavingTime() { return savingTime; }
+
+void Persistence::AddSavingTime(std::chrono::steady_clock::duration spent) {
+    savingTime += std::chrono::duration_cast<std::chrono::nanoseconds>(spent);
+}
+
 bool Persistence::HasStore() { return store != nullptr; }
 
 Engine::IPreferenceStore& Persistence::Store() {
@@ -39,6 +47,10 @@ std::string Persistence::KeyOf(const std::type_info& type, std::string_view key)
         if (entry == std::type_index(type)) return fixedKey;
     const std::string param = "<color=red>Type key" + Utils::FullTypeName(type) + " not have in TypeToKey</color>";
     throw Engine::ArgumentOutOfRangeException(param, param);
+}
+
+void Persistence::LogRepair(const std::string& key, const std::string& repair) {
+    Engine::Log::Warning("The stored document \"" + key + "\" is repaired: " + repair);
 }
 
 void Persistence::KeepUnreadable(const std::string& key, const std::string& text, const std::string& reason) {

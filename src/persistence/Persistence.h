@@ -1,5 +1,6 @@
 #pragma once
 // Typed documents in the preference store: one JSON document per key.
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/PreferenceStore.h"
+#include "model/DocumentRepair.h"
 #include "persistence/DocumentCodec.h"
 
 namespace Tessaloom::Gorvex::Model {
@@ -75,16 +77,32 @@ public:
 
     template <class T>
     static void SaveObj(const T& obj, std::string_view key = {}) {
+        const auto start = std::chrono::steady_clock::now();
         Store().Set(GetKey<T>(key), Serialization::DocumentCodec<T>::Write(obj));
+        AddSavingTime(std::chrono::steady_clock::now() - start);
     }
+
+    // Time spent writing documents (encoding and storing) since the process started: what
+    // saving costs a frame is the difference across it.
+    static std::chrono::nanoseconds SavingTime();
+
+    // One warning line per repaired field, naming the document.
+    static void LogRepair(const std::string& key, const std::string& repair);
 
 private:
     static std::string KeyOf(const std::type_info& type, std::string_view key);
+    static void AddSavingTime(std::chrono::steady_clock::duration spent);
 
     template <class T>
     static bool Read(const std::string& key, const std::string& text, T& document) {
         try {
-            Serialization::DocumentCodec<T>::Read(text, document);
+            // Damage the document survives is repaired field by field and logged.
+            std::vector<std::string> repairs;
+            Serialization::DocumentCodec<T>::Read(text, document, &repairs);
+            DocumentRepair::Repair(document, repairs);
+            for (const std::string& repair : repairs) LogRepair(key, repair);
+            // Stored repaired at once, so that the damage is met (and logged) only once.
+            if (!repairs.empty()) SaveObj(document, key);
             return true;
         } catch (const Serialization::DocumentFormatError& e) {
             KeepUnreadable(key, text, e.what());

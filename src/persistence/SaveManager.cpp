@@ -5,13 +5,68 @@
 #include "analytics/Analytics.h"
 #include "config/Formulas.h"
 #include "engine/Exceptions.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
+#include "model/DocumentRepair.h"
 #include "persistence/GameTime.h"
 #include "persistence/Persistence.h"
 
 namespace Tessaloom::Gorvex::Serialization {
 
 using Model::Persistence;
+
+namespace {
+
+void LogRepair(const char* key, const std::string& field, const std::string& value, const std::string& action) {
+    Engine::Log::Warning(std::string("The stored document \"") + key + "\" is repaired: \"" + field + "\" is " + value +
+                         "; " + action);
+}
+void LogRepair(const char* key, const std::string& field, double value, const std::string& action) {
+    LogRepair(key, field, Model::DocumentRepair::Show(value), action);
+}
+
+// A statistic that no play can give (no number, or below 0) is taken back to a new player's
+// value, the least any building gives. A zero is what a document without the field reads as,
+// and is kept.
+// The new player's values are computed only once a repair needs them: loading a sound document
+// must not depend on the formulas being set up.
+template <typename StartingStats>
+bool RepairStats(Model::PlayerStats& stats, StartingStats startingStats) {
+    bool repaired = false;
+    std::optional<Model::PlayerStats> cached;
+    const auto starting = [&]() -> const Model::PlayerStats& {
+        if (!cached) cached = startingStats();
+        return *cached;
+    };
+    const auto fix = [&repaired](const char* field, float value, auto fallback, auto set) {
+        if (std::isfinite(value) && value >= 0) return;
+        repaired = true;
+        const float replacement = fallback();
+        LogRepair(Persistence::PLAYER_DATA_KEY, std::string("playerStats.") + field, value,
+                  "set to a new player's " + Model::DocumentRepair::Show(replacement));
+        set(replacement);
+    };
+    fix("maxHp", stats.MaxHp(), [&] { return starting().MaxHp(); }, [&](float v) { stats.SetMaxHp(v); });
+    fix("damage", stats.Damage(), [&] { return starting().Damage(); }, [&](float v) { stats.SetDamage(v); });
+    fix("attackRechargeTime", stats.AttackRechargeTime(), [&] { return starting().AttackRechargeTime(); },
+        [&](float v) { stats.SetAttackRechargeTime(v); });
+    fix("movementSpeed", stats.MovementSpeed(), [&] { return starting().MovementSpeed(); },
+        [&](float v) { stats.SetMovementSpeed(v); });
+    fix("critChance", stats.CritChance(), [&] { return starting().CritChance(); },
+        [&](float v) { stats.SetCritChance(v); });
+    fix("splashChance", stats.SplashChance(), [&] { return starting().SplashChance(); },
+        [&](float v) { stats.SetSplashChance(v); });
+    if (stats.BackpackSize() < 0) {
+        const std::int32_t replacement = starting().BackpackSize();
+        LogRepair(Persistence::PLAYER_DATA_KEY, "playerStats.backpackSize", std::to_string(stats.BackpackSize()),
+                  "set to a new player's " + std::to_string(replacement));
+        stats.SetBackpackSize(replacement);
+        repaired = true;
+    }
+    return repaired;
+}
+
+}  // namespace
 
 SaveManager::SaveManager(Engine::Scene& scene, ISaveableCharacter* character, std::int32_t autosavePeriodMs)
     : character(character), self(std::make_shared<SaveManager*>(this)) {
@@ -49,13 +104,23 @@ Model::PlayerStats SaveManager::StartingStats() {
 }
 
 Model::Player& SaveManager::LoadPlayer() {
+    const bool wasStored = !Persistence::Store().Get(Persistence::PLAYER_DATA_KEY).value_or(std::string()).empty();
     std::optional<Model::Player> stored;
     if (Persistence::TryLoadObj(stored)) {
         player = std::make_unique<Model::Player>(std::move(*stored));
+        const bool repaired = RepairStats(player->PlayerStats(), [] { return StartingStats(); });
         player->CheckObsoleteHardMoney();
+        if (repaired) SavePlayer();
         return *player;
     }
     player = std::make_unique<Model::Player>(StartingStats());
+    // A player whose document was lost starts again, but without a new player's gems: the
+    // damage must not pay more than the lost balance may have held.
+    if (wasStored) {
+        Model::DocumentRepair::ForgoStartingBalance(*player);
+        Engine::Log::Warning(std::string("The stored document \"") + Persistence::PLAYER_DATA_KEY +
+                             "\" is replaced by a new player, without a new player's gems");
+    }
     SavePlayer();
     return *player;
 }
@@ -63,8 +128,28 @@ Model::Player& SaveManager::LoadPlayer() {
 Model::CharacterStatus SaveManager::LoadCharacterStatus() {
     if (!player) throw Engine::InvalidOperationException("The avatar's status is loaded before the player.");
     std::optional<Model::CharacterStatus> stored;
-    if (Persistence::TryLoadObj(stored)) return *stored;
-    return Model::CharacterStatus(0, 0, player->PlayerStats().MaxHp(), Model::BackpackDTO());
+    if (!Persistence::TryLoadObj(stored))
+        return Model::CharacterStatus(0, 0, player->PlayerStats().MaxHp(), Model::BackpackDTO());
+    const char* key = Persistence::CHARACTER_STATUS_DATA_KEY;
+    float hp = stored->Hp();
+    const float maxHp = player->PlayerStats().MaxHp();
+    if (hp > maxHp) {
+        LogRepair(key, "hp", hp, "set to the maximum " + Model::DocumentRepair::Show(maxHp));
+        hp = maxHp;
+    }
+    // More in the backpack than it holds: it keeps a full load, each resource in proportion.
+    Model::Loot loot = stored->Backpack().Loot();
+    std::int32_t weight = stored->Backpack().Weight();
+    const std::int32_t capacity = player->PlayerStats().BackpackSize();
+    if (weight > capacity) {
+        const double share = static_cast<double>(capacity) / static_cast<double>(weight);
+        LogRepair(key, "backpack.weight", std::to_string(weight),
+                  "over the capacity " + std::to_string(capacity) + "; the load is cut down to it");
+        loot = Model::Loot(std::floor(loot.Dollars * share), std::floor(loot.Meat * share),
+                           std::floor(loot.Coins * share), std::floor(loot.Gems * share));
+        weight = capacity;
+    }
+    return Model::CharacterStatus(stored->X(), stored->Z(), hp, Model::BackpackDTO(loot, weight));
 }
 
 void SaveManager::SaveGame() {

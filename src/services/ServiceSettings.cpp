@@ -75,13 +75,18 @@ bool StoreReceiptKey(const std::filesystem::path& path, const std::string& key) 
     }
     json["receiptKey"] = key;
     std::filesystem::create_directories(path.parent_path(), error);
+    // Written beside it and renamed over it: a game killed in the middle of the write leaves
+    // the old file or the new one, never a torn one that no later launch would replace.
+    std::filesystem::path written = path;
+    written += ".new";
     {
-        std::ofstream out(path, std::ios::trunc);
-        if (!(out << json.dump(2) << '\n')) return false;
+        std::ofstream out(written, std::ios::trunc);
+        if (!(out << json.dump(2) << '\n' << std::flush)) return false;
     }
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+    std::filesystem::permissions(written, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace, error);
-    return true;
+    std::filesystem::rename(written, path, error);
+    return !error;
 }
 
 }  // namespace

@@ -143,6 +143,49 @@ TEST(Sim, TheSameSeedGivesTheSameSavesAndTheSameReport) {
     EXPECT_EQ(reports[0], reports[1]);
 }
 
+// The rewarded offers the autopilot took in a run, in order: "<game second> <offer> <paid by>".
+std::vector<std::string> OffersTaken(const std::string& dataDir) {
+    std::vector<std::string> taken;
+    std::istringstream in(Read(dataDir + "/analytics.jsonl"));
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto event = nlohmann::json::parse(line, nullptr, false);
+        if (event.is_discarded() || event.value("name", "") != "video_reward_get") continue;
+        const auto& params = event.at("params");
+        taken.push_back(params.value("playtime", "") + " " + params.value("reward_name", "") + " " +
+                        params.value("reward_getting_type", ""));
+    }
+    return taken;
+}
+
+TEST(Sim, TheAutopilotTakesTheOffersWorthAVideoByVideoAndTheSameSeedTakesTheSameOnes) {
+    TestSupport::TempDir dir;
+    std::vector<std::string> runs[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string data = dir.File("data" + std::to_string(i));
+        const auto result =
+            TestSupport::RunGorvex({"sim", "--minutes", "10", "--seed", "1", "--data-dir", data, "--log-level", "error"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        runs[i] = OffersTaken(data);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    std::set<std::string> kinds;
+    for (const std::string& offer : runs[0]) {
+        std::istringstream words(offer);
+        std::string second, name, paidBy;
+        words >> second >> name >> paidBy;
+        kinds.insert(name);
+        // Gems buy nothing this player wants: every offer is watched.
+        EXPECT_EQ(paidBy, "adv") << offer;
+    }
+    // Ten minutes in, it has multiplied an upload and boosted its damage before mining and
+    // its speed before a long walk.
+    for (const char* kind : {"multiply_loot", "damage_booster", "speed_booster"})
+        EXPECT_TRUE(kinds.count(kind)) << kind << " never taken";
+    // The free gems fill a backpack with a trip's worth of nothing it spends.
+    EXPECT_FALSE(kinds.count("fill_backpack_gems"));
+}
+
 std::string Chromium() {
     for (const char* name : {"chromium", "chromium-browser", "google-chrome"}) {
         const std::string probe = std::string("command -v ") + name + " >/dev/null 2>&1";
@@ -209,7 +252,9 @@ TEST_P(SimInvariant, APreparedSaveThatBreaksItExitsWithOneNamingIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Saves, SimInvariant,
-    testing::Values(BrokenSave{"PlayerData", "/resources/Dollars", -25.0, "resource dollars"},
-                    BrokenSave{"CharacterStatus", "/backpack/weight", 500, "backpack over capacity"}));
+    // Values out of range are repaired as the documents load; a document that is no record at
+    // all cannot be, and the error it logs breaks the run.
+    testing::Values(BrokenSave{"PlayerData", "", nlohmann::json::array({1, 2}), "\"PlayerData\" cannot be read"},
+                    BrokenSave{"CharacterStatus", "", "not a status", "\"CharacterStatus\" cannot be read"}));
 
 }  // namespace

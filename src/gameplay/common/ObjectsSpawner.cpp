@@ -150,7 +150,10 @@ void ObjectsSpawner::PutInSavedPositions(const SpawnInfo& spawnInfo,
                                          Engine::Random& random) {
     const std::vector<SpawnerCell> cells = SetupCells(spawnInfo);
     const float v = GetPositionVariations(spawnInfo.CellSize);
-    for (const auto& [id, object] : blocks) {
+    for (const auto& entry : blocks) {
+        // Named copies rather than a structured binding: clang 14 cannot capture bindings.
+        const std::string& id = entry.first;
+        Engine::SceneObject* object = entry.second;
         auto cell = std::find_if(cells.begin(), cells.end(), [&](const SpawnerCell& c) { return c.Id() == id; });
         if (cell == cells.end()) {
             object->transform().SetPosition(RandomizePosition({0, 0, 0}, v, random));

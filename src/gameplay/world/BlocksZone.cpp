@@ -103,7 +103,9 @@ Block& BlocksZone::CreateBlock(const Configuration::TemplateName& prefab, const 
     return *block;
 }
 
-void BlocksZone::SetupSavedZone(const SpawnerZoneSaveData& data) {
+void BlocksZone::SetupSavedZone(const SpawnerZoneSaveData& saved) {
+    SpawnerZoneSaveData data = saved;
+    RepairSavedCells(data, SpawnInfo(0, config->GenerationCellSize(), Center(), Width(), Height()));
     std::vector<std::pair<std::string, Engine::SceneObject*>> toPlace;
     for (const SpawnerZoneSavedObjectData& entry : data.objects) {
         auto kind = std::find_if(settings.spawnObjects.begin(), settings.spawnObjects.end(),
@@ -116,7 +118,7 @@ void BlocksZone::SetupSavedZone(const SpawnerZoneSaveData& data) {
                                    Engine::IdentityRotation());
         block.SetId(entry.cellID);
         if (entry.cellID.empty()) {
-            destroyedObjects.push_back({entry.timer, &block});
+            destroyedObjects.push_back({entry.timer, &block, block.RespawnDelay()});
             continue;
         }
         toPlace.emplace_back(entry.cellID, &block.sceneObject());
@@ -164,7 +166,7 @@ void BlocksZone::Subscribe(Block& block) {
 void BlocksZone::OnBlockOnDestroyed(Block& block) {
     block.SetActive(false);
     blocks.erase(std::remove(blocks.begin(), blocks.end(), &block), blocks.end());
-    destroyedObjects.push_back({Now() + block.RespawnDelay(), &block});
+    destroyedObjects.push_back({Now() + block.RespawnDelay(), &block, block.RespawnDelay()});
     SaveZone();
 }
 

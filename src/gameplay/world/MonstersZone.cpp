@@ -50,13 +50,15 @@ Enemy& MonstersZone::CreateEnemy() {
     return *enemy;
 }
 
-void MonstersZone::SetupSavedZone(const SpawnerZoneSaveData& data) {
+void MonstersZone::SetupSavedZone(const SpawnerZoneSaveData& saved) {
+    SpawnerZoneSaveData data = saved;
+    RepairSavedCells(data, SpawnInfo(0, config->GenerationCellSize(), Center(), radius));
     std::vector<std::pair<std::string, Engine::SceneObject*>> toPlace;
     for (const SpawnerZoneSavedObjectData& entry : data.objects) {
         Enemy& enemy = CreateEnemy();
         enemy.SetId(entry.cellID);
         if (entry.cellID.empty()) {
-            destroyedObjects.push_back({entry.timer, &enemy});
+            destroyedObjects.push_back({entry.timer, &enemy, settings.respawnDelay});
             continue;
         }
         enemies.push_back(&enemy);
@@ -77,7 +79,7 @@ void MonstersZone::SetupZoneWithRandom() {
 void MonstersZone::OnEnemyDestroyed(Enemy& enemy) {
     // The monster switches itself off after its corpse time.
     enemies.erase(std::remove(enemies.begin(), enemies.end(), &enemy), enemies.end());
-    destroyedObjects.push_back({Now() + settings.respawnDelay, &enemy});
+    destroyedObjects.push_back({Now() + settings.respawnDelay, &enemy, settings.respawnDelay});
     SaveZone();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/RigidBody.h"
 #include "engine/Scene.h"
 #include "gameplay/world/SpawnerZoneSaveData.h"
+#include "model/DocumentRepair.h"
 #include "persistence/GameTime.h"
 #include "persistence/Persistence.h"
 
@@ -21,9 +22,11 @@ void SpawnZone::AddObjectToActiveObjects(Common::DamageableMapObject&, bool) {}
 Engine::Routine SpawnZone::RespawnRoutine() {
     while (true) {
         while (playerIsInside) {
+            KeepWaitsWithinDelays();
             UpdateUi();
             co_await Engine::WaitForNextFrame();
         }
+        KeepWaitsWithinDelays();
         for (auto i = static_cast<std::ptrdiff_t>(destroyedObjects.size()) - 1; i >= 0; --i) {
             if (playerIsInside || destroyedObjects.empty()) break;
             // Entries may have gone during the wait; start from the end again then.
@@ -42,13 +45,30 @@ Engine::Routine SpawnZone::RespawnRoutine() {
             AddObjectToActiveObjects(obj, true);
             UpdateUi();
             co_await Engine::WaitForSeconds(kRespawnInterval);
+            KeepWaitsWithinDelays();
         }
         UpdateUi();
         co_await Engine::WaitForNextFrame();
     }
 }
 
+void SpawnZone::RepairSavedCells(SpawnerZoneSaveData& data, const SpawnInfo& grid) const {
+    std::vector<std::string> cellIds;
+    for (const SpawnerCell& cell : ObjectsSpawner::SetupCells(grid)) cellIds.push_back(cell.Id());
+    Model::DocumentRepair::Repairs repairs;
+    Model::DocumentRepair::RepairZoneCells(data, cellIds, repairs);
+    for (const std::string& repair : repairs) Model::Persistence::LogRepair(id, repair);
+    if (!repairs.empty()) Model::Persistence::SaveObj(data, id);
+}
+
+void SpawnZone::KeepWaitsWithinDelays() {
+    const float now = Now();
+    for (DestroyedObject& waiting : destroyedObjects)
+        if (waiting.delay > 0 && waiting.time > now + waiting.delay + kClockSlack) waiting.time = now + waiting.delay;
+}
+
 void SpawnZone::RestoreWaitingObjects() {
+    KeepWaitsWithinDelays();
     if (!playerIsInside) {
         const float now = Now();
         for (auto i = static_cast<std::ptrdiff_t>(destroyedObjects.size()) - 1; i >= 0; --i) {

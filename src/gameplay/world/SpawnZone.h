@@ -24,16 +24,23 @@ class Collider;
 
 namespace Tessaloom::Gorvex::Gameplay::Spawners {
 
+struct SpawnerZoneSaveData;
+
 class SpawnZone : public Engine::Component {
 public:
     // An object out of play and the game real time at which it may come back.
     struct DestroyedObject {
         float time = 0;
         Engine::Ref<Common::DamageableMapObject> object;
+        // Its respawn delay; a wait longer than this by more than kClockSlack (the device
+        // clock was set back) is cut to it. 0: never cut.
+        float delay = 0;
     };
 
     // Seconds between two respawns.
     static constexpr float kRespawnInterval = 0.5f;
+    // How far past its delay a wait may lie before it is taken for a clock set back.
+    static constexpr float kClockSlack = 3600;
 
     explicit SpawnZone(std::string id) : id(std::move(id)) {}
 
@@ -67,6 +74,10 @@ protected:
     // After a saved document is restored: the waiting objects whose time has passed come
     // back at once without animation (unless the avatar is inside); the others stay off.
     void RestoreWaitingObjects();
+    // Cuts every wait that lies more than kClockSlack past its object's delay to that delay.
+    void KeepWaitsWithinDelays();
+    // Fits a stored zone to its grid (see DocumentRepair::RepairZoneCells), logging each repair.
+    void RepairSavedCells(SpawnerZoneSaveData& data, const SpawnInfo& grid) const;
 
     std::string id;
     bool playerIsInside = false;

@@ -1,6 +1,7 @@
 #include "services/store/StoreTypes.h"
 
 #include <cstdlib>
+#include <limits>
 
 namespace Services {
 
@@ -76,7 +77,12 @@ double StoreDecimal::ToDouble() const { return std::strtod(ToString().c_str(), n
 std::int64_t StoreDecimal::TruncatedHundredths() const {
     std::int64_t value = units;
     int s = scale;
-    for (; s < 2; ++s) value *= 10;
+    for (; s < 2; ++s) {
+        // Saturates rather than overflows: no price comes near, but the text is the store's.
+        if (value > std::numeric_limits<std::int64_t>::max() / 10) return std::numeric_limits<std::int64_t>::max();
+        if (value < std::numeric_limits<std::int64_t>::min() / 10) return std::numeric_limits<std::int64_t>::min();
+        value *= 10;
+    }
     for (; s > 2; --s) value /= 10;  // integer division truncates toward zero
     return value;
 }
