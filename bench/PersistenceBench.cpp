@@ -1,17 +1,24 @@
-// Saving and loading the player document on the SQLite store on the local disk.
+// Saving and loading the game's documents on the SQLite store on the local disk, per call:
+// the player, a spawn zone's document and the autosave (the avatar's status and the clock).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
+#include "ChildProcess.h"
 #include "config/Formulas.h"
+#include "config/GameConfig.h"
+#include "content/GameConfigLoader.h"
 #include "engine/Log.h"
 #include "engine/PreferenceStore.h"
 #include "engine/Scene.h"
+#include "gameplay/world/SpawnerZoneSaveData.h"
 #include "model/Player.h"
+#include "model/Records.h"
 #include "persistence/DocumentCodec.h"
 #include "persistence/GameTime.h"
 #include "persistence/Persistence.h"
@@ -21,12 +28,30 @@ namespace {
 
 using namespace Tessaloom::Gorvex;
 
+// An avatar as the autosave sees it: somewhere on the map with a part-filled backpack.
+class Character final : public Serialization::ISaveableCharacter {
+public:
+    Engine::Event<>& OnStatusUpdated() override { return updated; }
+    Model::CharacterStatus GetSaveData() const override {
+        return Model::CharacterStatus(x, -7.25f, 318.5f, Model::BackpackDTO(Model::Loot(340.5, 27, 12, 1), 31));
+    }
+    float x = 12.5f;
+
+private:
+    Engine::Event<> updated;
+};
+
 // A scratch data directory with a store, the game clock and a save manager whose player has
-// every field set and three uploads.
+// every field set and three uploads, and whose avatar is `character` when given.
 class Fixture {
 public:
-    Fixture() {
+    explicit Fixture(Serialization::ISaveableCharacter* character = nullptr) {
         Engine::Log::SetMinLevel(Engine::Log::Level::Warning);
+        // The player is checked against the formulas' starting statistics as it loads.
+        const Content::GameConfigLoadResult loaded = Content::LoadGameConfig(BenchSupport::ContentDir());
+        if (!loaded.Ok()) throw std::runtime_error("the bundled data does not load");
+        const Configuration::GameConfig& config = *loaded.assets->gameConfig;
+        Configuration::Formulas::Setup(config.FormulasConfig(), config.SpecsConfig());
         std::string pattern = (std::filesystem::temp_directory_path() / "gorvex-bench-XXXXXX").string();
         dir = mkdtemp(pattern.data());
         store = std::make_unique<Engine::SqlitePreferenceStore>(dir);
@@ -47,7 +72,7 @@ public:
             R"({"Dollars":220.25,"Meat":0.0,"Coins":18.0,"Gems":0.0},{"Dollars":90.0,"Meat":45.5,"Coins":0.0,"Gems":2.0}],)"
             R"("minedHardMoney":25,"minedBlocksAmount":19})";
         store->Set("PlayerData", document);
-        manager = std::make_unique<Serialization::SaveManager>(scene, nullptr, 5000);
+        manager = std::make_unique<Serialization::SaveManager>(scene, character, 5000);
         manager->LoadPlayer();
     }
     ~Fixture() {
@@ -84,5 +109,36 @@ void BM_LoadPlayer(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(&fixture.manager->LoadPlayer());
 }
 BENCHMARK(BM_LoadPlayer)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A spawn zone's document as mining changes it: the default level's largest zone (24 cells)
+// and one a hundred times as large.
+void BM_SaveZoneDocument(benchmark::State& state) {
+    Fixture fixture;
+    Gameplay::Spawners::SpawnerZoneSaveData zone;
+    const auto cells = static_cast<int>(state.range(0));
+    for (int i = 0; i < cells; ++i) {
+        // Every third cell mined and waiting to respawn, the rest standing.
+        if (i % 3 == 0) zone.objects.push_back({"copper_ore", "", 1234.5f + static_cast<float>(i)});
+        else zone.objects.push_back({"stone_ore", std::to_string(i % 6) + "_" + std::to_string(i / 6), 0});
+    }
+    float timer = 1000;
+    for (auto _ : state) {
+        zone.objects.front().timer = timer += 0.25f;
+        Model::Persistence::SaveObj(zone, "BlocksZone_Quarry");
+    }
+}
+BENCHMARK(BM_SaveZoneDocument)->Arg(24)->Arg(2400)->Unit(benchmark::kMicrosecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// One autosave: the avatar's status and the game clock.
+void BM_Autosave(benchmark::State& state) {
+    Character character;
+    Fixture fixture(&character);
+    for (auto _ : state) {
+        character.x += 0.125f;
+        fixture.manager->SaveGame();
+    }
+}
+BENCHMARK(BM_Autosave)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

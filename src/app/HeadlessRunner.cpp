@@ -5,6 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Environment.h"
+#include "app/StartupTiming.h"
 #include "app/WindowRunner.h"
 #include "content/GameConfigLoader.h"
 #include "controller/Game.h"
@@ -19,7 +20,10 @@ int RunHeadless(const Options& options, Engine::Scene& scene) {
     const double step = options.dt > 0 ? options.dt : kDefaultFixedStep;
     scene.GetTime().SetFixedStep(step);
     const std::int64_t caughtBefore = Engine::GuardedExceptionCount();
-    for (std::int64_t frame = 0; frame < options.frames && !scene.QuitRequested(); ++frame) scene.Frame(step);
+    for (std::int64_t frame = 0; frame < options.frames && !scene.QuitRequested(); ++frame) {
+        scene.Frame(step);
+        MarkFrameDone();
+    }
     scene.ApplicationPause(true);
     const std::int64_t caught = Engine::GuardedExceptionCount() - caughtBefore;
     if (caught > 0) {

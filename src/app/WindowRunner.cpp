@@ -11,6 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DebugPanel.h"
+#include "app/StartupTiming.h"
 #include "app/WindowScript.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
@@ -649,6 +650,7 @@ int RunWindow(const Options& options, Engine::Scene& scene) {
                                     SceneScale(scene)});
             if (player && !player->AfterRender(renderer)) shotsWritten = false;
             SDL_GL_SwapWindow(gl.window);
+            MarkFrameDone();
         }
         if (options.frames > 0 && frame + 1 >= options.frames) break;
         if (!player) pacer.Wait(target > 0 ? target : RefreshRate(gl.window));

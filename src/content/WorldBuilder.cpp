@@ -1,6 +1,7 @@
 #include "content/WorldBuilder.h"
 
 #include <algorithm>
+#include <future>
 
 #include "config/GameConfig.h"
 #include "content/GameConfigLoader.h"
@@ -25,9 +26,23 @@ using Gameplay::Common::SoundManager;
 using Gameplay::Spawners::BlocksZone;
 using Gameplay::Spawners::MonstersZone;
 
-std::vector<Engine::AudioClipPtr> Variations(const char* preset, int count) {
+// The stock clips are rendered at start-up, side by side: together they would cost it the
+// sum of their times (tens of milliseconds), this way about the longest one's.
+using PendingClip = std::future<Engine::AudioClipPtr>;
+
+PendingClip Render(const char* preset, int variation = 0) {
+    return std::async(std::launch::async, [preset, variation] { return Engine::ClipSynth::Preset(preset, variation); });
+}
+
+std::vector<PendingClip> RenderVariations(const char* preset, int count) {
+    std::vector<PendingClip> clips;
+    for (int i = 0; i < count; ++i) clips.push_back(Render(preset, i));
+    return clips;
+}
+
+std::vector<Engine::AudioClipPtr> Take(std::vector<PendingClip>& pending) {
     std::vector<Engine::AudioClipPtr> clips;
-    for (int i = 0; i < count; ++i) clips.push_back(Engine::ClipSynth::Preset(preset, i));
+    for (PendingClip& clip : pending) clips.push_back(clip.get());
     return clips;
 }
 
@@ -61,29 +76,38 @@ void BuildGround(Engine::Scene& scene, const Level& level) {
 }  // namespace
 
 SoundManager& BuildSoundManager(Engine::Scene& scene) {
-    using Engine::ClipSynth::Preset;
+    // The longest first, so that it starts soonest.
+    PendingClip music = Render("music_loop");
+    std::vector<PendingClip> walking = RenderVariations("footstep", 4), oreHits = RenderVariations("pick_hit", 3),
+                             pouchHits = RenderVariations("pouch_hit", 3), chestHits = RenderVariations("chest_hit", 3),
+                             hurts = RenderVariations("player_hurt", 3);
+    PendingClip blockBreak = Render("block_break"), monsterHit = Render("monster_hit"),
+                resources = Render("resources_collect"), death = Render("death"), click = Render("button_click"),
+                gateOpen = Render("gate_open"), bonus = Render("bonus_appear"), whoosh = Render("whoosh"),
+                dailyReward = Render("daily_reward"), powerUp = Render("power_up"), revive = Render("revive"),
+                levelUp = Render("level_up"), upgrade = Render("upgrade");
     SoundManager::Clips c;
     c.prefabSoundSource.volume = 0.8f;
     c.musicVolume = 0.25f;
-    c.walkingClips = Variations("footstep", 4);
-    c.hitOreBlocksClip = Variations("pick_hit", 3);
-    c.hitPouchBlocksClip = Variations("pouch_hit", 3);
-    c.chestHitClips = Variations("chest_hit", 3);
-    c.playerGettingDamageClips = Variations("player_hurt", 3);
-    c.blockDestructionClip = Preset("block_break");
-    c.hitMonsterClip = Preset("monster_hit");
-    c.gettingResourcesClip = Preset("resources_collect");
-    c.minerDeathClip = Preset("death");
-    c.buttonClickClip = Preset("button_click");
-    c.gatesOpenClip = Preset("gate_open");
-    c.bonusAppearanceClip = Preset("bonus_appear");
-    c.cameraToBuildingMoveClip = Preset("whoosh");
-    c.openDailyRewardClip = Preset("daily_reward");
-    c.speedAndDamageEffectsClip = Preset("power_up");
-    c.revivingEffectClip = Preset("revive");
-    c.backgroundMusicClip = Preset("music_loop");
-    c.updatingBuildingClip = Preset("level_up");
-    c.updatingSpecClip = Preset("upgrade");
+    c.walkingClips = Take(walking);
+    c.hitOreBlocksClip = Take(oreHits);
+    c.hitPouchBlocksClip = Take(pouchHits);
+    c.chestHitClips = Take(chestHits);
+    c.playerGettingDamageClips = Take(hurts);
+    c.blockDestructionClip = blockBreak.get();
+    c.hitMonsterClip = monsterHit.get();
+    c.gettingResourcesClip = resources.get();
+    c.minerDeathClip = death.get();
+    c.buttonClickClip = click.get();
+    c.gatesOpenClip = gateOpen.get();
+    c.bonusAppearanceClip = bonus.get();
+    c.cameraToBuildingMoveClip = whoosh.get();
+    c.openDailyRewardClip = dailyReward.get();
+    c.speedAndDamageEffectsClip = powerUp.get();
+    c.revivingEffectClip = revive.get();
+    c.backgroundMusicClip = music.get();
+    c.updatingBuildingClip = levelUp.get();
+    c.updatingSpecClip = upgrade.get();
     return scene.CreateObject("SoundManager").AddComponent<SoundManager>(std::move(c));
 }
 

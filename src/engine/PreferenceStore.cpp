@@ -155,8 +155,11 @@ struct SqlitePreferenceStore::Impl {
             if (stop) break;
             requested = false;
             lock.unlock();
-            // Passive: never waits for the game's writes and never makes them wait.
-            if (sqlite3_wal_checkpoint_v2(own, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK)
+            // Passive: never waits for the game's writes and never makes them wait. A log size
+            // of -1 means that nothing ran (the connection did not see the log).
+            int logFrames = -1;
+            if (sqlite3_wal_checkpoint_v2(own, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, nullptr) == SQLITE_OK &&
+                logFrames >= 0)
                 ++completed;
             lock.lock();
         }
@@ -191,6 +194,14 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& directory) : imp
         path);
 
     sqlite3* own = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, "the save file");
+    // A connection finds the log only once it has read the database: before that its
+    // checkpoints do nothing at all, and the log would grow for as long as the game runs.
+    try {
+        Exec(own, "PRAGMA journal_mode=WAL", path);
+    } catch (...) {
+        sqlite3_close(own);
+        throw;
+    }
     impl->checkpointer = std::thread([this, own] { impl->RunCheckpointer(own); });
 }
 

@@ -96,6 +96,29 @@ TEST(SqlitePreferenceStore, PauseRequestsACheckpoint) {
     EXPECT_EQ(store.Get("k"), std::string(10000, 'v'));
 }
 
+// The checkpoint folds the log into the database file itself: a copy of that file alone,
+// without its log, holds what was written. Without it the log grows for the whole session.
+TEST(SqlitePreferenceStore, ACheckpointMovesTheWritesIntoTheDatabaseFile) {
+    TestSupport::TempDir dir, copy;
+    SqlitePreferenceStore store(dir.Path());
+    for (int i = 0; i < 50; ++i) store.Set("k" + std::to_string(i % 5), std::string(3000, static_cast<char>('a' + i % 26)));
+    const int before = store.CompletedCheckpoints();
+    store.RequestCheckpoint();
+    // The bound only keeps a broken build from hanging.
+    for (int i = 0; i < 2000 && store.CompletedCheckpoints() == before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(store.CompletedCheckpoints(), before);
+    const std::string file = copy.File(SqlitePreferenceStore::kFileName);
+    fs::copy_file(store.FilePath(), file);
+    const Engine::PreferenceEntries entries = SqlitePreferenceStore::ReadEntries(file);
+    ASSERT_EQ(entries.size(), 5u);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(entries[static_cast<std::size_t>(k)].first, "k" + std::to_string(k));
+        // The last of the fifty writes to each key.
+        EXPECT_EQ(entries[static_cast<std::size_t>(k)].second, std::string(3000, static_cast<char>('a' + (45 + k) % 26)));
+    }
+}
+
 TEST(MemoryPreferenceStore, BehavesLikeTheFileStore) {
     Engine::MemoryPreferenceStore store;
     store.Set("b", "2");
