@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "analytics/AbTest.h"
 #include "config/Formulas.h"
 #include "config/GameConfig.h"
 #include "controller/Meta.h"
@@ -28,14 +29,21 @@
 #include "gameplay/world/BlocksZone.h"
 #include "gameplay/world/Enemy.h"
 #include "gameplay/world/MonstersZone.h"
+#include "meta/ads/MultiplyLootRewardedAd.h"
+#include "meta/ads/RewardedAd.h"
+#include "meta/ads/RewardedAdsController.h"
 #include "model/Player.h"
 #include "persistence/GameTime.h"
+#include "services/ads/RewardedVideoService.h"
 #include "ui/common/BasePopup.h"
 #include "ui/common/ScreenController.h"
 #include "ui/components/SpecView.h"
+#include "ui/components/ads/RewardedAdButtons.h"
+#include "ui/components/ads/RewardedAdsView.h"
 #include "ui/popups/BuildingPopups.h"
 #include "ui/popups/DeathPopup.h"
 #include "ui/popups/GiftRewardedPopup.h"
+#include "ui/popups/RewardedPopup.h"
 #include "ui/screens/GameScreen.h"
 
 namespace Tessaloom::Gorvex::Autopilot {
@@ -64,6 +72,16 @@ constexpr float kMineWorthShare = 0.5f;
 constexpr double kSavingMinutes = 4;
 // While saving, steps this small next to the saving's goal are still bought: the rhythm goes on.
 constexpr double kSmallShare = 0.1;
+// Offers: how often the buttons are looked at, what a video takes besides its own length
+// (opening, closing), the share of the backpack still free for a booster to pay off, the walk
+// that makes a speed booster worth it, and how long a wanted offer's popup is waited for.
+constexpr double kOfferLookSeconds = 1;
+constexpr double kVideoOverheadSeconds = 2.5;
+constexpr float kBoosterRoomShare = 0.6f;
+constexpr float kLongWalk = 15;
+constexpr double kOfferWaitSeconds = 3;
+// What a unit of weight is taken to bring before the first trip home shows it.
+constexpr double kFirstWorthPerWeight = 5;
 
 float GroundDistance(const Vector3& a, const Vector3& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -91,6 +109,7 @@ const char* ToString(Activity activity) {
         case Activity::Walking: return "walking";
         case Activity::AtBase: return "base";
         case Activity::Waiting: return "waiting";
+        case Activity::Watching: return "videos";
     }
     return "waiting";
 }
@@ -132,6 +151,20 @@ void Autopilot::BeforeFrame() {
         return;
     }
     if (!compass) compass = scene.FindComponent<Gameplay::ViewControllers::CompassView>();
+    if (!videos) videos = scene.FindComponent<Services::RewardedVideoService>();
+    // The load on its way home, and once it is unloaded what a unit of its weight was worth.
+    {
+        const auto& pack = meta.Character()->Backpack();
+        if (pack.Weight() > 0) {
+            carried = pack.Loot();
+            carriedWeight = static_cast<float>(pack.Weight());
+        } else if (carriedWeight > 0 && meta.Character()->Hp() > 0 &&
+                   GroundDistance(meta.Character()->transform().Position(), Home()) < 4.0f) {
+            worthPerWeight = Worth(carried) / carriedWeight;
+            carriedWeight = 0;
+            carried = {};
+        }
+    }
     // What was earned over the last minutes: the yardstick of what is worth saving for.
     if (earned.empty() || Now() - earned.back().first >= 10) {
         earned.emplace_back(Now(), Worth(Player().TotalResources()));
@@ -149,6 +182,7 @@ void Autopilot::BeforeFrame() {
         goal = Goal::None;
         return;
     }
+    if (HandleBanner() || HandleOfferButtons()) return;
     // The daily gift, once it is due: through the shop, where it is handed out.
     if (Now() >= nextGiftCheck && goal != Goal::Home && GiftIsDue()) {
         nextGiftCheck = Now() + 60;
@@ -188,6 +222,7 @@ void Autopilot::BeforeFrame() {
 // --- the interface -------------------------------------------------------------------
 
 bool Autopilot::HandleInterface() {
+    if (HandleVideo()) return true;
     auto* screens = UI::Common::ScreenController::Instance();
     if (!screens) return false;
     UI::Common::BasePopup* top = nullptr;
@@ -233,9 +268,25 @@ bool Autopilot::HandlePopup(UI::Common::BasePopup& popup) {
 
     if (dynamic_cast<UI::Popups::DeathPopup*>(&popup)) {
         intent = "reviving";
-        // The free way back once it shows; the watched one is not worth a video.
+        // Where it fell when walking back would cost more than a video; a video that does not
+        // come (none loaded) leaves the free way back at the base, once it shows.
+        if (uiActionsOnSame <= 2 && ReviveHereWorthIt() && TapButton(&root, "Panel/ReviveAdButton")) {
+            offerWanted = "revive";
+            offerWantedAt = Now();
+            return true;
+        }
         return TapButton(&root, "Panel/ReviveOnBaseRoot/ReviveOnBaseButton") ||
                TapButton(&root, "Panel/ReviveOnBaseButton");
+    }
+    if (dynamic_cast<UI::Popups::RewardedPopup*>(&popup)) {
+        // Opened on purpose: watch. A second try that brings no video, or a popup nobody
+        // asked for, is closed.
+        if (!offerWanted.empty() && uiActionsOnSame <= 2 && Now() - offerWantedAt < kOfferWaitSeconds + 2) {
+            intent = "taking the " + offerWanted + " offer";
+            return TapButton(&root, "Panel/AdButton");
+        }
+        offerWanted.clear();
+        return closeIt();
     }
     if (dynamic_cast<UI::Popups::BaseBuildingPopup*>(&popup)) return HandleBuildingPopup(root) || closeIt();
     if (dynamic_cast<UI::Popups::BuildingPurchaseDialogPopup*>(&popup)) {
@@ -313,6 +364,25 @@ bool Autopilot::GiftIsDue() const {
     return indicator && indicator->sceneObject().ActiveInHierarchy();
 }
 
+// The video covers the screen: it is watched to its end and then closed, which brings the
+// reward.
+bool Autopilot::HandleVideo() {
+    if (!videos || !videos->IsVideoShown()) return false;
+    if (stickDown) {
+        LiftStick();
+        return true;
+    }
+    intent = "watching a video";
+    if (videos->RemainingSeconds() > 0 || tapPending) return true;
+    if (TapButton(&videos->sceneObject(), "RewardedVideo/Screen/Close")) {
+        Took(offerWanted.empty() ? "video" : offerWanted);
+        offerWanted.clear();
+    }
+    return true;
+}
+
+void Autopilot::Took(const std::string& offer) { ++offersTaken[offer]; }
+
 bool Autopilot::TapButton(Engine::SceneObject* root, std::string_view path, bool needInteractable) {
     Engine::UI::Button* button = ButtonAt(root, path);
     if (!button || (needInteractable && !button->IsInteractable())) return false;
@@ -350,13 +420,15 @@ bool Autopilot::Reachable(const Vector3& point) const {
     return true;
 }
 
-bool Autopilot::CanBeat(const Enemy& enemy) const {
+bool Autopilot::CanBeat(const Enemy& enemy) const { return CanBeat(enemy, meta.Character()->Hp()); }
+
+bool Autopilot::CanBeat(const Enemy& enemy, float hp) const {
     const auto& stats = Player().PlayerStats();
     const auto& info = enemy.EnemyInfo();
     const float hits = std::ceil(std::max(enemy.Hp(), 1.0f) / std::max(stats.Damage(), 0.1f));
     const float fightSeconds = hits * std::max(stats.AttackRechargeTime(), 0.1f);
     const float taken = fightSeconds / std::max(info.AttackRechargeTime() + info.AttackTime(), 0.2f) * info.Damage();
-    return taken < meta.Character()->Hp() * 0.6f;
+    return taken < hp * 0.6f;
 }
 
 Enemy* Autopilot::NearestThreat(float within) const {
@@ -812,7 +884,9 @@ void Autopilot::LiftStick() {
 void Autopilot::UpdateActivity(bool uiBusy) {
     auto& avatar = *meta.Character();
     const float homeDistance = GroundDistance(avatar.transform().Position(), Home());
-    if (avatar.Hp() <= 0) {
+    if (videos && videos->IsVideoShown()) {
+        activity = Activity::Watching;
+    } else if (avatar.Hp() <= 0) {
         activity = Activity::Waiting;
     } else if (uiBusy || homeDistance < 3.0f) {
         activity = Activity::AtBase;
@@ -825,6 +899,113 @@ void Autopilot::UpdateActivity(bool uiBusy) {
     } else {
         activity = goal == Goal::Enemy ? Activity::Fighting : goal == Goal::Block ? Activity::Mining : Activity::Waiting;
     }
+}
+
+// --- rewarded offers --------------------------------------------------------------------
+
+double Autopilot::IncomePerSecond() const {
+    if (earned.size() < 2) return 0;
+    const double seconds = earned.back().first - earned.front().first;
+    return seconds > 0 ? std::max(0.0, (earned.back().second - earned.front().second) / seconds) : 0;
+}
+
+double Autopilot::VideoCost() const {
+    const double length = videos ? videos->Settings().adsVideoSeconds : 5.0;
+    return IncomePerSecond() * (length + kVideoOverheadSeconds);
+}
+
+double Autopilot::RoomWorth() const {
+    const double perWeight = worthPerWeight > 0 ? worthPerWeight : kFirstWorthPerWeight;
+    return static_cast<double>(meta.Character()->Backpack().RemainingWeight()) * perWeight;
+}
+
+// The banner after an upload: the load once more for a video, when that beats the income of
+// the video's time. The one video it offers is asked for once.
+bool Autopilot::HandleBanner() {
+    auto* banner = scene.FindComponent<UI::Components::RewardedAdBannerView>();
+    auto* offers = meta.RewardedAdsController();
+    if (!banner || !banner->sceneObject().ActiveInHierarchy() || !offers || !offers->MultiplyLootRewardedAd()) return false;
+    if (Now() - offerWantedAt < kOfferWaitSeconds) return false;
+    const double multiplier =
+        meta.AbTest() ? static_cast<double>(meta.AbTest()->GetBannerRewardMultiplier(2)) : 2.0;
+    const double gain = Worth(offers->MultiplyLootRewardedAd()->Reward()) * (multiplier - 1);
+    if (gain <= VideoCost()) return false;
+    if (stickDown) {
+        LiftStick();
+        return true;
+    }
+    if (!TapButton(&banner->sceneObject(), "WatchButton")) return false;
+    offerWanted = "multiply_loot";
+    offerWantedAt = Now();
+    intent = "multiplying the upload";
+    return true;
+}
+
+// The offer buttons on the screen: the first one worth its video is pressed.
+bool Autopilot::HandleOfferButtons() {
+    if (Now() < nextOfferLook) return false;
+    nextOfferLook = Now() + kOfferLookSeconds;
+    if (Now() - offerWantedAt < kOfferWaitSeconds) return false;
+    auto* view = scene.FindComponent<UI::Components::RewardedAdsView>();
+    if (!view || !view->sceneObject().ActiveInHierarchy()) return false;
+    using Meta::AdControllers::RewardedAdsPlacement;
+    for (RewardedAdsPlacement placement : {RewardedAdsPlacement::ResourcesPoint, RewardedAdsPlacement::SpecsPoint}) {
+        for (const auto& slot : view->Slots(placement)) {
+            if (!slot.Ad || !slot.ButtonView || !slot.ButtonView->sceneObject().ActiveInHierarchy()) continue;
+            if (!OfferWorthIt(*slot.Ad)) continue;
+            if (stickDown) {
+                LiftStick();
+                nextOfferLook = Now();  // pressed next frame, the thumb off the stick
+                return true;
+            }
+            if (!TapButton(&slot.ButtonView->sceneObject(), "Button")) continue;
+            using namespace Meta::AdControllers;
+            offerWanted = dynamic_cast<const DamageBoosterRewardedAd*>(slot.Ad)  ? "damage_booster"
+                          : dynamic_cast<const SpeedBoosterRewardedAd*>(slot.Ad) ? "speed_booster"
+                                                                                 : "fill_backpack";
+            offerWantedAt = Now();
+            intent = "opening the " + offerWanted + " offer";
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Autopilot::OfferWorthIt(const Meta::AdControllers::IRewardedAd& ad) const {
+    using namespace Meta::AdControllers;
+    auto& avatar = *meta.Character();
+    const auto& pack = avatar.Backpack();
+    const float room = pack.MaxWeight() > 0 ? static_cast<float>(pack.RemainingWeight()) / pack.MaxWeight() : 0;
+    const float ahead = GroundDistance(avatar.transform().Position(), goalPoint);
+    // A booster pays off over a stretch of the work it speeds up: mining with the backpack
+    // still mostly free, or a long walk.
+    if (dynamic_cast<const DamageBoosterRewardedAd*>(&ad))
+        return room >= kBoosterRoomShare && (goal == Goal::Block || goal == Goal::Enemy || goal == Goal::Stand);
+    if (dynamic_cast<const SpeedBoosterRewardedAd*>(&ad))
+        return ahead >= kLongWalk && (room >= kBoosterRoomShare || goal == Goal::Home);
+    // A fill is worth what it gives against what the free room would bring by mining.
+    if (const auto* fill = dynamic_cast<const FillBackpackRewardedAd*>(&ad))
+        return Worth(Model::Loot(fill->CurrentResourceType(), fill->CurrentResourceValue())) > RoomWorth() + VideoCost();
+    // Gems buy nothing this player wants: a backpack of them is a wasted trip.
+    return false;
+}
+
+// Back where it fell, with the load it carried, rather than walking back from the base, when
+// that is worth a video and the place is not held by a monster it cannot beat.
+bool Autopilot::ReviveHereWorthIt() const {
+    auto& avatar = *meta.Character();
+    const Vector3 at = avatar.transform().Position();
+    const float maxHp = Player().PlayerStats().MaxHp();
+    for (const auto& zone : meta.Map()->MonstersZones()) {
+        if (!zone) continue;
+        for (Enemy* enemy : zone->Enemies())
+            if (enemy && enemy->Hp() > 0 && enemy->sceneObject().ActiveInHierarchy() &&
+                GroundDistance(at, enemy->transform().Position()) < 8.0f && !CanBeat(*enemy, maxHp))
+                return false;
+    }
+    const double walk = GroundDistance(at, Home()) / std::max(Player().PlayerStats().MovementSpeed(), 0.5f);
+    const double lost = carriedWeight > 0 ? Worth(carried) : 0;
+    return lost + walk * IncomePerSecond() > VideoCost();
 }
 
 }  // namespace Tessaloom::Gorvex::Autopilot

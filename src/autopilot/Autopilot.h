@@ -4,6 +4,11 @@
 // popup is open, which of its buttons can be pressed) and then deflects the stick or taps a
 // button's rectangle. Call BeforeFrame() before every frame: it fills the frame's touches.
 // Its choices depend only on what it sees and on its seed.
+//
+// Rewarded offers are taken by video, never with gems, and only when they pay for the time the
+// video takes: the multiply-loot banner after a load worth more than that time's income, a
+// booster as a long mining stretch or a long walk begins, a backpack fill worth more than the
+// free room would bring, and revival where the avatar fell when walking back would cost more.
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -41,12 +46,18 @@ class Enemy;
 namespace Tessaloom::Gorvex::UI::Common {
 class BasePopup;
 }
+namespace Tessaloom::Gorvex::Meta::AdControllers {
+class IRewardedAd;
+}
+namespace Services {
+class RewardedVideoService;
+}
 
 namespace Tessaloom::Gorvex::Autopilot {
 
 // Where a frame of play went.
-enum class Activity { Mining = 0, Fighting = 1, Walking = 2, AtBase = 3, Waiting = 4 };
-inline constexpr int kActivityCount = 5;
+enum class Activity { Mining = 0, Fighting = 1, Walking = 2, AtBase = 3, Waiting = 4, Watching = 5 };
+inline constexpr int kActivityCount = 6;
 const char* ToString(Activity activity);
 
 class Autopilot {
@@ -60,6 +71,9 @@ public:
     Activity CurrentActivity() const { return activity; }
     // What the pilot is doing, for logs.
     const std::string& Intent() const { return intent; }
+    // Rewarded offers whose reward came, by kind ("multiply_loot", "damage_booster",
+    // "speed_booster", "fill_backpack", "revive").
+    const std::map<std::string, int>& OffersTaken() const { return offersTaken; }
 
 private:
     enum class Goal { None, Home, Building, Block, Enemy, Arrow, Stand, StepOut };
@@ -74,6 +88,7 @@ private:
     bool HandlePopup(UI::Common::BasePopup& popup);
     bool HandleBuildingPopup(Engine::SceneObject& popup);
     bool HandleOtherScreen();
+    bool HandleVideo();
     bool TapButton(Engine::SceneObject* root, std::string_view path, bool needInteractable = true);
     bool TapAt(Engine::Vector2 at);
 
@@ -95,6 +110,19 @@ private:
     void StickToward(const Engine::Vector3& point);
     void LiftStick();
     void UpdateActivity(bool uiBusy);
+
+    // --- rewarded offers
+    bool HandleBanner();
+    bool HandleOfferButtons();
+    bool OfferWorthIt(const Meta::AdControllers::IRewardedAd& ad) const;
+    bool ReviveHereWorthIt() const;
+    double IncomePerSecond() const;
+    // What a video costs: the income of the time it takes.
+    double VideoCost() const;
+    // What filling the backpack's free room by mining is expected to bring.
+    double RoomWorth() const;
+    bool CanBeat(const Gameplay::Spawners::Enemy& enemy, float hp) const;
+    void Took(const std::string& offer);
 
     Engine::Scene& scene;
     Meta::Meta& meta;
@@ -127,6 +155,18 @@ private:
     std::deque<std::pair<double, double>> earned;  // (game time, lifetime worth)
     double idleGiveUpUntil = 0;
     Activity activity = Activity::Waiting;
+
+    // Offers: what the open offer popup or video is for (empty: none wanted), when the
+    // buttons were last looked at, the load carried as last seen and what a unit of weight
+    // brought home on the last trip.
+    Engine::Ref<Services::RewardedVideoService> videos;
+    std::string offerWanted;
+    double offerWantedAt = -1e9;
+    double nextOfferLook = 0;
+    Model::Loot carried;
+    float carriedWeight = 0;
+    double worthPerWeight = 0;
+    std::map<std::string, int> offersTaken;
 };
 
 }  // namespace Tessaloom::Gorvex::Autopilot

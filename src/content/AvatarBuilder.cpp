@@ -28,6 +28,8 @@ using Engine::SceneObject;
 using Engine::Vector3;
 
 constexpr float kShadowSize = 1.3f;  // a little wider than the body
+// Chest height, a little in front: where a look that names no hit point shows its hits.
+const Vector3 kDefaultHitPoint{0, 1, 0.3f};
 // The avatar's own effects: the level defines them with the others (visuals/effects); a level
 // without them shows none.
 constexpr const char* kHitEffect = "fx_avatar_hit";
@@ -57,39 +59,38 @@ SceneObject* FindDescendant(SceneObject& root, std::string_view name) {
     return nullptr;
 }
 
-// The avatar's looks: the first skin template of the configuration when content defines it
-// (its parts "Backpack" and "BackpackLoad" are the empty and the full backpack), else a plain
-// body with a backpack.
+// The look the avatar starts in: the first of the configuration's when content defines it,
+// else a plain body with a backpack. A first look that is a bare model is made wearable here,
+// so that a level without avatar skins still shows its model.
 Characters::CharacterSkin& BuildSkin(Engine::Scene& scene, SceneObject& avatar,
                                      const Configuration::CharacterConfig& config) {
-    SceneObject& skin = Child(scene, "Skin", avatar);
-    SceneObject* empty = nullptr;
-    SceneObject* full = nullptr;
     const auto& looks = config.CharacterSkins();
     if (!looks.empty() && scene.HasTemplate(looks.front())) {
-        SceneObject& model = scene.Instantiate(looks.front(), &skin.transform());
-        empty = FindDescendant(model, "Backpack");
-        full = FindDescendant(model, "BackpackLoad");
-    } else {
-        Mesh(scene, "Body", skin, MeshKind::Capsule, {0.25f, 0.45f, 0.85f}, {0, 1, 0}, {0.8f, 1, 0.8f});
-        empty = &Mesh(scene, "Backpack", skin, MeshKind::Cube, {0.45f, 0.30f, 0.18f}, {0, 1.1f, -0.45f},
-                      {0.6f, 0.7f, 0.3f});
-        full = &Mesh(scene, "BackpackLoad", skin, MeshKind::Cube, {0.95f, 0.75f, 0.20f}, {0, 1.6f, -0.45f},
-                     {0.5f, 0.3f, 0.3f});
+        SceneObject& model = scene.Instantiate(looks.front(), &avatar.transform());
+        if (auto* skin = model.GetComponent<Characters::CharacterSkin>()) return *skin;
+        return AddCharacterSkin(scene, model, kDefaultHitPoint);
     }
-    Engine::Animator* animator = nullptr;
-    if (auto controller = FindAnimatorController(scene, kAvatarAnimator))
-        animator = &skin.AddComponent<Engine::Animator>(std::move(controller));
-    auto& animation = skin.AddComponent<Characters::AnimationController>(animator);
-    Characters::CharacterSkin::Parts parts;
-    parts.emptyBackpack = empty;
-    parts.fullBackpack = full;
-    parts.animationController = &animation;
-    parts.hitEffectTransform = &Child(scene, "HitPoint", skin, {0, 1, 0.3f}).transform();
-    return skin.AddComponent<Characters::CharacterSkin>(parts);
+    SceneObject& skin = Child(scene, "Skin", avatar);
+    Mesh(scene, "Body", skin, MeshKind::Capsule, {0.25f, 0.45f, 0.85f}, {0, 1, 0}, {0.8f, 1, 0.8f});
+    Mesh(scene, "Backpack", skin, MeshKind::Cube, {0.45f, 0.30f, 0.18f}, {0, 1.1f, -0.45f}, {0.6f, 0.7f, 0.3f});
+    Mesh(scene, "BackpackLoad", skin, MeshKind::Cube, {0.95f, 0.75f, 0.20f}, {0, 1.6f, -0.45f}, {0.5f, 0.3f, 0.3f});
+    return AddCharacterSkin(scene, skin, kDefaultHitPoint);
 }
 
 }  // namespace
+
+Characters::CharacterSkin& AddCharacterSkin(Engine::Scene& scene, SceneObject& root, const Vector3& hitPoint) {
+    Engine::Animator* animator = nullptr;
+    if (auto controller = FindAnimatorController(scene, kAvatarAnimator))
+        animator = &root.AddComponent<Engine::Animator>(std::move(controller));
+    auto& animation = root.AddComponent<Characters::AnimationController>(animator);
+    Characters::CharacterSkin::Parts parts;
+    parts.emptyBackpack = FindDescendant(root, "Backpack");
+    parts.fullBackpack = FindDescendant(root, "BackpackLoad");
+    parts.animationController = &animation;
+    parts.hitEffectTransform = &Child(scene, "HitPoint", root, hitPoint).transform();
+    return root.AddComponent<Characters::CharacterSkin>(parts);
+}
 
 AvatarObjects BuildAvatar(Engine::Scene& scene, const Configuration::CharacterConfig& config) {
     const auto& settings = config.GetAvatarScene();

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using Engine::Vector3;
 
 const std::vector<std::string>& ModelKindNames() {
-    static const std::vector<std::string> names{"Plain", "BlockSkin", "EnemySkin"};
+    static const std::vector<std::string> names{"Plain", "BlockSkin", "EnemySkin", "CharacterSkin"};
     return names;
 }
 const std::vector<std::string>& ShapeNames() {
@@ -51,6 +51,7 @@ ModelVisual ReadModel(ObjectReader& e) {
         m.bodyRadius = e.FloatOr("bodyRadius", m.bodyRadius, Positive());
         m.bodyHeight = e.FloatOr("bodyHeight", m.bodyHeight, Positive());
     }
+    if (m.kind == ModelVisual::Kind::CharacterSkin) m.hitPoint = ReadVector(e, "hitPoint", {0, 1, 0.3f});
     return m;
 }
 

@@ -7,12 +7,16 @@
 
 #include "config/AssetNames.h"
 #include "content/WorldTemplates.h"
+#include "engine/Component.h"
+#include "engine/MeshRenderer.h"
 #include "engine/Math.h"
+#include "engine/Object.h"
 #include "model/Enums.h"
 #include "model/Loot.h"
 #include "model/Records.h"
 
 namespace Engine {
+class Collider;
 class Scene;
 }
 namespace Tessaloom::Gorvex::Gameplay::Buildings {
@@ -84,15 +88,58 @@ struct MapContent {
     std::vector<ModelVisual> models;       // the looks the entries name
 };
 
+// The look of a building's ground circle, on the object that holds the building's trigger: a
+// ring of short segments in the building's colour round a faint disc, the ring's outer edge on
+// the circle's unit radius (the circle is scaled to the trigger's radius). While the avatar
+// stands inside, a disc of the same colour fills the ring and the ring pulses brighter; on
+// leaving, the fill drains and the ring settles. It works only while it changes.
+class GroundCircleLook final : public Engine::Component {
+public:
+    static constexpr float kFillSeconds = 0.35f;   // empty to full
+    static constexpr float kDrainSeconds = 0.25f;  // full to empty
+    static constexpr float kPulseSeconds = 1.2f;
+
+    GroundCircleLook(std::vector<Engine::MeshRenderer*> ring, Engine::MeshRenderer* fill, Engine::Color color);
+
+    void Awake() override;
+    void OnDisable() override;
+    void OnTriggerEnter(Engine::Collider& other) override;
+    void OnTriggerExit(Engine::Collider& other) override;
+
+    bool AvatarInside() const { return inside > 0; }
+    // How far the fill has grown, 0 (none) to 1 (the whole ring).
+    float Fill() const { return fill; }
+    const Engine::Color& BuildingColor() const { return color; }
+
+private:
+    Engine::Routine Animate();
+    void Show(double time);
+
+    std::vector<Engine::Ref<Engine::MeshRenderer>> ring;
+    Engine::Ref<Engine::MeshRenderer> fillDisc;
+    Engine::Color color;
+    int inside = 0;
+    float fill = 0;
+    bool animating = false;
+};
+
+// The colour a building's circle takes from its look: the colour of the model's biggest
+// primitive (a building's walls, a gate's leaf), opaque, or white for a look not among `models`.
+Engine::Color CircleColorOf(const std::vector<ModelVisual>& models, const Configuration::TemplateName& look);
+
 // The templates every building object uses: the ground circle.
 void RegisterBuildingTemplates(Engine::Scene& scene);
 
-Gameplay::Buildings::SpecBuilding& BuildSpecBuilding(Engine::Scene& scene, const SpecBuildingContent& content);
+// `circleColor`: the colour of the building's ground circle.
+Gameplay::Buildings::SpecBuilding& BuildSpecBuilding(Engine::Scene& scene, const SpecBuildingContent& content,
+                                                     const Engine::Color& circleColor = Engine::Color::White());
 // The leaf's animator plays the scene's "gates" controller (AnimatorLibrary); without one the
 // leaf has no animator.
-Gameplay::Buildings::GatesBuilding& BuildGates(Engine::Scene& scene, const GatesContent& content);
+Gameplay::Buildings::GatesBuilding& BuildGates(Engine::Scene& scene, const GatesContent& content,
+                                               const Engine::Color& circleColor = Engine::Color::White());
 // With a static main shadow quad under the building.
-Gameplay::Buildings::MainBuilding& BuildMainBuilding(Engine::Scene& scene, const MainBuildingContent& content);
+Gameplay::Buildings::MainBuilding& BuildMainBuilding(Engine::Scene& scene, const MainBuildingContent& content,
+                                                     const Engine::Color& circleColor = Engine::Color::White());
 
 // Registers the models, builds every object and the map that holds them (zones join later
 // through Map::AddBlocksZone and AddMonstersZone). The map is not set up.

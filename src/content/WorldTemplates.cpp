@@ -1,6 +1,7 @@
 #include "content/WorldTemplates.h"
 
 #include "content/AnimatorLoader.h"
+#include "content/AvatarBuilder.h"
 #include "content/PoseLoader.h"
 #include "engine/Animator.h"
 #include "engine/Collider.h"
@@ -143,6 +144,7 @@ void RegisterModel(Engine::Scene& scene, const ModelVisual& model) {
                 root.AddComponent<Spawners::EnemySkin>(&hit.transform(), &top.transform());
                 break;
             }
+            case ModelVisual::Kind::CharacterSkin: AddCharacterSkin(s, root, model.hitPoint); break;
         }
         return root;
     });

@@ -27,12 +27,13 @@ struct PrimitivePart {
 
 // A model template: its primitives and, for the models that need one, what it carries.
 struct ModelVisual {
-    enum class Kind { Plain, BlockSkin, EnemySkin };
+    enum class Kind { Plain, BlockSkin, EnemySkin, CharacterSkin };
     Configuration::TemplateName name;
     Kind kind = Kind::Plain;
     std::vector<PrimitivePart> parts;
     Configuration::EffectName destructionEffect;  // block skins
     // Monster skins: where hits show, the top of the model, and the body's radius and height.
+    // Avatar skins use hitPoint too.
     Engine::Vector3 hitPoint{0, 0.5f, 0.4f};
     Engine::Vector3 upperPart{0, 1, 0};
     float bodyRadius = 0.5f;

@@ -5,6 +5,8 @@
 
 #include "app/CommandLine.h"
 #include "app/DebugPanel.h"
+#include "engine/Log.h"
+#include "gameplay/characters/CharacterStateMachine.h"
 #include "ui/debug/DebugGame.h"
 
 namespace {
@@ -63,10 +65,13 @@ TEST(DebugPanel, OffersEveryOptionInOrderAndItsActionsReachTheGame) {
     find("UploadBackpackMultiplexer").set(2.5f);
     EXPECT_FLOAT_EQ(find("UploadBackpackMultiplexer").get(), 2.5f);
     EXPECT_EQ(find("ABTestingValue").text(), "None");
-    // A failing action is logged, not thrown into the window's frame: the bundled skins
-    // are plain models here.
+    // The bundled looks are skins the avatar wears: the next one goes on without an error.
     Engine::Log::Capture log;
     EXPECT_NO_THROW(find("NextSkin").invoke());
+    game.world.Frames(1);
+    EXPECT_EQ(game.meta->Character()->Skin()->sceneObject().Name(),
+              game.context.Config()->CharacterConfig().CharacterSkins().at(1));
+    for (const auto& entry : log.Entries()) EXPECT_NE(entry.level, Engine::Log::Level::Error) << entry.message;
 }
 
 }  // namespace

@@ -115,6 +115,9 @@ double ShareOfHueIn(const unsigned char* rgb, int width, int left, int top, int 
     return static_cast<double>(matching) / (w * h);
 }
 
+Engine::Vector2 Project(const Engine::Vector3& avatar, const Engine::Vector3& point);
+double NotGroundAround(const unsigned char* rgb, int width, Engine::Vector2 at, int half);
+
 // The camera's background colour, the sky.
 constexpr Engine::Color kSky{0.42f, 0.64f, 0.92f};
 
@@ -141,11 +144,12 @@ TEST_F(Screenshot, RendersTheGameToAPng) {
     EXPECT_GT(ground, 0.3) << "the ground fills most of the view";
     EXPECT_LT(ground, 0.95) << "but not all of it";
 
-    // The follow camera keeps the avatar in the middle of the view: there the picture
-    // is mostly not ground (a camera looking elsewhere, or a flipped or empty read, fails).
-    const double groundInTheMiddle =
-        ShareOfHueIn(rgb, width, width / 2 - 30, height / 2 - 40, 60, 80, Gorvex::App::kGroundColor);
-    EXPECT_LT(groundInTheMiddle, 0.5) << "the avatar stands in the middle of the view";
+    // The follow camera keeps the avatar in the middle of the view, looking at its feet: its
+    // body rises from the centre, and there the picture is mostly not ground (a camera
+    // looking elsewhere, or a flipped or empty read, fails). A first launch puts it at the
+    // world's origin.
+    const Engine::Vector2 body = Project({0, 0, 0}, {0, 1.1f, 0});
+    EXPECT_GT(NotGroundAround(rgb, width, body, 20), 0.5) << "the avatar stands in the middle of the view";
 
     // The game screen is drawn over the 3D view: its stock strip's panel fills the top-left
     // corner (the canvas is at its reference size here, one unit per pixel), where the sky

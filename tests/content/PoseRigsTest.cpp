@@ -101,7 +101,8 @@ TEST(ModelLooks, EveryMonsterKindHasAModelOfItsOwn) {
     }
 }
 
-// A model of the bundled content in a scene, on an object playing its rig's controller.
+// A model of the bundled content in a scene, on an object playing its rig's controller, or
+// playing it itself when the model carries its animator.
 struct PosedModel {
     TestSupport::ClockedScene world;
     Engine::Animator* animator = nullptr;
@@ -115,6 +116,11 @@ struct PosedModel {
         Engine::SceneObject& holder = world.scene.CreateObject("Holder");
         animator = &holder.AddComponent<Engine::Animator>(assets.animators.at(rigName));
         model = &world.scene.Instantiate(modelName, &holder.transform());
+        // A look that carries its own animator (the avatar's) is posed from that one.
+        if (auto* own = model->GetComponent<Engine::Animator>()) {
+            holder.GetComponent<Engine::Animator>()->SetEnabled(false);
+            animator = own;
+        }
     }
     Engine::Transform& Part(const std::string& name) {
         Engine::ProceduralPose* pose = model->GetComponent<Engine::ProceduralPose>();
@@ -140,6 +146,8 @@ struct Walker {
     const char* leg;
 };
 const Walker kWalkers[] = {{"avatar", "avatar_miner", "LegL"},
+                           {"avatar", "avatar_explorer", "LegR"},
+                           {"avatar", "avatar_knight", "LegL"},
                            {"wolf", "skin_wolf", "LegFL"},
                            {"boar", "skin_boar", "LegBR"},
                            {"bear", "skin_bear", "LegFR"}};

@@ -88,13 +88,18 @@ Model::CharacterStatus Character::GetSaveData() const {
 void Character::SetSkin(const Configuration::TemplateName& newSkin) {
     Engine::Transform* parent = characterSkin ? characterSkin->transform().Parent() : &transform();
     const Engine::Vector3 scale = characterSkin ? characterSkin->transform().LocalScale() : Engine::Vector3{1, 1, 1};
-    if (characterSkin) scene().Destroy(characterSkin->sceneObject());
+    // The new look is made and checked before the old one goes: a template that is no look
+    // leaves the avatar as it was instead of without a body.
     Engine::SceneObject& created = scene().Instantiate(newSkin, parent);
+    CharacterSkin* skin = created.GetComponentInChildren<CharacterSkin>(true);
+    if (!skin) {
+        scene().Destroy(created);
+        throw Engine::ArgumentException("The skin template " + newSkin + " has no CharacterSkin.");
+    }
+    if (characterSkin) scene().Destroy(characterSkin->sceneObject());
     created.transform().SetLocalPosition({0, 0, 0});
     created.transform().SetLocalRotation(Engine::IdentityRotation());
     created.transform().SetLocalScale(scale);
-    CharacterSkin* skin = created.GetComponentInChildren<CharacterSkin>(true);
-    if (!skin) throw Engine::ArgumentException("The skin template " + newSkin + " has no CharacterSkin.");
     characterSkin = skin;
     if (AnimationController* a = Animation()) a->SetSoundPlayer(sound);
     if (backpack) characterSkin->SetupBackpack(backpack->Weight() == 0);
