@@ -67,7 +67,9 @@ GameTimeData::GameTimeData(float time, std::string startGameTimeString)
 float GameTime::Time() { return static_cast<float>(savedTime + EngineSeconds()); }
 
 float GameTime::RealTime() {
-    const std::int64_t elapsed = Now().LocalTicks() - startDate.LocalTicks();
+    // Elapsed time between two instants: a change of time zone or of daylight saving time
+    // while the game runs must not move the gift, mine and respawn timers by hours.
+    const std::int64_t elapsed = Now().utcTicks - startDate.utcTicks;
     return static_cast<float>(static_cast<double>(elapsed) / static_cast<double>(Engine::kTicksPerSecond));
 }
 

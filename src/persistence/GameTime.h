@@ -16,6 +16,9 @@ class Scene;
 namespace Tessaloom::Gorvex::Serialization {
 struct JsonAccess;
 }
+namespace Tessaloom::Gorvex::Model {
+struct DocumentRepair;
+}
 
 namespace Tessaloom::Gorvex::Gameplay {
 
@@ -31,6 +34,7 @@ public:
 
 private:
     friend struct Serialization::JsonAccess;
+    friend struct Model::DocumentRepair;
     float time = 0;
     std::string startGameTimeString;
 };

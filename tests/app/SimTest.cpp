@@ -10,7 +10,6 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -103,23 +102,41 @@ TEST(Sim, EveryChartOfTheReportHasADrawnSeriesAndNoWallClockFigure) {
     EXPECT_EQ(html.find("http://www.w3.org/2000/svg\"") != std::string::npos, true);
     EXPECT_EQ(html.find("speed"), std::string::npos) << "the report holds game-time figures only";
 
+    // Plain searches rather than std::regex: its backtracking recurses once per character and
+    // overflows the stack on a long series under the sanitizers.
+    const auto attribute = [](const std::string& tag, const std::string& name) {
+        const std::string key = " " + name + "=\"";
+        const std::size_t at = tag.find(key);
+        if (at == std::string::npos) return std::string();
+        const std::size_t from = at + key.size();
+        return tag.substr(from, tag.find('"', from) - from);
+    };
+    const auto tags = [](const std::string& text, const std::string& open) {
+        std::vector<std::string> found;
+        for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at + 1))
+            found.push_back(text.substr(at, text.find('>', at) - at));
+        return found;
+    };
     std::set<std::string> charts;
-    const std::regex svg(R"re(<svg data-chart="([^"]+)"[^>]*>([\s\S]*?)</svg>)re");
-    const std::regex line(R"re(<polyline class="series"[^>]*points="([^"]*)")re");
-    const std::regex bar(R"re(<rect class="series"[^>]*width="([0-9.]+)")re");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), svg); it != std::sregex_iterator(); ++it) {
-        const std::string name = (*it)[1], body = (*it)[2];
+    for (std::size_t at = html.find("<svg data-chart=\""); at != std::string::npos;
+         at = html.find("<svg data-chart=\"", at + 1)) {
+        const std::size_t end = html.find("</svg>", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string chart = html.substr(at, end - at);
+        const std::string name = attribute(chart.substr(0, chart.find('>')), "data-chart");
         charts.insert(name);
         bool drawn = false;
-        for (auto l = std::sregex_iterator(body.begin(), body.end(), line); l != std::sregex_iterator(); ++l) {
-            std::istringstream points((*l)[1].str());
+        for (const std::string& tag : tags(chart, "<polyline class=\"series\"")) {
+            std::istringstream points(attribute(tag, "points"));
             std::string point;
             int count = 0;
             while (points >> point) ++count;
             drawn = drawn || count >= 2;
         }
-        for (auto b = std::sregex_iterator(body.begin(), body.end(), bar); b != std::sregex_iterator(); ++b)
-            drawn = drawn || std::stod((*b)[1]) > 0;
+        for (const std::string& tag : tags(chart, "<rect class=\"series\"")) {
+            const std::string width = attribute(tag, "width");
+            drawn = drawn || (!width.empty() && std::stod(width) > 0);
+        }
         EXPECT_TRUE(drawn) << "chart " << name << " has no drawn series";
     }
     for (const char* expected : {"resources", "lifetime", "building-levels", "spec-levels", "gates", "deaths",

@@ -56,6 +56,13 @@ void AutoMineBuilding::LoadData() {
     }
     DataInitialization(*record);
     resourceResetTime = record->ResourceResetTime();
+    // A reset later than now means the device clock was set back while the game was closed:
+    // production starts again from now instead of standing still until the clock catches up.
+    if (isBuilt && resourceResetTime > GameTime::RealTime()) {
+        resourceResetTime = GameTime::RealTime();
+        record->SetResourceResetTime(resourceResetTime);
+        Model::Persistence::SaveObj(*record, id);
+    }
     maxCapacity = Formulas::SpecValue(CapacitySpec(), SavedLevel(CapacitySpec()), level);
     mineSpeed = Formulas::SpecValue(SpeedSpec(), SavedLevel(SpeedSpec()), level);
 }
