@@ -159,7 +159,7 @@ TEST(SpecBuilding, AMineSpecInAPlayerUpgradesBuildingFailsWhenLevelled) {
     w.SetResources({1000, 0, 0, 0});
     try {
         shop.FindSpec(SpecType::MoneyMineSpeed)->LevelUp();
-        FAIL() << "the spec was applied";
+        FAIL() << "the upgrade was applied";
     } catch (const Engine::ArgumentOutOfRangeException& e) {
         EXPECT_EQ(e.ParamName(), "type");
     }
