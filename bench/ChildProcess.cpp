@@ -85,14 +85,4 @@ std::string HowItEnded(const ChildRun& run) {
 
 std::string ContentDir() { return Gorvex::App::FindContentDir().value_or(std::string()); }
 
-ScratchDir::ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gorvex-bench-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) path = made;
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-}
-
 }  // namespace BenchSupport

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Process.h"
+
 namespace BenchSupport {
 
 struct ChildRun {
@@ -28,18 +30,7 @@ ChildRun RunGorvex(const std::vector<std::string>& args, const std::vector<std::
 // The bundled game data, found as the game finds it; empty when there is none.
 std::string ContentDir();
 
-// A fresh directory under the system's temporary folder, removed with the object.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::string& Path() const { return path; }
-    std::string File(const std::string& name) const { return path + "/" + name; }
-
-private:
-    std::string path;
-};
+// The tests' temporary directory: a fresh folder, removed with the object.
+using ScratchDir = TestSupport::TempDir;
 
 }  // namespace BenchSupport
