@@ -1,6 +1,6 @@
 // Rendering alone: the default level, after a second of play, drawn at 1280x720
 // into a hidden window (Mesa's software renderer on a machine without a GPU).
-// Reports the GL renderer, the number of cores it had, the load of the machine and the
+// Reports the GL renderer and the antialiasing, the number of cores it had, the load of the machine and the
 // frame's work (CPU time of all the renderer's threads).
 #include <benchmark/benchmark.h>
 
@@ -80,7 +80,9 @@ void BM_RenderDefaultLevel720p(benchmark::State& state) {
         const double workBefore = ProcessCpuSeconds();
         for (auto _ : state) view.Render(scene);
         const double work = ProcessCpuSeconds() - workBefore;
-        state.SetLabel(view.DriverName());
+        // The antialiasing the renderer chose (auto) or was told (GORVEX_ANTIALIASING).
+        const char* antialiasing = std::getenv("GORVEX_ANTIALIASING");
+        state.SetLabel(view.DriverName() + ", antialiasing " + (antialiasing && *antialiasing ? antialiasing : "auto"));
         state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
         state.counters["work_ms"] = benchmark::Counter(work * 1e3 / static_cast<double>(state.iterations()));
         state.counters["load"] = LoadAverage();

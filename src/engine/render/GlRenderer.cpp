@@ -12,11 +12,13 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/Log.h"
+#include "engine/render/AntialiasingChoice.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Meshes.h"
 #include "engine/render/UiRenderer.h"
@@ -150,6 +152,44 @@ void main() {
 }
 )";
 
+// Edge smoothing, for where multisampling costs too much (a software renderer): one pass
+// over the finished 3D frame that blends across edges of high contrast along them. The
+// five-tap luma test leaves flat areas untouched; along an edge two pairs of samples on
+// the line through it, and the wider pair is kept only when it stays within the local range
+// (otherwise it crossed into another shape).
+constexpr const char* kSmoothFragment = R"(
+uniform sampler2D uFrame;
+uniform vec2 uTexel;
+out vec4 fragColor;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 Tap(ivec2 p, ivec2 last) { return texelFetch(uFrame, clamp(p, ivec2(0), last), 0).rgb; }
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uFrame, 0) - 1;
+    vec3 m = Tap(p, last);
+    float lumaM = Luma(m);
+    // Corners named with north at -y; dir below is then along the edge, across the gradient.
+    float lumaNW = Luma(Tap(p + ivec2(-1, -1), last));
+    float lumaNE = Luma(Tap(p + ivec2(1, -1), last));
+    float lumaSW = Luma(Tap(p + ivec2(-1, 1), last));
+    float lumaSE = Luma(Tap(p + ivec2(1, 1), last));
+    float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
+    float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
+    if (lumaMax - lumaMin < max(0.05, lumaMax * 0.125)) {
+        fragColor = vec4(m, 1.0);
+        return;
+    }
+    vec2 dir = vec2(-((lumaNW + lumaNE) - (lumaSW + lumaSE)), (lumaNW + lumaSW) - (lumaNE + lumaSE));
+    float reduce = max((lumaNW + lumaNE + lumaSW + lumaSE) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
+    vec2 uv = gl_FragCoord.xy * uTexel;
+    vec3 a = 0.5 * (texture(uFrame, uv - dir / 6.0).rgb + texture(uFrame, uv + dir / 6.0).rgb);
+    vec3 b = 0.5 * a + 0.25 * (texture(uFrame, uv - dir * 0.5).rgb + texture(uFrame, uv + dir * 0.5).rgb);
+    float lumaB = Luma(b);
+    fragColor = vec4((lumaB < lumaMin || lumaB > lumaMax) ? a : b, 1.0);
+}
+)";
+
 static_assert(sizeof(ParticleInstance) == 8 * sizeof(float), "instances are uploaded as two vec4s");
 
 // One mesh record as the mesh program draws it.
@@ -169,8 +209,11 @@ struct GpuMesh {
 struct FrameTarget {
     int width = 0, height = 0, samples = 0;
     int requestedSamples = -1;
-    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // multisampled; 0 without multisampling
-    GLuint fbo = 0, color = 0, depth = 0;                 // resolved frame, UI drawn on top
+    bool requestedSmoothing = false;
+    // Where the 3D world is drawn when it is not drawn straight into fbo: multisampled, or a
+    // texture that edge smoothing reads (sceneTexture); all 0 when drawn straight.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0, sceneTexture = 0;
+    GLuint fbo = 0, color = 0, depth = 0;  // resolved frame, UI drawn on top
 };
 
 GLuint CompileShader(GLenum type, const char* prefix, const char* body, const char* name) {
@@ -249,10 +292,25 @@ GLuint Renderbuffer(int samples, GLenum format, int width, int height) {
     return buffer;
 }
 
-bool Framebuffer(GLuint& fbo, GLuint color, GLuint depth) {
+GLuint ColorTexture(int width, int height) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+// Colour from a renderbuffer, or from a texture when colorTexture is given.
+bool Framebuffer(GLuint& fbo, GLuint color, GLuint depth, GLuint colorTexture = 0) {
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    if (colorTexture) glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
+    else glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
     if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
@@ -262,6 +320,7 @@ void DeleteTarget(FrameTarget& t) {
     GLuint buffers[4] = {t.sceneColor, t.sceneDepth, t.color, t.depth};
     glDeleteFramebuffers(2, fbos);
     glDeleteRenderbuffers(4, buffers);
+    if (t.sceneTexture) glDeleteTextures(1, &t.sceneTexture);
     t = {};
 }
 
@@ -274,8 +333,13 @@ struct GlRenderer::Impl {
     bool initialized = false;
     bool imguiPlatform = false;
     bool imguiRenderer = false;
-    GLuint meshProgram = 0, skyProgram = 0, skyVao = 0;
-    std::array<GpuMesh, kMeshKindCount> meshes{};
+    GLuint meshProgram = 0, skyProgram = 0, skyVao = 0, smoothProgram = 0;
+    GLint smoothTexel = -1;
+    int samples = 0;           // of the scene, as chosen at start
+    bool smoothEdges = false;  // the edge smoothing pass instead of multisampling
+    // Every primitive at every level of detail; flat primitives only at level 0.
+    static constexpr std::size_t kGpuMeshCount = kMeshKindCount * kMeshDetailLevels;
+    std::array<GpuMesh, kGpuMeshCount> meshes{};
     FrameTarget target;
     FrameTarget sceneTarget;  // the 3D world below the window's resolution; unused at full scale
     int maxSamples = 0;
@@ -289,14 +353,21 @@ struct GlRenderer::Impl {
         GLint inverseViewProjection, cameraPosition, top, horizon;
     } sky{};
 
+    // The slot in meshes of a primitive at a level of detail.
+    static std::size_t MeshSlot(MeshKind kind, int detail) {
+        return static_cast<std::size_t>(kind) * kMeshDetailLevels +
+               static_cast<std::size_t>(HasDetailLevels(kind) ? std::clamp(detail, 0, kMeshDetailLevels - 1) : 0);
+    }
+
     struct Draw {
         const MeshRecord* record;
+        std::size_t mesh;  // slot in meshes
         float distance;
     };
     std::vector<Draw> opaque, transparent;
     // Consecutive records of one primitive, drawn with one instanced call.
     struct MeshRun {
-        MeshKind mesh;
+        std::size_t mesh;  // slot in meshes
         std::size_t first, count;
     };
     GLuint meshInstances = 0;
@@ -304,12 +375,12 @@ struct GlRenderer::Impl {
     std::vector<MeshRun> opaqueRuns, transparentRuns;
 
     GLuint particleProgram = 0, particleInstances = 0;
-    std::array<GLuint, kMeshKindCount> particleVaos{};
+    std::array<GLuint, kGpuMeshCount> particleVaos{};  // by slot in meshes
     struct {
         GLint viewProjection, toLight, lightColor, ambient, cameraPosition, fogColor, fogRange, translucent;
     } particle{};
     struct ParticleRun {
-        MeshKind mesh;
+        std::size_t mesh;  // slot in meshes
         std::size_t first, count;
     };
     std::vector<ParticleInstance> particleData;
@@ -320,13 +391,14 @@ struct GlRenderer::Impl {
         float fogStart, fogEnd;
     };
 
-    bool EnsureTarget(FrameTarget& target, int width, int height, int samples);
+    bool EnsureTarget(FrameTarget& target, int width, int height, int samples, bool smoothing);
+    void SmoothEdges(const FrameTarget& target);
     void DrawScene(const RenderWorld& world, const FrameInfo& frame);
     void CreateMeshInstanceArrays();
-    void CollectMeshes(const RenderWorld& world, const Matrix4& viewProjection, const Vector3& eye);
+    void CollectMeshes(const RenderWorld& world, const Matrix4& viewProjection, const Vector3& eye, float pixelsPerUnit);
     void DrawMeshRuns(const std::vector<MeshRun>& runs);
     void CreateParticleArrays();
-    void DrawParticles(const RenderWorld& world, const Lighting& lighting);
+    void DrawParticles(const RenderWorld& world, const Lighting& lighting, float pixelsPerUnit);
     void DrawUi(const FrameInfo& frame);
 };
 
@@ -341,7 +413,8 @@ bool GlRenderer::Initialize(SDL_Window* window, void* glContext, const RendererS
     r.meshProgram = LinkProgram(prefix, kMeshVertex, kMeshFragment, "mesh");
     r.skyProgram = LinkProgram(prefix, kSkyVertex, kSkyFragment, "sky");
     r.particleProgram = LinkProgram(prefix, kParticleVertex, kParticleFragment, "particle");
-    if (!r.meshProgram || !r.skyProgram || !r.particleProgram) {
+    r.smoothProgram = LinkProgram(prefix, kSkyVertex, kSmoothFragment, "smooth");
+    if (!r.meshProgram || !r.skyProgram || !r.particleProgram || !r.smoothProgram) {
         Shutdown();
         return false;
     }
@@ -352,9 +425,16 @@ bool GlRenderer::Initialize(SDL_Window* window, void* glContext, const RendererS
               at(r.meshProgram, "uFogRange")};
     r.sky = {at(r.skyProgram, "uInverseViewProjection"), at(r.skyProgram, "uCameraPosition"),
              at(r.skyProgram, "uTop"), at(r.skyProgram, "uHorizon")};
+    r.smoothTexel = at(r.smoothProgram, "uTexel");
+    glUseProgram(r.smoothProgram);
+    glUniform1i(at(r.smoothProgram, "uFrame"), 0);
+    glUseProgram(0);
 
-    for (int kind = 0; kind < kMeshKindCount; ++kind)
-        r.meshes[static_cast<std::size_t>(kind)] = Upload(BuildMesh(static_cast<MeshKind>(kind)));
+    for (int kind = 0; kind < kMeshKindCount; ++kind) {
+        const auto mesh = static_cast<MeshKind>(kind);
+        for (int detail = 0; detail < (HasDetailLevels(mesh) ? kMeshDetailLevels : 1); ++detail)
+            r.meshes[Impl::MeshSlot(mesh, detail)] = Upload(BuildMesh(mesh, detail));
+    }
     r.CreateMeshInstanceArrays();
     glGenVertexArrays(1, &r.skyVao);  // core profiles draw nothing without a bound array
     r.particle = {at(r.particleProgram, "uViewProjection"), at(r.particleProgram, "uToLight"),
@@ -363,6 +443,13 @@ bool GlRenderer::Initialize(SDL_Window* window, void* glContext, const RendererS
                   at(r.particleProgram, "uFogRange"),       at(r.particleProgram, "uTranslucent")};
     r.CreateParticleArrays();
     glGetIntegerv(GL_MAX_SAMPLES, &r.maxSamples);
+    const auto* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const AntialiasingChoice choice =
+        ChooseAntialiasing(settings, std::getenv("GORVEX_ANTIALIASING"), glRenderer ? glRenderer : "");
+    r.samples = choice.samples;
+    r.smoothEdges = choice.smoothing;
+    Log::Info(std::string("Rendering with ") + (glRenderer ? glRenderer : "an unnamed GL driver") + ", " +
+              Describe(choice) + " (" + choice.reason + ")");
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -415,7 +502,8 @@ void GlRenderer::Shutdown() {
     r.particleInstances = r.particleProgram = 0;
     if (r.meshProgram) glDeleteProgram(r.meshProgram);
     if (r.skyProgram) glDeleteProgram(r.skyProgram);
-    r.skyVao = r.meshProgram = r.skyProgram = 0;
+    if (r.smoothProgram) glDeleteProgram(r.smoothProgram);
+    r.skyVao = r.meshProgram = r.skyProgram = r.smoothProgram = 0;
     if (r.target.fbo) DeleteTarget(r.target);
     if (r.sceneTarget.fbo) DeleteTarget(r.sceneTarget);
     r.initialized = false;
@@ -429,13 +517,18 @@ void GlRenderer::SetUiDrawer(std::function<void()> drawer) { impl->uiDrawer = st
 
 void GlRenderer::SetSpriteAtlas(std::shared_ptr<const UI::SpriteAtlas> atlas) { impl->ui.SetAtlas(std::move(atlas)); }
 
-bool GlRenderer::Impl::EnsureTarget(FrameTarget& target, int width, int height, int samples) {
-    if (target.fbo && target.width == width && target.height == height && target.requestedSamples == samples)
+bool GlRenderer::Impl::EnsureTarget(FrameTarget& target, int width, int height, int samples, bool smoothing) {
+    if (target.fbo && target.width == width && target.height == height && target.requestedSamples == samples &&
+        target.requestedSmoothing == smoothing)
         return true;
     if (target.fbo) DeleteTarget(target);
-    target.width = width;
-    target.height = height;
-    target.requestedSamples = samples;
+    auto keepRequest = [&] {
+        target.width = width;
+        target.height = height;
+        target.requestedSamples = samples;
+        target.requestedSmoothing = smoothing;
+    };
+    keepRequest();
     target.samples = std::min(samples, maxSamples);
     if (target.samples > 1) {
         target.sceneColor = Renderbuffer(target.samples, GL_RGBA8, width, height);
@@ -443,9 +536,16 @@ bool GlRenderer::Impl::EnsureTarget(FrameTarget& target, int width, int height, 
         if (!Framebuffer(target.sceneFbo, target.sceneColor, target.sceneDepth)) {
             Log::Warning("Multisampled frame target is incomplete; drawing without multisampling");
             DeleteTarget(target);
-            target.width = width;
-            target.height = height;
-            target.requestedSamples = samples;
+            keepRequest();
+        }
+    } else if (smoothing && smoothProgram) {
+        target.samples = 0;
+        target.sceneTexture = ColorTexture(width, height);
+        target.sceneDepth = Renderbuffer(0, GL_DEPTH_COMPONENT24, width, height);
+        if (!Framebuffer(target.sceneFbo, 0, target.sceneDepth, target.sceneTexture)) {
+            Log::Warning("Frame target for edge smoothing is incomplete; drawing without it");
+            DeleteTarget(target);
+            keepRequest();
         }
     }
     bool direct = target.sceneFbo == 0;  // the scene is drawn straight into the resolved target
@@ -469,15 +569,18 @@ void GlRenderer::Render(const RenderWorld& world, const FrameInfo& frame) {
     sceneFrame.width = std::max(1, static_cast<int>(static_cast<float>(frame.width) * scale));
     sceneFrame.height = std::max(1, static_cast<int>(static_cast<float>(frame.height) * scale));
     const bool scaled = sceneFrame.width != frame.width || sceneFrame.height != frame.height;
-    if (!r.EnsureTarget(r.target, frame.width, frame.height, scaled ? 0 : r.settings.samples)) return;
-    if (scaled && !r.EnsureTarget(r.sceneTarget, sceneFrame.width, sceneFrame.height, r.settings.samples)) return;
+    const bool smoothing = r.smoothEdges;
+    if (!r.EnsureTarget(r.target, frame.width, frame.height, scaled ? 0 : r.samples, !scaled && smoothing)) return;
+    if (scaled && !r.EnsureTarget(r.sceneTarget, sceneFrame.width, sceneFrame.height, r.samples, smoothing)) return;
     if (!scaled && r.sceneTarget.fbo) DeleteTarget(r.sceneTarget);
     FrameTarget& world3d = scaled ? r.sceneTarget : r.target;
 
     glBindFramebuffer(GL_FRAMEBUFFER, world3d.sceneFbo ? world3d.sceneFbo : world3d.fbo);
     glViewport(0, 0, sceneFrame.width, sceneFrame.height);
     r.DrawScene(world, sceneFrame);
-    if (world3d.sceneFbo) {
+    if (world3d.sceneTexture) {
+        r.SmoothEdges(world3d);
+    } else if (world3d.sceneFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, world3d.sceneFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, world3d.fbo);
         glBlitFramebuffer(0, 0, sceneFrame.width, sceneFrame.height, 0, 0, sceneFrame.width, sceneFrame.height,
@@ -501,6 +604,23 @@ void GlRenderer::Render(const RenderWorld& world, const FrameInfo& frame) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+// The finished 3D frame of the target's texture, smoothed into its resolved frame.
+void GlRenderer::Impl::SmoothEdges(const FrameTarget& t) {
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glViewport(0, 0, t.width, t.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(smoothProgram);
+    glUniform2f(smoothTexel, 1.0f / static_cast<float>(t.width), 1.0f / static_cast<float>(t.height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, t.sceneTexture);
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+}
+
 void GlRenderer::Impl::DrawScene(const RenderWorld& world, const FrameInfo& frame) {
     const CameraRecord* camera = world.MainCamera();
     if (!camera) {
@@ -522,7 +642,10 @@ void GlRenderer::Impl::DrawScene(const RenderWorld& world, const FrameInfo& fram
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_BLEND);
 
-    CollectMeshes(world, viewProjection, eye);
+    // Pixels a unit long at distance one spans on screen, for the levels of detail.
+    const float pixelsPerUnit =
+        0.5f * static_cast<float>(frame.height) / std::tan(glm::radians(camera->fieldOfView) * 0.5f);
+    CollectMeshes(world, viewProjection, eye, pixelsPerUnit);
 
     LightRecord light;
     if (const LightRecord* main = world.MainLight()) light = *main;
@@ -564,8 +687,10 @@ void GlRenderer::Impl::DrawScene(const RenderWorld& world, const FrameInfo& fram
     glEnable(GL_CULL_FACE);
 
     if (world.Particles().Count() > 0)
-        DrawParticles(world, {viewProjection, toLight, lightColor, ambient, eye, horizon, fog ? camera->fogStart : 0.0f,
-                              fog ? camera->fogEnd : 0.0f});
+        DrawParticles(world,
+                      {viewProjection, toLight, lightColor, ambient, eye, horizon, fog ? camera->fogStart : 0.0f,
+                       fog ? camera->fogEnd : 0.0f},
+                      pixelsPerUnit);
     if (!transparentRuns.empty()) {
         glUseProgram(meshProgram);
         glEnable(GL_BLEND);
@@ -587,6 +712,7 @@ void GlRenderer::Impl::DrawScene(const RenderWorld& world, const FrameInfo& fram
 void GlRenderer::Impl::CreateMeshInstanceArrays() {
     glGenBuffers(1, &meshInstances);
     for (const GpuMesh& gpu : meshes) {
+        if (!gpu.vao) continue;
         glBindVertexArray(gpu.vao);
         for (GLuint attribute = 2; attribute <= 9; ++attribute) {
             glEnableVertexAttribArray(attribute);
@@ -596,21 +722,47 @@ void GlRenderer::Impl::CreateMeshInstanceArrays() {
     glBindVertexArray(0);
 }
 
-// The records that may show, as instance runs: opaque ones grouped by primitive in
-// record order, see-through ones far to near, all in one upload.
-void GlRenderer::Impl::CollectMeshes(const RenderWorld& world, const Matrix4& viewProjection, const Vector3& eye) {
+namespace {
+
+// The level of detail a round primitive needs where it stands: the radius of its round
+// section on screen, from the nearest point of its bounds.
+int DetailFor(MeshKind kind, const Matrix4& world, float distance, float boundingRadius, float pixelsPerUnit) {
+    if (!HasDetailLevels(kind)) return 0;
+    const float across = std::max(glm::length(Vector3(world[0])), glm::length(Vector3(world[2])));
+    // A cylinder's or cone's height does not round its outline; a sphere's or capsule's does.
+    const bool roundAlong = kind == MeshKind::Sphere || kind == MeshKind::Capsule;
+    const float scale = roundAlong ? std::max(across, glm::length(Vector3(world[1]))) : across;
+    const float nearest = std::max(distance - boundingRadius, 0.05f);
+    return DetailForRadius(0.5f * scale * pixelsPerUnit / nearest);
+}
+
+}  // namespace
+
+// The records that may show, as instance runs by primitive and level of detail: opaque
+// solid ones near to far, so that nearer shapes hide the pixels of farther ones before they
+// are shaded; flat ones (the ground and the marks lying on it) in record order, which
+// decides which of two coplanar ones shows; see-through ones far to near. All in one upload.
+void GlRenderer::Impl::CollectMeshes(const RenderWorld& world, const Matrix4& viewProjection, const Vector3& eye,
+                                     float pixelsPerUnit) {
     opaque.clear();
     transparent.clear();
     const Frustum frustum(viewProjection);
     world.Meshes().ForEach([&](const MeshRecord& record) {
         if (!record.visible || record.color.a <= 0) return;
         if (std::abs(glm::determinant(glm::mat3(record.world))) < 1e-12f) return;  // scaled to nothing
-        if (!frustum.MayShow(record.world, meshes[static_cast<std::size_t>(record.mesh)].radius)) return;
-        float distance = glm::distance(Vector3(record.world[3]), eye);
-        (record.color.a < 1 ? transparent : opaque).push_back({&record, distance});
+        const float radius = meshes[MeshSlot(record.mesh, 0)].radius;
+        if (!frustum.MayShow(record.world, radius)) return;
+        const float distance = glm::distance(Vector3(record.world[3]), eye);
+        const float scale = std::max({glm::length(Vector3(record.world[0])), glm::length(Vector3(record.world[1])),
+                                      glm::length(Vector3(record.world[2]))});
+        const int detail = DetailFor(record.mesh, record.world, distance, radius * scale, pixelsPerUnit);
+        (record.color.a < 1 ? transparent : opaque).push_back({&record, MeshSlot(record.mesh, detail), distance});
     });
-    std::stable_sort(opaque.begin(), opaque.end(),
-                     [](const Draw& a, const Draw& b) { return a.record->mesh < b.record->mesh; });
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) {
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        const bool flat = a.record->mesh == MeshKind::Plane || a.record->mesh == MeshKind::Quad;
+        return !flat && a.distance < b.distance;
+    });
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Draw& a, const Draw& b) { return a.distance > b.distance; });
 
@@ -620,7 +772,7 @@ void GlRenderer::Impl::CollectMeshes(const RenderWorld& world, const Matrix4& vi
     auto add = [&](const std::vector<Draw>& draws, std::vector<MeshRun>& runs) {
         for (const Draw& d : draws) {
             const MeshRecord& record = *d.record;
-            if (runs.empty() || runs.back().mesh != record.mesh) runs.push_back({record.mesh, instanceData.size(), 0});
+            if (runs.empty() || runs.back().mesh != d.mesh) runs.push_back({d.mesh, instanceData.size(), 0});
             ++runs.back().count;
             instanceData.push_back({record.world, glm::inverseTranspose(glm::mat3(record.world)), record.color});
         }
@@ -636,7 +788,7 @@ void GlRenderer::Impl::CollectMeshes(const RenderWorld& world, const Matrix4& vi
 void GlRenderer::Impl::DrawMeshRuns(const std::vector<MeshRun>& runs) {
     constexpr auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
     for (const MeshRun& run : runs) {
-        const GpuMesh& gpu = meshes[static_cast<std::size_t>(run.mesh)];
+        const GpuMesh& gpu = meshes[run.mesh];
         glBindVertexArray(gpu.vao);
         glBindBuffer(GL_ARRAY_BUFFER, meshInstances);
         const std::size_t base = run.first * sizeof(MeshInstance);
@@ -657,10 +809,11 @@ void GlRenderer::Impl::DrawMeshRuns(const std::vector<MeshRun>& runs) {
 // buffer stepping once per instance.
 void GlRenderer::Impl::CreateParticleArrays() {
     glGenBuffers(1, &particleInstances);
-    glGenVertexArrays(kMeshKindCount, particleVaos.data());
-    for (int kind = 0; kind < kMeshKindCount; ++kind) {
-        const GpuMesh& gpu = meshes[static_cast<std::size_t>(kind)];
-        glBindVertexArray(particleVaos[static_cast<std::size_t>(kind)]);
+    for (std::size_t slot = 0; slot < meshes.size(); ++slot) {
+        const GpuMesh& gpu = meshes[slot];
+        if (!gpu.vao) continue;
+        glGenVertexArrays(1, &particleVaos[slot]);
+        glBindVertexArray(particleVaos[slot]);
         glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
@@ -678,15 +831,24 @@ void GlRenderer::Impl::CreateParticleArrays() {
     glBindVertexArray(0);
 }
 
-void GlRenderer::Impl::DrawParticles(const RenderWorld& world, const Lighting& lighting) {
+void GlRenderer::Impl::DrawParticles(const RenderWorld& world, const Lighting& lighting, float pixelsPerUnit) {
     particleData.clear();
     particleRuns.clear();
     bool anyTranslucent = false;
     world.Particles().ForEach([&](const ParticleRecord& record) {
         if (record.instances.empty()) return;
-        particleRuns.push_back({record.mesh, particleData.size(), record.instances.size()});
+        // One level of detail for the whole system: the one its largest particle needs at the
+        // distance of its nearest.
+        float size = 0, distance = FLT_MAX;
+        for (const ParticleInstance& p : record.instances) {
+            anyTranslucent = anyTranslucent || p.color.a < 0.998f;
+            size = std::max(size, p.size);
+            distance = std::min(distance, glm::distance(p.position, lighting.eye));
+        }
+        const float radius = meshes[MeshSlot(record.mesh, 0)].radius * size;
+        const int detail = DetailFor(record.mesh, glm::scale(Matrix4(1.0f), Vector3(size)), distance, radius, pixelsPerUnit);
+        particleRuns.push_back({MeshSlot(record.mesh, detail), particleData.size(), record.instances.size()});
         particleData.insert(particleData.end(), record.instances.begin(), record.instances.end());
-        for (const ParticleInstance& p : record.instances) anyTranslucent = anyTranslucent || p.color.a < 0.998f;
     });
     if (particleData.empty()) return;
 
@@ -710,14 +872,13 @@ void GlRenderer::Impl::DrawParticles(const RenderWorld& world, const Lighting& l
         }
         glUniform1f(particle.translucent, static_cast<float>(pass));
         for (const ParticleRun& run : particleRuns) {
-            const auto kind = static_cast<std::size_t>(run.mesh);
-            glBindVertexArray(particleVaos[kind]);
+            glBindVertexArray(particleVaos[run.mesh]);
             glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
             const std::size_t offset = run.first * sizeof(ParticleInstance);
             glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<const void*>(offset));
             glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
                                   reinterpret_cast<const void*>(offset + offsetof(ParticleInstance, color)));
-            glDrawElementsInstanced(GL_TRIANGLES, meshes[kind].indexCount, GL_UNSIGNED_SHORT, nullptr,
+            glDrawElementsInstanced(GL_TRIANGLES, meshes[run.mesh].indexCount, GL_UNSIGNED_SHORT, nullptr,
                                     static_cast<GLsizei>(run.count));
         }
     }

@@ -3,6 +3,7 @@
 // mesh, one directional light, a sky gradient and distance fog), then the UI
 // pass with ImGui draw lists: the scene's UI (its draw list), the overlay and
 // any extra drawing (debug panels). Works on GL 3.3 core and on OpenGL ES 3.0.
+// Round primitives are drawn at the level of detail their size on screen needs.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,9 +24,16 @@ struct DrawList;
 class SpriteAtlas;
 }  // namespace UI
 
+// Smoothing of the 3D world's edges. Auto: 4x multisampling on a GPU; on a software
+// renderer (Mesa's llvmpipe), where four samples a pixel cost more than the whole rest of the
+// frame, the edge smoothing pass. The environment variable GORVEX_ANTIALIASING overrides the
+// setting: "auto", "none", "smooth", "msaa" (the setting's sample count) or a sample count.
+enum class Antialiasing { Auto, None, EdgeSmoothing, Multisample };
+
 struct RendererSettings {
     bool es = false;  // the context is OpenGL ES 3.0 rather than GL 3.3 core
-    int samples = 4;  // multisampling of the scene; falls back to none where unsupported
+    Antialiasing antialiasing = Antialiasing::Auto;
+    int samples = 4;  // of multisampling; falls back to none where unsupported
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     float fontSize = 18;  // pixels
     // The UI's texts; measured headless with the same font's metrics.

@@ -1,12 +1,13 @@
 #include "engine/render/Meshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace Engine {
 namespace {
 
-constexpr int kSegments = 32;  // around the y axis
+constexpr int kFinestSegments = 32;  // around the y axis
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 std::uint16_t Index(const MeshData& mesh) { return static_cast<std::uint16_t>(mesh.vertices.size()); }
@@ -38,19 +39,19 @@ struct ProfilePoint {
 
 // Sweeps the profile (listed top to bottom) around y. Each pair of neighbouring
 // points makes a band of quads; a band touching the axis becomes a fan.
-void Revolve(MeshData& mesh, const std::vector<ProfilePoint>& profile) {
+void Revolve(MeshData& mesh, const std::vector<ProfilePoint>& profile, int segments) {
     const std::uint16_t first = Index(mesh);
-    const int columns = kSegments + 1;  // the seam column is doubled
+    const int columns = segments + 1;  // the seam column is doubled
     for (const ProfilePoint& p : profile) {
         for (int j = 0; j < columns; ++j) {
-            float angle = kTwoPi * static_cast<float>(j) / kSegments;
+            float angle = kTwoPi * static_cast<float>(j) / static_cast<float>(segments);
             float c = std::cos(angle), s = std::sin(angle);
             Vector3 normal = glm::normalize(Vector3(p.normalRadial * c, p.normalY, p.normalRadial * s));
             mesh.vertices.push_back({Vector3(p.radius * c, p.y, p.radius * s), normal});
         }
     }
     for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
-        for (int j = 0; j < kSegments; ++j) {
+        for (int j = 0; j < segments; ++j) {
             auto at = [&](std::size_t row, int column) {
                 return static_cast<std::uint16_t>(first + row * columns + static_cast<std::size_t>(column));
             };
@@ -63,15 +64,15 @@ void Revolve(MeshData& mesh, const std::vector<ProfilePoint>& profile) {
 }
 
 // A flat disc at height y facing up or down.
-void AddDisc(MeshData& mesh, float y, float radius, bool facingUp) {
+void AddDisc(MeshData& mesh, float y, float radius, bool facingUp, int segments) {
     Vector3 normal(0, facingUp ? 1.0f : -1.0f, 0);
     std::uint16_t center = Index(mesh);
     mesh.vertices.push_back({Vector3(0, y, 0), normal});
-    for (int j = 0; j <= kSegments; ++j) {
-        float angle = kTwoPi * static_cast<float>(j) / kSegments;
+    for (int j = 0; j <= segments; ++j) {
+        float angle = kTwoPi * static_cast<float>(j) / static_cast<float>(segments);
         mesh.vertices.push_back({Vector3(radius * std::cos(angle), y, radius * std::sin(angle)), normal});
     }
-    for (int j = 0; j < kSegments; ++j) {
+    for (int j = 0; j < segments; ++j) {
         auto rim = static_cast<std::uint16_t>(center + 1 + j);
         if (facingUp) Triangle(mesh, center, static_cast<std::uint16_t>(rim + 1), rim);
         else Triangle(mesh, center, rim, static_cast<std::uint16_t>(rim + 1));
@@ -100,39 +101,42 @@ MeshData Cube() {
     return mesh;
 }
 
-MeshData Sphere() {
+// Rings of a hemisphere keep the finest level's proportion to the segments around.
+MeshData Sphere(int segments) {
     MeshData mesh;
     std::vector<ProfilePoint> profile;
-    AddHemisphere(profile, 0.5f, 0, true, 12);
+    const int rings = std::max(2, segments * 3 / 8);
+    AddHemisphere(profile, 0.5f, 0, true, rings);
     profile.pop_back();  // the equator is shared with the lower half
-    AddHemisphere(profile, 0.5f, 0, false, 12);
-    Revolve(mesh, profile);
+    AddHemisphere(profile, 0.5f, 0, false, rings);
+    Revolve(mesh, profile, segments);
     return mesh;
 }
 
-MeshData Capsule() {
+MeshData Capsule(int segments) {
     MeshData mesh;
     std::vector<ProfilePoint> profile;
-    AddHemisphere(profile, 0.5f, 0.5f, true, 8);
-    AddHemisphere(profile, 0.5f, -0.5f, false, 8);  // the band between the equators is the side
-    Revolve(mesh, profile);
+    const int rings = std::max(2, segments / 4);
+    AddHemisphere(profile, 0.5f, 0.5f, true, rings);
+    AddHemisphere(profile, 0.5f, -0.5f, false, rings);  // the band between the equators is the side
+    Revolve(mesh, profile, segments);
     return mesh;
 }
 
-MeshData Cylinder() {
+MeshData Cylinder(int segments) {
     MeshData mesh;
-    Revolve(mesh, {{0.5f, 1.0f, 1, 0}, {0.5f, -1.0f, 1, 0}});
-    AddDisc(mesh, 1.0f, 0.5f, true);
-    AddDisc(mesh, -1.0f, 0.5f, false);
+    Revolve(mesh, {{0.5f, 1.0f, 1, 0}, {0.5f, -1.0f, 1, 0}}, segments);
+    AddDisc(mesh, 1.0f, 0.5f, true, segments);
+    AddDisc(mesh, -1.0f, 0.5f, false, segments);
     return mesh;
 }
 
-MeshData Cone() {
+MeshData Cone(int segments) {
     MeshData mesh;
     // The side's normal leans up by the slope: radius 0.5 over height 1.
     const float radial = 1.0f, up = 0.5f;
-    Revolve(mesh, {{0.0f, 0.5f, radial, up}, {0.5f, -0.5f, radial, up}});
-    AddDisc(mesh, -0.5f, 0.5f, false);
+    Revolve(mesh, {{0.0f, 0.5f, radial, up}, {0.5f, -0.5f, radial, up}}, segments);
+    AddDisc(mesh, -0.5f, 0.5f, false, segments);
     return mesh;
 }
 
@@ -150,13 +154,30 @@ MeshData Quad() {
 
 }  // namespace
 
-MeshData BuildMesh(MeshKind kind) {
+bool HasDetailLevels(MeshKind kind) {
+    return kind == MeshKind::Sphere || kind == MeshKind::Cylinder || kind == MeshKind::Capsule || kind == MeshKind::Cone;
+}
+
+int SegmentsAt(int detail) { return kFinestSegments >> std::clamp(detail, 0, kMeshDetailLevels - 1); }
+
+int DetailForRadius(float radiusPixels, float maxError) {
+    int detail = 0;
+    // A polygon of n sides inscribed in a circle of radius r strays r (1 - cos(pi / n)) from it.
+    while (detail + 1 < kMeshDetailLevels &&
+           radiusPixels * (1.0f - std::cos(std::numbers::pi_v<float> / static_cast<float>(SegmentsAt(detail + 1)))) <=
+               maxError)
+        ++detail;
+    return detail;
+}
+
+MeshData BuildMesh(MeshKind kind, int detail) {
+    const int segments = SegmentsAt(detail);
     switch (kind) {
         case MeshKind::Cube: return Cube();
-        case MeshKind::Sphere: return Sphere();
-        case MeshKind::Cylinder: return Cylinder();
-        case MeshKind::Capsule: return Capsule();
-        case MeshKind::Cone: return Cone();
+        case MeshKind::Sphere: return Sphere(segments);
+        case MeshKind::Cylinder: return Cylinder(segments);
+        case MeshKind::Capsule: return Capsule(segments);
+        case MeshKind::Cone: return Cone(segments);
         case MeshKind::Plane: return Plane();
         case MeshKind::Quad: return Quad();
     }

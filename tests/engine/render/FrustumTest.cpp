@@ -96,8 +96,9 @@ TEST(Frustum, NeverDropsAMeshWithAVertexInView) {
                 for (float x = -40; x <= 40; x += 2.5f)
                     for (float z = -30; z <= 60; z += 2.5f) {
                         const Matrix4 world = Place({x, 0, z}, scale, turn);
+                        const Matrix4 clipFromMesh = viewProjection * world;  // once, not once per vertex
                         const bool vertexInView = std::any_of(data.vertices.begin(), data.vertices.end(), [&](const auto& v) {
-                            const Vector4 clip = viewProjection * world * Vector4(v.position, 1);
+                            const Vector4 clip = clipFromMesh * Vector4(v.position, 1);
                             return clip.w > 0 && std::abs(clip.x) <= clip.w && std::abs(clip.y) <= clip.w &&
                                    std::abs(clip.z) <= clip.w;
                         });

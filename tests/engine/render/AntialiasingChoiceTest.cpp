@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/render/AntialiasingChoice.h"
+
+namespace {
+
+using Engine::Antialiasing;
+using Engine::ChooseAntialiasing;
+using Engine::RendererSettings;
+
+constexpr const char* kLlvmpipe = "llvmpipe (LLVM 15.0.6, 256 bits)";
+constexpr const char* kGpu = "Mesa Intel(R) UHD Graphics 620 (KBL GT2)";
+
+TEST(AntialiasingChoice, SoftwareRenderersAreToldFromGpus) {
+    for (const char* software : {kLlvmpipe, "softpipe", "Software Rasterizer", "Mesa X11 swrast"})
+        EXPECT_TRUE(Engine::IsSoftwareRenderer(software)) << software;
+    for (const char* gpu : {kGpu, "NVIDIA GeForce RTX 3060/PCIe/SSE2", "AMD Radeon RX 6600 (radeonsi, navi23)", ""})
+        EXPECT_FALSE(Engine::IsSoftwareRenderer(gpu)) << gpu;
+}
+
+TEST(AntialiasingChoice, SettingAndOverride) {
+    struct Case {
+        const char* name;
+        Antialiasing setting;
+        int samples;
+        const char* override;
+        const char* renderer;
+        int wantSamples;
+        bool wantSmoothing;
+    };
+    const Case cases[] = {
+        {"auto on a GPU", Antialiasing::Auto, 4, nullptr, kGpu, 4, false},
+        {"auto in software", Antialiasing::Auto, 4, nullptr, kLlvmpipe, 0, true},
+        {"an empty variable is no override", Antialiasing::Auto, 4, "", kLlvmpipe, 0, true},
+        {"the game's multisampling, even in software", Antialiasing::Multisample, 4, nullptr, kLlvmpipe, 4, false},
+        {"the game's own sample count", Antialiasing::Multisample, 8, nullptr, kGpu, 8, false},
+        {"the game turns it off", Antialiasing::None, 4, nullptr, kGpu, 0, false},
+        {"the game smooths on a GPU", Antialiasing::EdgeSmoothing, 4, nullptr, kGpu, 0, true},
+        {"the variable beats the game", Antialiasing::Multisample, 4, "none", kGpu, 0, false},
+        {"off is none", Antialiasing::Auto, 4, "OFF", kLlvmpipe, 0, false},
+        {"the variable asks for smoothing", Antialiasing::Auto, 4, "smooth", kGpu, 0, true},
+        {"msaa takes the setting's count", Antialiasing::Auto, 2, "msaa", kLlvmpipe, 2, false},
+        {"a count asks for multisampling", Antialiasing::Auto, 4, "4", kLlvmpipe, 4, false},
+        {"back to auto over the game's setting", Antialiasing::Multisample, 4, "Auto", kLlvmpipe, 0, true},
+        {"zero samples is none", Antialiasing::Auto, 4, "0", kGpu, 0, false},
+        {"one sample is none", Antialiasing::Auto, 4, "1", kGpu, 0, false},
+        {"counts round down to what drivers offer", Antialiasing::Auto, 4, "3", kGpu, 2, false},
+        {"and stop at eight", Antialiasing::Auto, 4, "64", kGpu, 8, false},
+        {"an unknown word is ignored", Antialiasing::Auto, 4, "lots", kGpu, 4, false},
+        {"a trailing word is ignored", Antialiasing::Auto, 4, "4x", kLlvmpipe, 0, true},
+        {"a negative count is ignored", Antialiasing::None, 4, "-4", kGpu, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RendererSettings settings;
+        settings.antialiasing = c.setting;
+        settings.samples = c.samples;
+        const Engine::AntialiasingChoice choice = ChooseAntialiasing(settings, c.override, c.renderer);
+        EXPECT_EQ(choice.samples, c.wantSamples);
+        EXPECT_EQ(choice.smoothing, c.wantSmoothing);
+    }
+}
+
+// The start-up log says what was chosen and why; a mistyped variable is named, not silently dropped.
+TEST(AntialiasingChoice, LogLineNamesTheChoiceAndAnIgnoredOverride) {
+    const RendererSettings settings;
+    const auto ignored = ChooseAntialiasing(settings, "lots", kGpu);
+    EXPECT_NE(ignored.reason.find("GORVEX_ANTIALIASING=lots"), std::string::npos) << ignored.reason;
+    EXPECT_EQ(Engine::Describe(ignored), "4x multisampling");
+    const auto software = ChooseAntialiasing(settings, nullptr, kLlvmpipe);
+    EXPECT_NE(software.reason.find("software"), std::string::npos) << software.reason;
+    EXPECT_EQ(Engine::Describe(software), "edge smoothing");
+    EXPECT_EQ(Engine::Describe(ChooseAntialiasing(settings, "none", kGpu)), "no antialiasing");
+}
+
+}  // namespace
