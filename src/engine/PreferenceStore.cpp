@@ -38,6 +38,14 @@ PreferenceEntries MemoryPreferenceStore::Entries() const { return {values.begin(
 namespace {
 
 constexpr auto kCheckpointPeriod = std::chrono::seconds(3);
+// A log this long (in pages) asks for a checkpoint at once rather than at the next period.
+constexpr int kCheckpointFrames = 256;
+// The log file is cut back to this size when it starts over from its beginning.
+constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=1048576";
+// A checkpoint that writes meanwhile kept from catching up is tried again this often, up to
+// so many times; the log starts over only after one that caught up with every write.
+constexpr auto kCatchUpPause = std::chrono::milliseconds(2);
+constexpr int kCatchUpTries = 50;
 
 class Statement {
 public:
@@ -133,6 +141,8 @@ struct SqlitePreferenceStore::Impl {
     bool stop = false;
     bool requested = false;
     std::atomic<int> completed{0};
+    // Set by the game thread when its log has grown long; cleared by the checkpointer.
+    std::atomic<bool> longLog{false};
 
     ~Impl() {
         {
@@ -148,20 +158,49 @@ struct SqlitePreferenceStore::Impl {
         if (db) sqlite3_close(db);
     }
 
+    // After each commit of the game's connection, with the frames now in the log.
+    static int OnCommit(void* self, sqlite3*, const char*, int logFrames) {
+        auto& impl = *static_cast<Impl*>(self);
+        if (logFrames >= kCheckpointFrames && !impl.longLog.exchange(true)) impl.RequestCheckpoint();
+        return SQLITE_OK;
+    }
+
+    void RequestCheckpoint() {
+        {
+            std::lock_guard lock(mutex);
+            requested = true;
+        }
+        wake.notify_all();
+    }
+
+    // Passive checkpoints never wait for the game's writes and never make them wait, but a
+    // write during one leaves frames behind, and the log only starts over (at the next
+    // write) once a checkpoint has moved every frame. So this tries again, briefly, until
+    // one catches up. False when the stop came first.
+    bool Checkpoint(sqlite3* own, std::unique_lock<std::mutex>& lock) {
+        for (int attempt = 0; attempt < kCatchUpTries; ++attempt) {
+            lock.unlock();
+            // A log size of -1 means that nothing ran (the connection did not see the log).
+            int logFrames = -1, moved = -1;
+            const int rc = sqlite3_wal_checkpoint_v2(own, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &moved);
+            lock.lock();
+            if (rc == SQLITE_OK && logFrames >= 0 && moved == logFrames) {
+                ++completed;
+                return true;
+            }
+            if (wake.wait_for(lock, kCatchUpPause, [this] { return stop; })) return false;
+        }
+        return true;
+    }
+
     void RunCheckpointer(sqlite3* own) {
         std::unique_lock lock(mutex);
         while (!stop) {
             wake.wait_for(lock, kCheckpointPeriod, [this] { return stop || requested; });
             if (stop) break;
             requested = false;
-            lock.unlock();
-            // Passive: never waits for the game's writes and never makes them wait. A log size
-            // of -1 means that nothing ran (the connection did not see the log).
-            int logFrames = -1;
-            if (sqlite3_wal_checkpoint_v2(own, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, nullptr) == SQLITE_OK &&
-                logFrames >= 0)
-                ++completed;
-            lock.lock();
+            longLog = false;
+            if (!Checkpoint(own, lock)) break;
         }
         lock.unlock();
         sqlite3_close(own);
@@ -181,6 +220,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& directory) : imp
     impl->db = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, "the save file");
     // The first statement reads the header: a file that is not a database fails here.
     Exec(impl->db, "PRAGMA journal_mode=WAL", path);
+    Exec(impl->db, kJournalSizeLimit, path);
     Exec(impl->db,
          "PRAGMA synchronous=NORMAL;"
          "PRAGMA wal_autocheckpoint=0;"
@@ -203,6 +243,8 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& directory) : imp
         throw;
     }
     impl->checkpointer = std::thread([this, own] { impl->RunCheckpointer(own); });
+    // After the automatic checkpoints are off: setting that pragma replaces the hook.
+    sqlite3_wal_hook(impl->db, &Impl::OnCommit, impl.get());
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() = default;
@@ -242,13 +284,7 @@ void SqlitePreferenceStore::Set(std::string_view key, std::string_view value) {
 
 PreferenceEntries SqlitePreferenceStore::Entries() const { return ReadAll(impl->db, impl->path); }
 
-void SqlitePreferenceStore::RequestCheckpoint() {
-    {
-        std::lock_guard lock(impl->mutex);
-        impl->requested = true;
-    }
-    impl->wake.notify_all();
-}
+void SqlitePreferenceStore::RequestCheckpoint() { impl->RequestCheckpoint(); }
 
 const std::string& SqlitePreferenceStore::FilePath() const { return impl->path; }
 

@@ -55,8 +55,11 @@ private:
 
 // SQLite in WAL mode with synchronous=NORMAL: a committed write survives a crash of the
 // process. Automatic checkpoints are off, since one stalls a write for milliseconds; a
-// background thread with its own connection checkpoints passively every few seconds and
-// when asked, so the game thread never waits on the disk for it.
+// background thread with its own connection checkpoints passively every few seconds, when
+// asked and when the log has grown long, so the game thread never waits on the disk for it.
+// It tries again until a checkpoint catches up with the writes: only then does the log
+// start over from its beginning (with the next write, which also cuts the file back to a
+// megabyte), so the log stays short however long the game runs.
 class SqlitePreferenceStore final : public IPreferenceStore {
 public:
     static constexpr const char* kFileName = "preferences.db";
@@ -76,7 +79,7 @@ public:
     void RequestCheckpoint() override;
 
     const std::string& FilePath() const;
-    // Checkpoints the background thread has completed, for tests.
+    // Checkpoints the background thread has completed (that moved the whole log), for tests.
     int CompletedCheckpoints() const;
 
     // Every entry of an existing store file, read without writing, creating or changing

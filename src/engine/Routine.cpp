@@ -79,6 +79,13 @@ void RoutineHandle::Stop() {
     if (!s->running) s->DestroyFrame();
 }
 
+void RoutineHandle::Wake() {
+    auto s = state.lock();
+    if (!s || s->stopped || s->running || !s->root) return;
+    s->wait = WaitKind::None;
+    s->predicate = nullptr;
+}
+
 void WaitForNextFrame::await_suspend(Routine::Handle h) noexcept {
     Suspend(h, WaitKind::NextFrame);
     StateOf(h).frame = StateOf(h).time->FrameCount();

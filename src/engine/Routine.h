@@ -99,6 +99,9 @@ public:
     explicit RoutineHandle(std::weak_ptr<RoutineState> state) : state(std::move(state)) {}
     bool IsRunning() const;
     void Stop();
+    // Ends the routine's current wait, whatever it waits for: it goes on in the next pass,
+    // or in the running pass when that has not reached it yet. Nothing while it runs.
+    void Wake();
     explicit operator bool() const { return IsRunning(); }
 
 private:

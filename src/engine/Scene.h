@@ -40,7 +40,7 @@ public:
 };
 
 // Change channels of transforms (see Transform::Watch).
-enum ChangeChannel : int { kChannelRender = 0, kChannelPhysics = 1, kChannelCount = 2 };
+enum ChangeChannel : int { kChannelRender = 0, kChannelPhysics = 1, kChannelShadows = 2, kChannelCount = 3 };
 
 // The running world and the engine context game code reaches through it:
 // time, random, clock, input, routines, tweens, templates and layers.

@@ -1,6 +1,7 @@
 #include "gameplay/world/BlocksZone.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "engine/Collider.h"
@@ -55,6 +56,7 @@ void BlocksZone::SetupZone(const Configuration::BlocksConfig& blocksConfig, bool
     for (Block* block : blocks) Subscribe(*block);
     for (const DestroyedObject& waiting : destroyedObjects)
         if (auto* block = dynamic_cast<Block*>(waiting.object.Get())) Subscribe(*block);
+    WakeRespawnRoutine();
 }
 
 // Content may give its own template of the countdown; without one (or with one lacking
@@ -167,6 +169,7 @@ void BlocksZone::OnBlockOnDestroyed(Block& block) {
     block.SetActive(false);
     blocks.erase(std::remove(blocks.begin(), blocks.end(), &block), blocks.end());
     destroyedObjects.push_back({Now() + block.RespawnDelay(), &block, block.RespawnDelay()});
+    WakeRespawnRoutine();
     SaveZone();
 }
 
@@ -196,21 +199,56 @@ std::vector<std::string> BlocksZone::GetExcludedIds() const {
     return ids;
 }
 
-void BlocksZone::UpdateUi() {
-    if (!blocksZoneView) return;
-    const float now = Now();
+std::optional<float> BlocksZone::NextGemRespawn(float now) const {
     std::optional<float> next;
     for (const DestroyedObject& waiting : destroyedObjects) {
         auto* block = dynamic_cast<Block*>(waiting.object.Get());
         if (!block || waiting.time < now || block->BlockInfo().Loot().Gems == 0) continue;
         if (!next || waiting.time < *next) next = waiting.time;
     }
+    return next;
+}
+
+void BlocksZone::UpdateUi() {
+    uiChangeRealTime = kNever;
+    uiTickGameTime = kNever;
+    if (!blocksZoneView) return;
+    const float now = Now();
+    const std::optional<float> next = NextGemRespawn(now);
     if (!next) {
         blocksZoneView->sceneObject().SetActive(false);
         return;
     }
     blocksZoneView->sceneObject().SetActive(true);
-    blocksZoneView->Setup(*next - now);
+    const float left = *next - now;
+    blocksZoneView->Setup(left);
+    // The text shows whole seconds: it changes when the time left drops below the next
+    // whole second. The view's own countdown, restarted by Setup, would tick a second on.
+    uiChangeRealTime = left > 0 ? *next - std::floor(left) : -kNever;
+    uiTickGameTime = scene().GetTime().TimeSinceStart() + 1;
+}
+
+void BlocksZone::RefreshUi() {
+    if (!blocksZoneView) return;
+    const float now = Now();
+    const std::optional<float> next = NextGemRespawn(now);
+    const bool shown = blocksZoneView->sceneObject().ActiveSelf();
+    if (!next && !shown) {
+        uiChangeRealTime = kNever;
+        uiTickGameTime = kNever;
+        return;
+    }
+    // Shown, with the text it would be set to, and well before the view's own tick: setting
+    // the view again would change nothing anyone sees.
+    if (next && shown) {
+        const float left = *next - now;
+        if (left > 0 && scene().GetTime().TimeSinceStart() + 0.25 < uiTickGameTime &&
+            blocksZoneView->TimerText().GetText() == UI::Components::CountdownText(left)) {
+            uiChangeRealTime = *next - std::floor(left);
+            return;
+        }
+    }
+    UpdateUi();
 }
 
 void BlocksZone::SaveZone() const {
@@ -221,6 +259,7 @@ void BlocksZone::SaveZone() const {
 void BlocksZone::OnTriggerEnter(Engine::Collider& other) {
     if (!IsPlayer(other)) return;
     playerIsInside = true;
+    WakeRespawnRoutine();
     if (onZoneChanged) onZoneChanged(id);
     SaveZone();
 }
@@ -228,6 +267,7 @@ void BlocksZone::OnTriggerEnter(Engine::Collider& other) {
 void BlocksZone::OnTriggerExit(Engine::Collider& other) {
     if (!IsPlayer(other) || !playerIsInside) return;
     playerIsInside = false;
+    WakeRespawnRoutine();
     if (onZoneChanged) onZoneChanged("");
 }
 

@@ -2,6 +2,7 @@
 // A rectangular zone of blocks on a grid: filled at random by weight or restored from its
 // document, with broken blocks coming back after their respawn delay.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,7 @@ public:
     void AddObjectToActiveObjects(Common::DamageableMapObject& obj, bool isPlayAnimationSpawn) override;
     std::vector<std::string> GetExcludedIds() const override;
     void UpdateUi() override;
+    void RefreshUi() override;
     const Configuration::TemplateName& GetBlockPrefab(const Configuration::BlocksConfig& config,
                                                       const SpawnObject& spawnObject) const;
 
@@ -71,6 +73,8 @@ private:
     void Subscribe(Block& block);
     void SaveZone() const;
     void CreateView();
+    // The earliest respawn time, not past, of a waiting block with gems.
+    std::optional<float> NextGemRespawn(float now) const;
     Engine::Vector3 Center() const;
     float Width() const;
     float Height() const;

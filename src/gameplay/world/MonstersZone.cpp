@@ -35,6 +35,7 @@ void MonstersZone::SetupZone(const Configuration::MonstersConfig& monstersConfig
     for (Enemy* enemy : enemies) subscribe(*enemy);
     for (const DestroyedObject& waiting : destroyedObjects)
         if (auto* enemy = dynamic_cast<Enemy*>(waiting.object.Get())) subscribe(*enemy);
+    WakeRespawnRoutine();
 }
 
 Enemy& MonstersZone::CreateEnemy() {
@@ -80,6 +81,7 @@ void MonstersZone::OnEnemyDestroyed(Enemy& enemy) {
     // The monster switches itself off after its corpse time.
     enemies.erase(std::remove(enemies.begin(), enemies.end(), &enemy), enemies.end());
     destroyedObjects.push_back({Now() + settings.respawnDelay, &enemy, settings.respawnDelay});
+    WakeRespawnRoutine();
     SaveZone();
 }
 
@@ -101,6 +103,7 @@ void MonstersZone::SaveZone() const {
 void MonstersZone::OnTriggerEnter(Engine::Collider& other) {
     if (!IsPlayer(other)) return;
     playerIsInside = true;
+    WakeRespawnRoutine();
     if (onZoneChanged) onZoneChanged(id, false);
     SaveZone();
 }
@@ -108,6 +111,7 @@ void MonstersZone::OnTriggerEnter(Engine::Collider& other) {
 void MonstersZone::OnTriggerExit(Engine::Collider& other) {
     if (!IsPlayer(other)) return;
     playerIsInside = false;
+    WakeRespawnRoutine();
     if (onZoneChanged) onZoneChanged(id, true);
 }
 

@@ -52,7 +52,7 @@ Engine::Vector3 ShadowPlane::RendererExtents() const {
     return (hi - lo) * 0.5f;
 }
 
-ShadowPlane::GroundBounds ShadowPlane::Bounds() const {
+GroundBounds ShadowPlane::Bounds() const {
     const Engine::Vector3 center = isMainPlain ? thisTransform->Position() : RendererCenter();
     const Engine::Vector3 half = isMainPlain ? extents : RendererExtents();
     return {center.x - half.x, center.x + half.x, center.z - half.z, center.z + half.z};
@@ -82,7 +82,7 @@ void ShadowPlane::Start() {
     extents = RendererExtents();
     Place();
     if (!isMainPlain) {
-        scene().Service<ShadowPlanes>().Planes().emplace_back(this);
+        scene().Service<ShadowPlanes>().Add(*this);
     } else {
         thisTransform->SetLocalRotation(Engine::IdentityRotation());
         thisTransform->SetLocalScale({1, 1, 1});
@@ -100,6 +100,10 @@ void ShadowPlane::Start() {
 
 void ShadowPlane::OnEnable() {
     if (isMainPlain && started) StartRoutine(Absorb());
+}
+
+void ShadowPlane::OnDestroy() {
+    if (auto* planes = scene().FindService<ShadowPlanes>()) planes->Remove(*this);
 }
 
 void ShadowPlane::LateUpdate() {
@@ -128,18 +132,16 @@ void ShadowPlane::ApplyMesh(QuadMesh mesh) {
 }
 
 Engine::Routine ShadowPlane::Absorb() {
+    std::vector<ShadowPlane*> near, hidden;
     while (true) {
         float minX = -extents.x, maxX = extents.x, minZ = -extents.z, maxZ = extents.z;
         // Bounds once a pass for each quad: a small quad's come from its renderer's corners.
         const GroundBounds own = Bounds();
-        auto& planes = scene().Service<ShadowPlanes>().Planes();
-        for (std::size_t i = 0; i < planes.size();) {
-            ShadowPlane* small = planes[i].Get();
-            if (!small) {
-                planes.erase(planes.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
-            ++i;
+        ShadowPlanes& planes = scene().Service<ShadowPlanes>();
+        // The quads left out lie apart and are shown already: only these can change.
+        planes.Near(own, near);
+        hidden.clear();
+        for (ShadowPlane* small : near) {
             // Most small quads are far away: those need no exact bounds.
             if (small->SurelyApart(own)) {
                 if (!small->meshRenderer->Visible()) small->meshRenderer->SetVisible(true);
@@ -152,14 +154,144 @@ Engine::Routine ShadowPlane::Absorb() {
                 continue;
             }
             small->meshRenderer->SetVisible(false);
+            hidden.push_back(small);
             if (own.minX > b.minX) minX = std::min(minX, -extents.x - (own.minX - b.minX));
             if (own.maxX < b.maxX) maxX = std::max(maxX, (b.maxX - own.maxX) + extents.x);
             if (own.minZ > b.minZ) minZ = std::min(minZ, -extents.z - (own.minZ - b.minZ));
             if (own.maxZ < b.maxZ) maxZ = std::max(maxZ, (b.maxZ - own.maxZ) + extents.z);
         }
+        planes.SetHidden(hidden);
         ApplyMesh(QuadMesh::Generate(minX, minZ, maxX, maxZ));
         co_await Engine::WaitForSeconds(kRefreshPeriod);
     }
+}
+
+// ---------------------------------------------------------------- the index of small quads
+
+namespace {
+// Cells a static quad may span before it is kept outside the grid, and a main quad before
+// its pass looks at every static quad instead of at its cells.
+constexpr int kMaxCellsAcross = 16;
+constexpr int kMaxCellsLookedAt = 64;
+
+bool CellsOf(const GroundBounds& b, int across, int& minX, int& maxX, int& minZ, int& maxZ) {
+    const float limit = ShadowPlanes::kCellSize * 1e6f;
+    for (float v : {b.minX, b.maxX, b.minZ, b.maxZ})
+        if (!(std::abs(v) < limit)) return false;  // also not a number
+    minX = static_cast<int>(std::floor(b.minX / ShadowPlanes::kCellSize));
+    maxX = static_cast<int>(std::floor(b.maxX / ShadowPlanes::kCellSize));
+    minZ = static_cast<int>(std::floor(b.minZ / ShadowPlanes::kCellSize));
+    maxZ = static_cast<int>(std::floor(b.maxZ / ShadowPlanes::kCellSize));
+    return maxX >= minX && maxZ >= minZ && maxX - minX < across && maxZ - minZ < across;
+}
+
+void Drop(std::vector<ShadowPlane*>& list, const ShadowPlane* plane) {
+    auto it = std::find(list.begin(), list.end(), plane);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+}
+}  // namespace
+
+std::uint64_t ShadowPlanes::Key(int x, int z) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(z);
+}
+
+void ShadowPlanes::Add(ShadowPlane& plane) {
+    if (plane.registered) return;
+    plane.registered = true;
+    ++count;
+    if (!plane.isStaticPlane) {
+        moving.push_back(&plane);
+        return;
+    }
+    Place(plane);
+    // From here on a move of the quad, or of anything above it, lists it for the next pass.
+    plane.transform().Watch(Engine::kChannelShadows);
+}
+
+void ShadowPlanes::Remove(ShadowPlane& plane) {
+    if (!plane.registered) return;
+    plane.registered = false;
+    --count;
+    Drop(hidden, &plane);
+    if (!plane.isStaticPlane) {
+        Drop(moving, &plane);
+        return;
+    }
+    Unfile(plane);
+    plane.transform().Unwatch(Engine::kChannelShadows);
+}
+
+void ShadowPlanes::Place(ShadowPlane& plane) {
+    int minX, maxX, minZ, maxZ;
+    const bool fits = CellsOf(plane.Bounds(), kMaxCellsAcross, minX, maxX, minZ, maxZ);
+    if (fits && plane.filed && !plane.isLoose && minX == plane.cellMinX && maxX == plane.cellMaxX &&
+        minZ == plane.cellMinZ && maxZ == plane.cellMaxZ)
+        return;
+    Unfile(plane);
+    plane.filed = true;
+    plane.isLoose = !fits;
+    if (!fits) {
+        loose.push_back(&plane);
+        return;
+    }
+    plane.cellMinX = minX, plane.cellMaxX = maxX, plane.cellMinZ = minZ, plane.cellMaxZ = maxZ;
+    for (int x = minX; x <= maxX; ++x)
+        for (int z = minZ; z <= maxZ; ++z) cells[Key(x, z)].push_back(&plane);
+}
+
+void ShadowPlanes::Unfile(ShadowPlane& plane) {
+    if (!plane.filed) return;
+    plane.filed = false;
+    if (plane.isLoose) {
+        Drop(loose, &plane);
+        return;
+    }
+    for (int x = plane.cellMinX; x <= plane.cellMaxX; ++x)
+        for (int z = plane.cellMinZ; z <= plane.cellMaxZ; ++z) {
+            auto it = cells.find(Key(x, z));
+            if (it == cells.end()) continue;
+            Drop(it->second, &plane);
+            if (it->second.empty()) cells.erase(it);
+        }
+}
+
+void ShadowPlanes::TakeChanges() {
+    std::vector<Engine::SceneObject*>& changed = scene.Changed(Engine::kChannelShadows);
+    for (Engine::SceneObject* object : changed) {
+        object->transform().ClearChanged(Engine::kChannelShadows);
+        for (ShadowPlane* plane : object->GetComponents<ShadowPlane>())
+            if (plane->registered && plane->isStaticPlane) Place(*plane);
+    }
+    changed.clear();
+}
+
+void ShadowPlanes::Near(const GroundBounds& bounds, std::vector<ShadowPlane*>& out) {
+    TakeChanges();
+    out.clear();
+    ++pass;
+    auto take = [&](ShadowPlane* plane) {
+        if (plane->takenInPass == pass) return;
+        plane->takenInPass = pass;
+        out.push_back(plane);
+    };
+    for (ShadowPlane* plane : moving) take(plane);
+    for (ShadowPlane* plane : loose) take(plane);
+    for (ShadowPlane* plane : hidden) take(plane);
+    int minX, maxX, minZ, maxZ;
+    if (!CellsOf(bounds, kMaxCellsLookedAt, minX, maxX, minZ, maxZ)) {
+        // A main quad too large for a look at its cells: every static quad.
+        for (auto& [key, list] : cells)
+            for (ShadowPlane* plane : list) take(plane);
+        return;
+    }
+    for (int x = minX; x <= maxX; ++x)
+        for (int z = minZ; z <= maxZ; ++z) {
+            auto it = cells.find(Key(x, z));
+            if (it == cells.end()) continue;
+            for (ShadowPlane* plane : it->second) take(plane);
+        }
 }
 
 }  // namespace Tessaloom::Gorvex::Gameplay

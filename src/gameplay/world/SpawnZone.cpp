@@ -1,9 +1,13 @@
 #include "gameplay/world/SpawnZone.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Collider.h"
 #include "engine/Log.h"
 #include "engine/RigidBody.h"
 #include "engine/Scene.h"
+#include "gameplay/world/RespawnAlarms.h"
 #include "gameplay/world/SpawnerZoneSaveData.h"
 #include "model/DocumentRepair.h"
 #include "persistence/GameTime.h"
@@ -15,42 +19,94 @@ float SpawnZone::Now() { return GameTime::RealTime(); }
 
 bool SpawnZone::IsPlayer(const Engine::Collider& other) { return other.sceneObject().CompareTag("Player"); }
 
-void SpawnZone::OnEnable() { StartRoutine(RespawnRoutine()); }
+void SpawnZone::OnEnable() {
+    // The alarms' routine first: it must ring before this zone resumes in a frame.
+    alarms = &scene().Service<RespawnAlarms>();
+    alarms->Register(*this);
+    sleeping = false;
+    respawnRoutine = StartRoutine(RespawnRoutine());
+}
 
 void SpawnZone::AddObjectToActiveObjects(Common::DamageableMapObject&, bool) {}
 
 Engine::Routine SpawnZone::RespawnRoutine() {
     while (true) {
-        while (playerIsInside) {
-            KeepWaitsWithinDelays();
-            UpdateUi();
-            co_await Engine::WaitForNextFrame();
-        }
+        changed = false;
         KeepWaitsWithinDelays();
-        for (auto i = static_cast<std::ptrdiff_t>(destroyedObjects.size()) - 1; i >= 0; --i) {
-            if (playerIsInside || destroyedObjects.empty()) break;
-            // Entries may have gone during the wait; start from the end again then.
-            if (i >= static_cast<std::ptrdiff_t>(destroyedObjects.size()))
-                i = static_cast<std::ptrdiff_t>(destroyedObjects.size()) - 1;
-            const DestroyedObject entry = destroyedObjects[static_cast<std::size_t>(i)];
-            if (!entry.object) {
+        if (!playerIsInside) {
+            for (auto i = static_cast<std::ptrdiff_t>(destroyedObjects.size()) - 1; i >= 0; --i) {
+                if (playerIsInside || destroyedObjects.empty()) break;
+                // Entries may have gone during the wait; start from the end again then.
+                if (i >= static_cast<std::ptrdiff_t>(destroyedObjects.size()))
+                    i = static_cast<std::ptrdiff_t>(destroyedObjects.size()) - 1;
+                const DestroyedObject entry = destroyedObjects[static_cast<std::size_t>(i)];
+                if (!entry.object) {
+                    destroyedObjects.erase(destroyedObjects.begin() + i);
+                    continue;
+                }
+                if (entry.time > Now()) continue;
+                Common::DamageableMapObject& obj = *entry.object;
+                if (!SpawnDestroyedObject(obj, GetExcludedIds())) continue;
+                obj.SetActive(true);
                 destroyedObjects.erase(destroyedObjects.begin() + i);
-                continue;
+                AddObjectToActiveObjects(obj, true);
+                UpdateUi();
+                co_await Engine::WaitForSeconds(kRespawnInterval);
+                KeepWaitsWithinDelays();
             }
-            if (entry.time > Now()) continue;
-            Common::DamageableMapObject& obj = *entry.object;
-            if (!SpawnDestroyedObject(obj, GetExcludedIds())) continue;
-            obj.SetActive(true);
-            destroyedObjects.erase(destroyedObjects.begin() + i);
-            AddObjectToActiveObjects(obj, true);
-            UpdateUi();
-            co_await Engine::WaitForSeconds(kRespawnInterval);
-            KeepWaitsWithinDelays();
         }
-        UpdateUi();
+        RefreshUi();
         co_await Engine::WaitForNextFrame();
+        if (const std::optional<double> rest = FallAsleep()) {
+            co_await Engine::WaitForSeconds(*rest);
+            sleeping = false;
+        }
     }
 }
+
+namespace {
+// How long before an instant a sleeping routine wakes to look for itself: a clock read a
+// little later in the frame, or a float real time a step coarser, must not make it late.
+float WakeMargin(float at) { return 0.1f + std::abs(at) * 1e-6f; }
+// Whether the instant lies surely after now (never does; one that is not a number does not).
+bool SurelyAhead(float at, float now) { return at == std::numeric_limits<float>::infinity() || at - WakeMargin(at) > now; }
+// How long before the view's own countdown would tick the routine refreshes it.
+constexpr double kTickMargin = 0.25;
+constexpr double kForever = 1e18;
+}  // namespace
+
+std::optional<double> SpawnZone::FallAsleep() {
+    if (changed) return std::nullopt;
+    const float now = Now();
+    // Outside, every waiting object comes back at its time; inside, none does. A time that
+    // is not surely ahead (or not a number) is looked at in this frame.
+    float wakeAt = uiChangeRealTime;
+    if (!SurelyAhead(wakeAt, now)) return std::nullopt;
+    if (!playerIsInside)
+        for (const DestroyedObject& waiting : destroyedObjects) {
+            if (!SurelyAhead(waiting.time, now)) return std::nullopt;
+            wakeAt = std::min(wakeAt, waiting.time);
+        }
+    const double gameNow = scene().GetTime().TimeSinceStart();
+    if (!(uiTickGameTime - kTickMargin > gameNow)) return std::nullopt;
+
+    sleeping = true;
+    ++sleepTicket;
+    if (wakeAt != kNever) alarms->Set(wakeAt - WakeMargin(wakeAt), *this, sleepTicket);
+    return uiTickGameTime == static_cast<double>(kNever) ? kForever : uiTickGameTime - kTickMargin - gameNow;
+}
+
+void SpawnZone::WakeRespawnRoutine() {
+    // Also when it is not asleep: what its last look saw is out of date.
+    changed = true;
+    if (sleeping) respawnRoutine.Wake();
+}
+
+void SpawnZone::AlarmRang(std::uint64_t ticket) {
+    if (sleeping && ticket == sleepTicket) respawnRoutine.Wake();
+}
+
+void SpawnZone::ClockSetBack() { WakeRespawnRoutine(); }
 
 void SpawnZone::RepairSavedCells(SpawnerZoneSaveData& data, const SpawnInfo& grid) const {
     std::vector<std::string> cellIds;

@@ -8,6 +8,12 @@
 //   avatar outside           -> walk the waiting list from the last entry; each due object
 //                               goes to a free cell, back into play, then wait 0.5 s
 //   after the walk           -> refresh the view, wait a frame, start again
+// A frame in which none of that would change anything is skipped: the routine sleeps until
+// the next respawn time or change of the view comes near (RespawnAlarms), the zone's content
+// or the avatar's presence changes (WakeRespawnRoutine), or the clock is set back. Far
+// zones thus cost nothing per frame.
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +31,7 @@ class Collider;
 namespace Tessaloom::Gorvex::Gameplay::Spawners {
 
 struct SpawnerZoneSaveData;
+class RespawnAlarms;
 
 class SpawnZone : public Engine::Component {
 public:
@@ -57,11 +64,25 @@ public:
     virtual std::vector<std::string> GetExcludedIds() const { return {}; }
     virtual void UpdateUi() {}
 
+    // From RespawnAlarms: the instant a sleeping routine asked for, or a clock set back.
+    void AlarmRang(std::uint64_t ticket);
+    void ClockSetBack();
+    // The respawn routine skips frames until something can happen (for tests).
+    bool RespawnRoutineSleeps() const { return sleeping; }
+
     // Moves the object to a random free cell and sets its cell id; false when every cell
     // is taken (the object keeps waiting).
     bool SpawnDestroyedObject(Common::DamageableMapObject& obj, const std::vector<std::string>& excludedIds);
 
 protected:
+    static constexpr float kNever = std::numeric_limits<float>::infinity();
+
+    // UpdateUi when it would show something new, else only the instants below.
+    virtual void RefreshUi() { UpdateUi(); }
+    // A sleeping respawn routine looks again at once (in this frame when the scheduler has
+    // not passed it yet): call after changing the waiting list or PlayerIsInside.
+    void WakeRespawnRoutine();
+
     // Writes the document: the objects in play, then the waiting ones.
     void Save(const std::vector<Common::DamageableMapObject*>& objects) const;
     // A box (size) or sphere (radius) trigger with a kinematic rigid body, when the zone
@@ -84,12 +105,25 @@ protected:
     Engine::Ref<Engine::Collider> triggerCollider;
     std::vector<DestroyedObject> destroyedObjects;
     std::optional<Spawners::SpawnInfo> spawnInfo;
+    // When the view may next show something new, as UpdateUi and RefreshUi leave it: the
+    // real time its text may change at, and the game time its own countdown ticks at.
+    float uiChangeRealTime = kNever;
+    double uiTickGameTime = kNever;
 
 private:
     Engine::Routine RespawnRoutine();
+    // After a frame's wait: when nothing is due, the game seconds to sleep for (the alarm
+    // set); nullopt when the routine has work in this frame.
+    std::optional<double> FallAsleep();
     bool FindTrigger();
 
     bool warnedFull = false;
+    Engine::RoutineHandle respawnRoutine;
+    RespawnAlarms* alarms = nullptr;
+    bool sleeping = false;
+    // WakeRespawnRoutine since the routine's last look: it takes another before sleeping.
+    bool changed = false;
+    std::uint64_t sleepTicket = 0;
 };
 
 }  // namespace Tessaloom::Gorvex::Gameplay::Spawners

@@ -371,3 +371,85 @@ TEST_F(BlocksZoneTest, ZonesWithoutGemBlocksHaveNoCountdown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A zone with nothing due skips its frames; whatever changes, it is back in time.
+TEST_F(BlocksZoneTest, AnIdleZoneSleepsAndWakesForABreakItsRespawnTimeAndAClockSetBack) {
+    BlocksZone& zone = MakeZone(2, 1, {&ore});
+    Setup(zone);
+    w.Frames(10);
+    EXPECT_TRUE(zone.RespawnRoutineSleeps());
+
+    w.SetRealTime(100);
+    Block* broken = zone.Blocks().front();
+    broken->Hit(1000);
+    // A frame to look at the change, the next asleep again.
+    w.Frames(2);
+    ASSERT_EQ(zone.DestroyedObjects().size(), 1u);
+    EXPECT_TRUE(zone.RespawnRoutineSleeps());
+    // Not a frame late: the first frame at its time brings it back (the clock runs on
+    // with the frames).
+    w.SetRealTime(129.9);
+    w.Frames(1);
+    EXPECT_EQ(zone.Blocks().size(), 1u);
+    w.SetRealTime(130);
+    w.Frames(1);
+    EXPECT_EQ(zone.Blocks().size(), 2u);
+
+    // A clock set back by hours while the zone sleeps: the wait is cut to the delay.
+    w.Frames(60);
+    w.SetRealTime(200);
+    zone.Blocks().front()->Hit(1000);
+    w.Frames(2);
+    ASSERT_TRUE(zone.RespawnRoutineSleeps());
+    w.SetRealTime(200 - 3 * 3600);
+    w.Frames(1);
+    ASSERT_EQ(zone.DestroyedObjects().size(), 1u);
+    EXPECT_NEAR(zone.DestroyedObjects().front().time, 200 - 3 * 3600 + 30, 0.1f);
+    w.SetRealTime(200 - 3 * 3600 + 30);
+    w.Frames(1);
+    EXPECT_EQ(zone.Blocks().size(), 2u);
+}
+
+// The countdown is set again only when its text would change, yet reads in every frame what
+// the time left does, inside the zone and out.
+TEST_F(BlocksZoneTest, TheCountdownReadsTheTimeLeftInEveryFrameWhileTheZoneMostlySleeps) {
+    auto fields = TestSupport::WorldScene::Ore("pouch");
+    fields.loot = {0, 0, 0, 2};
+    fields.respawnDelay = 4;
+    const BlockInfo pouch(fields);
+    BlocksZone& zone = MakeZone(3, 1, {&pouch});
+    Setup(zone);
+    for (const bool inside : {true, false}) {
+        SCOPED_TRACE(inside ? "inside" : "outside");
+        if (inside) Enter();
+        w.SetRealTime(inside ? 100 : 300);
+        const float due = w.RealTime() + 4;
+        zone.Blocks().front()->Hit(1000);
+        if (!inside) Leave();
+        const Engine::SceneObject& view = zone.View()->sceneObject();
+        int asleep = 0, frames = 0;
+        for (; w.RealTime() < due - 0.02f; ++frames) {
+            w.Frames(1);
+            const float left = due - w.RealTime();
+            if (left <= 0) break;
+            ASSERT_TRUE(view.ActiveSelf()) << "at " << left << " s left";
+            ASSERT_EQ(zone.View()->TimerText().GetText(), UI::Components::CountdownText(left)) << "at " << left;
+            if (zone.RespawnRoutineSleeps()) ++asleep;
+        }
+        EXPECT_GT(asleep, frames * 3 / 4);
+        w.Frames(3);
+        EXPECT_FALSE(view.ActiveSelf());
+        if (inside) {
+            EXPECT_EQ(zone.Blocks().size(), 2u);
+            Leave();
+            w.Frames(2);
+        }
+        EXPECT_EQ(zone.Blocks().size(), 3u);
+        // Past the half second after a respawn, in which the zone looks at nothing.
+        w.Frames(60);
+    }
+}
+
+}  // namespace
