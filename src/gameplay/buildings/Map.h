@@ -42,9 +42,10 @@ public:
 
 private:
     std::vector<Engine::Ref<GatesBuilding>> gates;
-    double dollars = 0;
-    double meat = 0;
-    double coins = 0;
+    // The zone's opening price as the level gives it; nothing reads it yet.
+    [[maybe_unused]] double dollars = 0;
+    [[maybe_unused]] double meat = 0;
+    [[maybe_unused]] double coins = 0;
 };
 
 class Map final : public Engine::Component {

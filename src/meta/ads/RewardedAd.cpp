@@ -238,13 +238,12 @@ FillBackpackGemsRewardedAd::FillBackpackGemsRewardedAd(Engine::Scene& scene,
                                                        Serialization::SaveManager& saveManager,
                                                        Gameplay::Characters::Backpack& backpack,
                                                        Model::IPlayerResources& playerResources,
-                                                       const PriceManager& priceManager,
+                                                       const PriceManager& /*gems are given as they are, at no price*/,
                                                        const AnalyticsSystems::AbTest& abTest)
     : RewardedAd(scene, config, playerResources, saveManager, abTest),
       iconsConfig(iconsConfig),
       gemsConfig(config),
-      backpack(backpack),
-      priceManager(priceManager) {}
+      backpack(backpack) {}
 
 double FillBackpackGemsRewardedAd::CurrentResourceValue() const {
     return abTest.GetRewardedAdReward(gemsConfig.GemsAmount(), Model::ResourceType::Gems);

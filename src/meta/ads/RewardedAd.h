@@ -239,7 +239,6 @@ private:
     const Configuration::IconsConfig& iconsConfig;
     const Configuration::FillBackpackGemsRewardedAdConfig& gemsConfig;
     Gameplay::Characters::Backpack& backpack;
-    const PriceManager& priceManager;
 };
 
 }  // namespace Tessaloom::Gorvex::Meta::AdControllers

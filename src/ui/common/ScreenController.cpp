@@ -21,7 +21,7 @@ const ScreenController::Prefab& ScreenController::FindPrefab(const std::vector<P
 
 Engine::Component* ScreenController::ExactComponent(Engine::SceneObject& object, const std::type_info& type) {
     for (const auto& component : object.Components())
-        if (typeid(*component) == type) return component.get();
+        if (const Engine::Component& c = *component; typeid(c) == type) return component.get();
     throw Engine::KeyNotFoundException("The template " + object.Name() + " has no " + Utils::ShortTypeName(type) +
                                        " on its root object.");
 }
@@ -85,12 +85,14 @@ bool ScreenController::IsUiBlockingGameplay() {
 }
 
 void ScreenController::ShowGameScreenFullView() {
-    if (!currentScreen || typeid(*currentScreen.Get()) != typeid(Screens::GameScreen)) return;
+    if (!currentScreen) return;
+    if (const BaseScreen& screen = *currentScreen.Get(); !IsGameScreen(typeid(screen))) return;
     static_cast<Screens::GameScreen&>(GetScreen(typeid(Screens::GameScreen))).SetupFullUiView();
 }
 
 void ScreenController::ShowGameScreenBackpackOnlyUiView() {
-    if (!currentScreen || typeid(*currentScreen.Get()) != typeid(Screens::GameScreen)) return;
+    if (!currentScreen) return;
+    if (const BaseScreen& screen = *currentScreen.Get(); !IsGameScreen(typeid(screen))) return;
     static_cast<Screens::GameScreen&>(GetScreen(typeid(Screens::GameScreen))).SetupBackpackOnlyUiView();
 }
 

@@ -38,7 +38,7 @@ protected:
         for (const BlockInfo* k : kinds) s.spawnObjects.push_back({k, 1});
         return w.scene().CreateObject("ZoneA").AddComponent<BlocksZone>(std::move(s));
     }
-    void Setup(BlocksZone& zone, bool inside = false, const Model::PlayerStats* stats = nullptr) {
+    void SetupZone(BlocksZone& zone, bool inside = false, const Model::PlayerStats* stats = nullptr) {
         zone.SetupZone(config, inside, stats, [this](const std::string& id) { changes.push_back(id); });
         w.Frames(1);
     }
@@ -70,7 +70,7 @@ protected:
 
 TEST_F(BlocksZoneTest, BrokenBlockReturnsAfterItsDelayOnceTheAvatarIsAway) {
     BlocksZone& zone = MakeZone(2, 1, {&ore});
-    Setup(zone);
+    SetupZone(zone);
     ASSERT_EQ(zone.Blocks().size(), 2u);
     Enter();
     ASSERT_TRUE(zone.PlayerIsInside());
@@ -105,7 +105,7 @@ TEST_F(BlocksZoneTest, BrokenBlockReturnsAfterItsDelayOnceTheAvatarIsAway) {
 
 TEST_F(BlocksZoneTest, AvatarInsideHoldsRespawnsThenTheyComeOneEveryHalfSecond) {
     BlocksZone& zone = MakeZone(3, 1, {&ore});
-    Setup(zone);
+    SetupZone(zone);
     Enter();
     w.SetRealTime(100);
     const std::vector<Block*> all = zone.Blocks();
@@ -133,7 +133,7 @@ TEST_F(BlocksZoneTest, AvatarInsideHoldsRespawnsThenTheyComeOneEveryHalfSecond) 
 
 TEST_F(BlocksZoneTest, DocumentListsLiveBlocksThenWaitingOnesAndIsSavedOnEnterOnly) {
     BlocksZone& zone = MakeZone(3, 1, {&ore});
-    Setup(zone);
+    SetupZone(zone);
     EXPECT_FALSE(Document());  // nothing saved by building the zone
     Enter();
     ASSERT_TRUE(Document());
@@ -197,7 +197,7 @@ TEST_F(BlocksZoneTest, WaitingBlockWhoseTimePassedIsInPlayFromTheStart) {
     Store({{"ore", "0_0", 0}, {"ore", "", 50}});
     w.SetRealTime(60);
     BlocksZone& zone = MakeZone(2, 1, {&ore});
-    Setup(zone);
+    SetupZone(zone);
     ASSERT_EQ(zone.Blocks().size(), 2u);
     EXPECT_EQ(zone.Blocks()[0]->Id(), "0_0");
     EXPECT_NEAR(zone.Blocks()[0]->transform().Position().x, -1, 0.5f);
@@ -213,7 +213,7 @@ TEST_F(BlocksZoneTest, WaitingBlockStaysOffWhileTheAvatarIsInside) {
     w.SetRealTime(60);
     BlocksZone& zone = MakeZone(2, 1, {&ore});
     w.MoveAvatar({0, 0, 0});
-    Setup(zone, true);
+    SetupZone(zone, true);
     ASSERT_EQ(zone.Blocks().size(), 1u);
     ASSERT_EQ(zone.DestroyedObjects().size(), 1u);
     auto* waiting = dynamic_cast<Block*>(zone.DestroyedObjects().front().object.Get());
@@ -265,7 +265,7 @@ TEST_F(BlocksZoneTest, RespawningHiddenBlockTurnsPlainOnceTheAvatarIsStrongEnoug
     Model::PlayerStats stats;
     stats.SetDamage(10);
     BlocksZone& zone = MakeZone(2, 1, {&silver});
-    Setup(zone, false, &stats);
+    SetupZone(zone, false, &stats);
     Block* hidden = zone.Blocks().front();
     ASSERT_NE(dynamic_cast<HiddenBlock*>(hidden), nullptr);
     const Engine::Ref<Block> gone(hidden);
@@ -287,7 +287,7 @@ TEST_F(BlocksZoneTest, RespawningHiddenBlockTurnsPlainOnceTheAvatarIsStrongEnoug
 
 TEST_F(BlocksZoneTest, LeavingSendsTheEmptyIdOnlyFromInside) {
     BlocksZone& zone = MakeZone(2, 1, {&ore});
-    Setup(zone);
+    SetupZone(zone);
     zone.OnTriggerExit(*w.avatar->GetComponent<Engine::Collider>());
     EXPECT_TRUE(changes.empty());
     Enter();
@@ -301,7 +301,7 @@ TEST_F(BlocksZoneTest, CountdownShowsTheTimeToTheNextGemBlock) {
     fields.respawnDelay = 600;
     const BlockInfo pouch(fields);
     BlocksZone& zone = MakeZone(2, 1, {&pouch});
-    Setup(zone);
+    SetupZone(zone);
     ASSERT_NE(zone.View(), nullptr);
     const Engine::SceneObject& view = zone.View()->sceneObject();
     EXPECT_FALSE(view.ActiveSelf());
@@ -339,7 +339,7 @@ TEST_F(BlocksZoneTest, TheCountdownIsDrawnOverTheZoneAndFollowsTheTimeLeft) {
     const BlockInfo pouch(fields);
     BlocksZone& zone = MakeZone(2, 1, {&pouch});
     zone.transform().SetPosition({4, 0, 4});
-    Setup(zone);
+    SetupZone(zone);
     w.SetRealTime(100.5);
     zone.Blocks().front()->Hit(1000);
     w.Frames(1);
@@ -366,7 +366,7 @@ TEST_F(BlocksZoneTest, TheCountdownIsDrawnOverTheZoneAndFollowsTheTimeLeft) {
 
 TEST_F(BlocksZoneTest, ZonesWithoutGemBlocksHaveNoCountdown) {
     BlocksZone& zone = MakeZone(2, 1, {&ore});
-    Setup(zone);
+    SetupZone(zone);
     EXPECT_EQ(zone.View(), nullptr);
 }
 
@@ -377,7 +377,7 @@ namespace {
 // A zone with nothing due skips its frames; whatever changes, it is back in time.
 TEST_F(BlocksZoneTest, AnIdleZoneSleepsAndWakesForABreakItsRespawnTimeAndAClockSetBack) {
     BlocksZone& zone = MakeZone(2, 1, {&ore});
-    Setup(zone);
+    SetupZone(zone);
     w.Frames(10);
     EXPECT_TRUE(zone.RespawnRoutineSleeps());
 
@@ -420,7 +420,7 @@ TEST_F(BlocksZoneTest, TheCountdownReadsTheTimeLeftInEveryFrameWhileTheZoneMostl
     fields.respawnDelay = 4;
     const BlockInfo pouch(fields);
     BlocksZone& zone = MakeZone(3, 1, {&pouch});
-    Setup(zone);
+    SetupZone(zone);
     for (const bool inside : {true, false}) {
         SCOPED_TRACE(inside ? "inside" : "outside");
         if (inside) Enter();

@@ -51,7 +51,7 @@ protected:
         o.transform().SetPosition({10, 0, 0});
         return o.AddComponent<MonstersZone>(s);
     }
-    void Setup(MonstersZone& zone, bool inside = false) {
+    void SetupZone(MonstersZone& zone, bool inside = false) {
         zone.SetupZone(config, inside, [this](const std::string& id, bool removed) { changes.emplace_back(id, removed); });
         w.Frames(1);
     }
@@ -69,7 +69,7 @@ protected:
 
 TEST_F(MonstersZoneTest, FillsItsCircleAndSetsTheMonstersUpWithItsGeometry) {
     MonstersZone& zone = MakeZone(3);
-    Setup(zone);
+    SetupZone(zone);
     EXPECT_EQ(zone.Radius(), 3);
     ASSERT_EQ(zone.Enemies().size(), 3u);
     for (Enemy* e : zone.Enemies()) {
@@ -85,7 +85,7 @@ TEST_F(MonstersZoneTest, FillsItsCircleAndSetsTheMonstersUpWithItsGeometry) {
 
 TEST_F(MonstersZoneTest, EnteringSavesAndLeavingDoesNot) {
     MonstersZone& zone = MakeZone(2);
-    Setup(zone);
+    SetupZone(zone);
     EXPECT_FALSE(Document());
     w.MoveAvatar({10, 0, 0});
     w.Frames(1);
@@ -105,7 +105,7 @@ TEST_F(MonstersZoneTest, EnteringSavesAndLeavingDoesNot) {
 
 TEST_F(MonstersZoneTest, KilledMonsterLiesThenShrinksAndComesBackWhileTheAvatarIsAway) {
     MonstersZone& zone = MakeZone(2);
-    Setup(zone);
+    SetupZone(zone);
     w.SetRealTime(100);
     auto& victim = dynamic_cast<MonsterBaseMachine&>(*zone.Enemies().front());
     victim.Hit(1000);
@@ -140,7 +140,7 @@ TEST_F(MonstersZoneTest, RestoresItsDocumentWhateverTheSavedKinds) {
     Model::Persistence::SaveObj(saved, "wolves");
     w.SetRealTime(60);
     MonstersZone& zone = MakeZone(3);
-    Setup(zone);
+    SetupZone(zone);
     ASSERT_EQ(zone.Enemies().size(), 2u);
     EXPECT_EQ(zone.Enemies()[0]->Id(), "1_1");
     EXPECT_NEAR(zone.Enemies()[0]->transform().Position().x, 10, 0.5f);
