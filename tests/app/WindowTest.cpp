@@ -348,6 +348,8 @@ std::map<std::string, std::string> Dump(const std::string& dataDir) {
 }
 
 // Window runs in the software renderer with no display needed; the previous value returns after.
+// What these launches check does not depend on the window's size, and a quarter of the
+// default window's pixels draws in less than half the time (the screenshot tests keep it).
 class WindowLaunch : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -363,7 +365,8 @@ protected:
     TestSupport::ProcessResult Play(const TempDir& dir, const std::string& script) {
         const std::string path = scriptDir.File("script-" + std::to_string(++scripts) + ".txt");
         std::ofstream(path) << script;
-        return RunGorvex({"--script", path, "--data-dir", dir.Path(), "--log-level", "info"});
+        return RunGorvex({"--script", path, "--data-dir", dir.Path(), "--log-level", "info", "--width", "640", "--height",
+                          "360"});
     }
 
     TempDir data;
@@ -381,8 +384,8 @@ TEST_F(WindowLaunch, EscapeAndTheCloseButtonSaveAndExitCleanly) {
         const auto before = Dump(dir.Path());
         ASSERT_TRUE(before.count("PlayerData")) << "the first launch saved on quitting";
 
-        // Walk away from where the first launch stood, then quit the scripted way.
-        auto second = Play(dir, std::string("wait 10\npress 640 360\nwait 2\nmove 780 360\nwait 90\nrelease\nwait 5\n") +
+        // Walk away from where the first launch stood (a drag from the window's middle), then quit the scripted way.
+        auto second = Play(dir, std::string("wait 10\npress 320 180\nwait 2\nmove 390 180\nwait 90\nrelease\nwait 5\n") +
                                     quit + "\nwait 600\ntexts\n");
         ASSERT_EQ(second.exitCode, 0) << second.err;
         EXPECT_EQ((second.out + second.err).find("texts at"), std::string::npos) << "the game quit at once";

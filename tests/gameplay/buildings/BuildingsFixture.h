@@ -99,6 +99,21 @@ public:
         return c;
     }
 
+private:
+    // Defined before Make, which calls them: clang resolves its calls where it stands.
+    auto LevelUps() {
+        return [this](Tessaloom::Gorvex::Gameplay::Buildings::SpecBuilding&) { ++levelUps; };
+    }
+    auto SpecLevelUps() {
+        return [this](Tessaloom::Gorvex::Gameplay::Buildings::SpecBuilding&, Tessaloom::Gorvex::Gameplay::Buildings::Spec&) {
+            ++specLevelUps;
+        };
+    }
+    auto Popups() {
+        return [this](Tessaloom::Gorvex::Gameplay::Buildings::SpecBuilding&) { ++popupsOpened; };
+    }
+
+public:
     // Set up as the map sets them up, with the calls counted.
     template <class B = Tessaloom::Gorvex::Gameplay::Buildings::SpecBuilding>
     B& Make(const SpecBuildingContent& content) {
@@ -133,17 +148,6 @@ private:
         f.specLevelsPerBuildingLevel = p;
         f.maxBuildingsLevel = max;
         return f;
-    }
-    auto LevelUps() {
-        return [this](Tessaloom::Gorvex::Gameplay::Buildings::SpecBuilding&) { ++levelUps; };
-    }
-    auto SpecLevelUps() {
-        return [this](Tessaloom::Gorvex::Gameplay::Buildings::SpecBuilding&, Tessaloom::Gorvex::Gameplay::Buildings::Spec&) {
-            ++specLevelUps;
-        };
-    }
-    auto Popups() {
-        return [this](Tessaloom::Gorvex::Gameplay::Buildings::SpecBuilding&) { ++popupsOpened; };
     }
 };
 
