@@ -42,7 +42,7 @@ public:
 
 private:
     std::vector<Engine::Ref<GatesBuilding>> gates;
-    // The zone's opening price as the level gives it; nothing reads it yet.
+    // The zone's amounts as the level gives them; nothing reads them yet.
     [[maybe_unused]] double dollars = 0;
     [[maybe_unused]] double meat = 0;
     [[maybe_unused]] double coins = 0;
