@@ -2,22 +2,18 @@
 // The built game run as a child process, timed from the spawn to its exit, with the
 // peak resident size the kernel recorded for it.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Process.h"
 
 namespace BenchSupport {
 
-struct ChildRun {
-    bool started = false;
-    int exitCode = -1;      // -1 when it did not exit normally
-    int signal = 0;         // the signal that ended it, if one did
-    double seconds = 0;     // spawn to exit, wall clock
+// The child's run as the tests see it, and when it reported its first frame.
+struct ChildRun : TestSupport::ProcessResult {
+    explicit ChildRun(TestSupport::ProcessResult result) : TestSupport::ProcessResult(std::move(result)) {}
     // Spawn to the first frame, when the child reported it (GORVEX_STARTUP_TIMING); else -1.
     double firstFrameSeconds = -1;
-    double peakRssMb = 0;   // the child's own high-water mark (wait4's ru_maxrss)
-    std::string out;        // standard output
-    std::string err;        // standard error
 };
 
 // "exited with N" or "was killed by signal N", for messages.

@@ -1,5 +1,6 @@
 #pragma once
 // Runs the built game as a child process, as a player or a script would.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,16 @@ struct ProcessResult {
     int exitCode = -1;  // -1 when the process did not exit normally
     std::string out;
     std::string err;
+    bool started = false;
+    int signal = 0;  // the signal that ended it, if one did
+    std::chrono::steady_clock::time_point spawnedAt;
+    double seconds = 0;    // spawn to exit, wall clock
+    double peakRssMb = 0;  // the child's own high-water mark (wait4's ru_maxrss)
 };
 
-// Runs GORVEX_BINARY with the arguments (no shell involved) and collects its output.
-ProcessResult RunGorvex(const std::vector<std::string>& args);
+// Runs GORVEX_BINARY with the arguments (no shell involved) and collects its output; `env`
+// entries (NAME=VALUE) are added to this process's environment.
+ProcessResult RunGorvex(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
 
 // A fresh directory under the system's temporary folder, removed with the object.
 class TempDir {
