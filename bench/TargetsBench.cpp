@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "DetectorTarget.h"
 #include "engine/Collider.h"
 #include "engine/RigidBody.h"
 #include "engine/Scene.h"
@@ -14,19 +15,7 @@ namespace {
 using Tessaloom::Gorvex::Gameplay::Common::IDamageableObject;
 using Tessaloom::Gorvex::Gameplay::Common::ObjectDetector;
 
-struct Target final : Engine::Component, IDamageableObject {
-    explicit Target(int priority) : priority(priority) {}
-    Engine::Transform* Transform() override { return &transform(); }
-    float Hp() const override { return 1; }
-    void Hit(float) override {}
-    std::int32_t Priority() const override { return priority; }
-    void AttackStarted() override {}
-    void AttackEnded() override {}
-    bool IsSuitableForAttack(float) override { return true; }
-    void AddObserver(IDamageableObject&) override {}
-    void RemoveObserver(IDamageableObject&) override {}
-    int priority;
-};
+using Target = BenchSupport::DetectorTarget;
 
 void BM_GetNearestTargetWithDistance(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "DetectorTarget.h"
 #include "engine/Collider.h"
 #include "engine/RigidBody.h"
 #include "engine/Scene.h"
@@ -54,22 +55,7 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 double Us(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 // Something the detector admits: a block or a monster, told apart by priority.
-class Target : public Engine::Component, public IDamageableObject {
-public:
-    explicit Target(std::int32_t priority) : priority(priority) {}
-    Engine::Transform* Transform() override { return &transform(); }
-    float Hp() const override { return 1; }
-    void Hit(float) override {}
-    std::int32_t Priority() const override { return priority; }
-    void AttackStarted() override {}
-    void AttackEnded() override {}
-    bool IsSuitableForAttack(float) override { return true; }
-    void AddObserver(IDamageableObject&) override {}
-    void RemoveObserver(IDamageableObject&) override {}
-
-private:
-    std::int32_t priority;
-};
+using Target = BenchSupport::DetectorTarget;
 
 // Walks toward a random point of the wander circle at 3 units a second and picks
 // another on arrival, or when its time budget (half again the straight walk) runs out.
