@@ -6,6 +6,8 @@
 #include "analytics/AbTest.h"
 #include "model/Player.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace Tessaloom::Gorvex;
@@ -113,3 +115,5 @@ TEST(AbTestGroupNames, ParseMemberNamesCaseSensitivelyAndNumbers) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

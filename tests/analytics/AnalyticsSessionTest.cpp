@@ -10,6 +10,8 @@
 
 #include "support/Process.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -154,3 +156,5 @@ TEST(AnalyticsSession, ARemoteValueWithoutAKeyIsABadArgument) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

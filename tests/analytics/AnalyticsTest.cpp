@@ -14,6 +14,8 @@
 #include "support/GameFixtures.h"
 #include "support/Process.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using AnalyticsSystems::Analytics;
 using AnalyticsSystems::AnalyticsParameters;
@@ -316,3 +318,5 @@ TEST_F(AnalyticsFacade, TheRemoteBackEndWritesGameLinesStampedWithTheGameClock) 
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -23,6 +23,8 @@
 #include "support/GameFixtures.h"
 #include "support/Process.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using AnalyticsSystems::AbTestData;
 using AnalyticsSystems::AbTestGroup;
@@ -231,3 +233,5 @@ TEST(RemoteConfig, AnswersTheFallbackUntilItsFetchDelayHasPassed) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

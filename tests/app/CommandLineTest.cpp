@@ -5,6 +5,8 @@
 #include "engine/Log.h"
 #include "support/Process.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using TestSupport::RunGorvex;
@@ -79,3 +81,5 @@ TEST(HeadlessRunner, ExitsOneWhenAGuardCaughtAnException) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

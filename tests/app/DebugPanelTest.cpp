@@ -9,6 +9,8 @@
 #include "gameplay/characters/CharacterStateMachine.h"
 #include "ui/debug/DebugGame.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Gorvex::App::DebugPanel;
@@ -75,3 +77,5 @@ TEST(DebugPanel, OffersEveryOptionInOrderAndItsActionsReachTheGame) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -8,6 +8,8 @@
 #include "content/ContentCopy.h"
 #include "support/Process.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using TestSupport::ContentCopy;
@@ -80,3 +82,5 @@ TEST(EconomyTableCommand, BrokenContentExitsTwoWithOneLinePerProblemAndWritesNot
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -10,6 +10,8 @@
 #include "content/ContentCopy.h"
 #include "support/Process.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using TestSupport::RunGorvex;
@@ -66,3 +68,5 @@ TEST(Launch, BrokenContentStopsTheGameBeforeAnythingIsSaved) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

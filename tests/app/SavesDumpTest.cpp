@@ -9,6 +9,8 @@
 #include "engine/PreferenceStore.h"
 #include "support/Process.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 std::vector<nlohmann::ordered_json> Lines(const std::string& out) {
@@ -59,3 +61,5 @@ TEST(SavesDump, EveryEntrySortedByKeyWithTheStoredTextAsValue) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -12,6 +12,8 @@
 #include "app/WindowRunner.h"
 #include "engine/render/Screen.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -84,3 +86,5 @@ TEST(SceneScale, ALowerResolutionDrawsTheWorldSmallerAndScalesItUpToTheWholeWind
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

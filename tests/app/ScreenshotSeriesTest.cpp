@@ -22,6 +22,8 @@
 #include "support/Process.h"
 #include "tutorial/FinishedTutorial.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -159,3 +161,5 @@ TEST_F(ScreenshotSeries, EachMomentShowsSomethingOfItsOwn) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -21,6 +21,8 @@
 #include "tutorial/FinishedTutorial.h"
 #include "ui/Interface.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -248,3 +250,5 @@ TEST_F(Screenshot, FailsWithoutWritingWhenTheFileCannotBeMade) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

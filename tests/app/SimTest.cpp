@@ -18,6 +18,8 @@
 #include "engine/PreferenceStore.h"
 #include "support/Process.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -275,3 +277,5 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenSave{"CharacterStatus", "", "not a status", "\"CharacterStatus\" cannot be read"}));
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

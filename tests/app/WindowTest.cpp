@@ -30,6 +30,8 @@
 #include "tutorial/FinishedTutorial.h"
 #include "ui/Interface.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace Tessaloom::Gorvex;
@@ -474,3 +476,5 @@ TEST_F(WindowLaunch, AFaultyScriptIsAUsageError) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

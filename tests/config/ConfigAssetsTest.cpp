@@ -7,6 +7,8 @@
 #include "config/ProductInfos.h"
 #include "engine/Log.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace Tessaloom::Gorvex;
@@ -80,3 +82,5 @@ TEST(IapProductInfoTest, PriceFollowsThePlatform) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -6,6 +6,8 @@
 #include "config/Formulas.h"
 #include "engine/Exceptions.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace Tessaloom::Gorvex;
@@ -196,3 +198,5 @@ TEST(SpecsConfigTest, GetViewInfoReturnsTheFirstEntryOrFailsNamingTheType) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -7,6 +7,8 @@
 #include "content/ContentCopy.h"
 #include "content/GameConfigLoader.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace Tessaloom::Gorvex;
@@ -134,3 +136,5 @@ TEST(AnimatorLoader, MissingAndUnreadableControllersAreReportedOnce) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -20,6 +20,8 @@
 #include "gameplay/characters/CharacterStateMachine.h"
 #include "ui/debug/DebugGame.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace Tessaloom::Gorvex;
@@ -161,3 +163,5 @@ TEST(AvatarSkins, ATemplateThatIsNoLookFailsAndLeavesTheAvatarInTheOneItWore) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -10,6 +10,8 @@
 #include "engine/Scene.h"
 #include "gameplay/buildings/Map.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 
 namespace {
@@ -80,3 +82,5 @@ TEST(BuildingsContent, EveryBrokenFieldIsOneProblemLine) {
                                                     << (result.problems.empty() ? "" : result.problems.front());
     }
 }
+
+}  // namespace GORVEX_TEST_FILE

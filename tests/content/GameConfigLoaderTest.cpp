@@ -7,6 +7,8 @@
 #include "content/GameConfigLoader.h"
 #include "engine/Log.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace Tessaloom::Gorvex;
@@ -150,3 +152,5 @@ TEST(GameConfigLoaderTest, MonsterRadiiAreCorrectedWithAnErrorAndLoadingGoesOn) 
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -19,6 +19,8 @@
 #include "gameplay/buildings/ScalableBuildingTrigger.h"
 #include "support/GameFixtures.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace Tessaloom::Gorvex;
@@ -197,3 +199,5 @@ TEST(GroundCircle, TakesItsColourFromTheBiggestPartOfTheBuildingsLook) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

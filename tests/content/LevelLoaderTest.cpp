@@ -6,6 +6,8 @@
 #include "content/ContentCopy.h"
 #include "content/GameConfigLoader.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace Tessaloom::Gorvex;
@@ -107,3 +109,5 @@ TEST(LevelLoaderTest, MissingModelsAndHiddenBlocksWithoutATypeAreReported) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

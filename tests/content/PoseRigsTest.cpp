@@ -18,6 +18,8 @@
 #include "engine/Transform.h"
 #include "support/GameFixtures.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace Tessaloom::Gorvex;
@@ -324,3 +326,5 @@ TEST(PoseRigs, ARigWithoutItsControllerIsReported) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -22,6 +22,8 @@
 #include "persistence/Persistence.h"
 #include "support/GameFixtures.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace Tessaloom::Gorvex;
@@ -151,3 +153,5 @@ TEST_F(WorldGame, TheMainBuildingsShadowTakesInTheAvatarsWhileItStandsThere) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

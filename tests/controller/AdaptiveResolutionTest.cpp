@@ -11,6 +11,8 @@
 #include "support/GameFixtures.h"
 #include "ui/debug/FPSCounter.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 
 namespace {
@@ -153,3 +155,5 @@ TEST(AdaptiveResolution, ASteadySixtyFramesMeasuresFiftyNineAndLeavesTheBundledG
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -19,6 +19,8 @@
 #include "persistence/Persistence.h"
 #include "support/GameFixtures.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Engine::TouchPhase;
 using Model::Loot;
@@ -251,3 +253,5 @@ TEST(MetaBuildings, ADeadAvatarComesBackAtTheMainBuildingAfterTheDeathDelay) {
     EXPECT_FALSE(game.avatar.joystick->IsDisabled());
     EXPECT_EQ(store.writes["PlayerData"], writesBefore + 2) << "the revival saves the player";
 }
+
+}  // namespace GORVEX_TEST_FILE

@@ -16,6 +16,8 @@
 #include "persistence/Persistence.h"
 #include "support/GameFixtures.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Model::Loot;
 
@@ -135,3 +137,5 @@ TEST(Meta, AnUnreadablePlayerDocumentStartsANewPlayerAndKeepsTheText) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

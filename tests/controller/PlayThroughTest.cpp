@@ -40,6 +40,8 @@
 #include "ui/common/ScreenController.h"
 #include "ui/screens/GameScreen.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Model::Loot;
 
@@ -284,3 +286,5 @@ TEST(PlayThrough, TheTutorialIsPlayedFromAnEmptyStoreThroughTheStickAndTapsToThe
     EXPECT_TRUE(game.Hud()->IsInitialized());
     EXPECT_FALSE(game.stick->IsDisabled());
 }
+
+}  // namespace GORVEX_TEST_FILE

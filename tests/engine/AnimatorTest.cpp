@@ -8,6 +8,8 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::Animator;
@@ -244,3 +246,5 @@ TEST(AnimatorController, BuildRejectsBrokenControllersWithTheFix) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

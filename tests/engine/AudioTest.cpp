@@ -12,6 +12,8 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::AudioClip;
@@ -262,3 +264,5 @@ TEST(AudioClipSynth, MusicLoopsWithoutASeamAndHelpersHaveTheirLength) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -7,6 +7,8 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 TEST(RandomGenerator, SameSeedSameSequenceAndRangesKeepTheirEnds) {
@@ -102,3 +104,5 @@ TEST(Clocks, VirtualClockFollowsGameTimeAndCanBeSet) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

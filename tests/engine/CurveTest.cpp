@@ -4,6 +4,8 @@
 
 #include "engine/Curve.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::AnimationCurve;
@@ -56,3 +58,5 @@ TEST(Curve, HelpersAndKeyOrder) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

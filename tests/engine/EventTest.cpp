@@ -4,6 +4,8 @@
 
 #include "engine/Event.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 TEST(Events, ARaiseCallsTheListenersPresentWhenItBegan) {
@@ -39,3 +41,5 @@ TEST(Events, RemovingAnUnknownOrRepeatedTokenChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -13,6 +13,8 @@
 #include "engine/RigidBody.h"
 #include "engine/Scene.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::NavMesh;
@@ -244,3 +246,5 @@ TEST(NavigationMesh, BuildRefusesSourcesWithoutGround) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -7,6 +7,8 @@
 #include "engine/RenderWorld.h"
 #include "engine/Scene.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::ParticleSettings;
@@ -213,3 +215,5 @@ TEST(ParticleSystem, DisablingClearsAndPlayOnAwakePlaysOnEnable) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

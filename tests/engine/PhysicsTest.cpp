@@ -10,6 +10,8 @@
 #include "engine/RigidBody.h"
 #include "engine/Scene.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::BoxCollider;
@@ -517,3 +519,5 @@ TEST_F(Physics, ManyObjectsSwitchedOffAndOnAreStillFoundAndKeepTheirBodies) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

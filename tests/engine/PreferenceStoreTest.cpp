@@ -9,6 +9,8 @@
 #include "engine/PreferenceStore.h"
 #include "support/Process.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace fs = std::filesystem;
 using Engine::SqlitePreferenceStore;
 
@@ -71,3 +73,5 @@ TEST(SqlitePreferenceStoreLog, TheLogStartsOverAndIsCutBackOnceACheckpointCaught
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -11,6 +11,8 @@
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::Animator;
@@ -241,3 +243,5 @@ TEST(ProceduralPoseWave, ShapesMeetTheirEnds) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -6,6 +6,8 @@
 #include "engine/RenderWorld.h"
 #include "engine/Scene.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::MeshKind;
@@ -158,3 +160,5 @@ TEST(RenderWorld, MainCameraIsTheFirstEnabledAndLightShinesAlongItsForward) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -5,6 +5,8 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::Routine;
@@ -157,3 +159,5 @@ TEST(Routines, AnExceptionEndsOnlyThatRoutineAndIsLogged) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -6,6 +6,8 @@
 
 #include "engine/Scene.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 constexpr double kStep = 1.0 / 60.0;
@@ -53,3 +55,5 @@ TEST(RoutineWake, AWokenRoutineGoesOnInItsOwnPlaceOfThePass) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include "engine/Scene.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::Scene;
@@ -99,3 +101,5 @@ TEST(SceneFind, ADeactivatedHolderIsFoundAgainOnceActive) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -7,6 +7,8 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::Scene;
@@ -175,3 +177,5 @@ TEST(SceneTransform, WorldPoseFollowsParentAndReparentingKeepsIt) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -12,6 +12,8 @@
 #include "engine/PreferenceStore.h"
 #include "support/Process.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace fs = std::filesystem;
 using Engine::SqlitePreferenceStore;
 
@@ -130,3 +132,5 @@ TEST(MemoryPreferenceStore, BehavesLikeTheFileStore) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

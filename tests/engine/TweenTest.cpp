@@ -12,6 +12,8 @@
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::Ease;
@@ -438,3 +440,5 @@ TEST(TweenTransforms, MovesRotationsAndPunchesWorkOnTheRightValues) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

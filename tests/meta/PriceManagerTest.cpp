@@ -3,6 +3,8 @@
 
 #include "meta/PriceManager.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Model::Loot;
 using Model::ResourceType;
@@ -65,3 +67,5 @@ TEST(PriceManager, EachResourceUsesItsOwnAverageAndFloorAndGemsNeverConvert) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

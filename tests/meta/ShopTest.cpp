@@ -7,6 +7,8 @@
 #include "meta/ShopFixture.h"
 #include "model/Player.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using ShopTest::Catalogue;
 using ShopTest::ShopWorld;
@@ -131,3 +133,5 @@ TEST(Shop, CompletedRealMoneyPurchaseGrantsTheGemsOnce) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

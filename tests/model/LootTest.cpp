@@ -4,6 +4,8 @@
 #include "model/Enums.h"
 #include "model/Loot.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex::Model;
 
 namespace {
@@ -125,3 +127,5 @@ TEST(PowerUpTypeExtensions, AnalyticsTextsAndTheTypeFailure) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -9,6 +9,8 @@
 #include "persistence/GameTime.h"
 #include "support/GameFixtures.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Model::Loot;
 using Model::Player;
@@ -182,3 +184,5 @@ TEST(ActiveBuildingDTO, SpecInfosGiveLevelZeroSpecsInABuildingOfLevelOne) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

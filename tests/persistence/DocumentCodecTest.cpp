@@ -12,6 +12,8 @@
 #include "persistence/DocumentCodec.h"
 #include "persistence/GameTime.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Model::Loot;
 using Model::Player;
@@ -191,3 +193,5 @@ TEST(DocumentCodec, TextsThatAreNotSuchADocumentFail) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

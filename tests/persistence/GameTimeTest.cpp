@@ -9,6 +9,8 @@
 #include "persistence/GameTime.h"
 #include "support/GameFixtures.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex::Gameplay;
 
 namespace {
@@ -123,3 +125,5 @@ TEST_F(GameTimeTest, NewGameTimeDataStartsNow) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

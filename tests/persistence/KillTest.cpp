@@ -21,6 +21,8 @@
 
 extern char** environ;
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 
 namespace {
@@ -104,3 +106,5 @@ TEST(PersistenceKill, StoreSurvivesSigkillDuringWrites) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

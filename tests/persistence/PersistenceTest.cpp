@@ -10,6 +10,8 @@
 #include "persistence/GameTime.h"
 #include "persistence/Persistence.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Model::Persistence;
 using Zone = Gameplay::Spawners::SpawnerZoneSaveData;
@@ -117,3 +119,5 @@ TEST_F(PersistenceTest, NoStoreIsAnError) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

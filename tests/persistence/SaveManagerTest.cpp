@@ -13,6 +13,8 @@
 #include "persistence/SaveManager.h"
 #include "support/GameFixtures.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Configuration::Formulas;
 using Model::Persistence;
@@ -162,3 +164,5 @@ TEST_F(SaveManagerTest, SavingThePlayerTwiceWritesIdenticalText) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -10,6 +10,8 @@
 #include "publisher/NotificationController.h"
 #include "support/GameFixtures.h"
 
+namespace GORVEX_TEST_FILE {
+
 using Pellory::Internal::NotificationController;
 using Pellory::Internal::NotificationSettings;
 
@@ -145,3 +147,5 @@ TEST_F(NotificationTime, NoMessagesScheduleNothing) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -18,6 +18,8 @@
 #include "services/tracking/Tracking.h"
 #include "support/GameFixtures.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Pellory::Internal;
 namespace fs = std::filesystem;
 
@@ -234,3 +236,5 @@ TEST(StoreReviewManager, AskReviewLogsAndRunsTheReviewFlow) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -10,6 +10,8 @@
 #include "services/store/InAppStore.h"
 #include "services/store/ReceiptSignature.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Pellory::Internal::PurchaseController;
 using Services::InAppStore;
@@ -203,3 +205,5 @@ TEST(StoreDecimal, ParsesAndTruncatesToHundredthsWithoutBinaryRounding) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

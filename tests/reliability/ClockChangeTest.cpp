@@ -30,6 +30,8 @@
 #include "persistence/GameTime.h"
 #include "support/Process.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Gameplay::GameTime;
 
@@ -90,6 +92,8 @@ public:
         options.contentDir = GORVEX_SOURCE_DATA_DIR;
         options.startDate = Engine::DateTime{startUtcTicks, 0};
         options.seed = 5;
+        // What is checked here moves by the second; twenty frames make one as well as sixty.
+        options.dt = 1.0 / 20.0;
         options.logLevel = Engine::Log::Level::Warning;
         int failure = 0;
         session = Gorvex::App::SimSession::Open(options, failure);
@@ -319,3 +323,5 @@ TEST(ClockChange, MinesGiftsAndRespawnsBehaveWhenTheDeviceClockOrTimeZoneChanges
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -38,6 +38,8 @@
 
 extern char** environ;
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 
 namespace {
@@ -293,3 +295,5 @@ TEST(CrashRestart, KilledAtRandomMomentsTheGameRestartsOnSavesThatOpenParseAndKe
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

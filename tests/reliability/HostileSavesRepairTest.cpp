@@ -17,6 +17,8 @@
 #include "persistence/GameTime.h"
 #include "persistence/Persistence.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Engine::Log::Level;
 using Model::Persistence;
@@ -239,3 +241,5 @@ TEST(HostileSaveRepair, ZoneObjectsAreFittedToTheGrid) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -17,6 +17,8 @@
 #include "engine/PreferenceStore.h"
 #include "support/Process.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Json = nlohmann::json;
@@ -366,3 +368,5 @@ TEST(HostileSaves, TheGameStartsLogsEachRepairKeepsTheRestAndGrantsNothing) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -11,6 +11,8 @@
 #include "support/GameFixtures.h"
 #include "utils/DoubleExtensions.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Gameplay::ViewControllers::DamagePointsView;
 using Gameplay::ViewControllers::HintView;
@@ -50,3 +52,5 @@ TEST(LongPlay, HintViewsKeepOnlyTheirLatestTextsAndTheirHintsLeaveTheScene) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

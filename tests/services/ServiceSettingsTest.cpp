@@ -7,6 +7,8 @@
 #include "services/ServiceSettings.h"
 #include "support/Process.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,3 +46,5 @@ TEST(ServiceSettings, ASettingsFileThatDoesNotParseIsLeftAlone) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

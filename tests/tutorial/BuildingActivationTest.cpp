@@ -17,6 +17,8 @@
 #include "tutorial/BuildingActivation.h"
 #include "tutorial/TutorialFixture.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace TutorialTest;
 using namespace Tessaloom::Gorvex::Tutorial;
 using Tessaloom::Gorvex::Model::Loot;
@@ -211,3 +213,5 @@ TEST(BuildingActivation, TheTourWaitsOutAnAttackAndHalfASecondMore) {
     t.Seconds(0.2);
     EXPECT_TRUE(t.avatar.joystick->IsDisabled()) << "the tour starts half a second later";
 }
+
+}  // namespace GORVEX_TEST_FILE

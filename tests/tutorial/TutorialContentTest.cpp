@@ -11,6 +11,8 @@
 #include "config/RewardedAdsConfig.h"
 #include "ui/Interface.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Content::LevelTutorialStep;
 using TestSupport::ContentCopy;
@@ -116,3 +118,5 @@ INSTANTIATE_TEST_SUITE_P(
                        "unique"},
         BrokenTutorial{"ZoneIdTaken", "/tutorial/blocksZone/id", "BlocksZone_Quarry",
                        "level/level.json: /tutorial/blocksZone/id: \"BlocksZone_Quarry\": zone ids must be unique"}));
+
+}  // namespace GORVEX_TEST_FILE

@@ -8,6 +8,8 @@
 #include "ui/Interface.h"
 #include "ui/common/ScreenController.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace TutorialTest;
 using Tessaloom::Gorvex::Tutorial::TutorialProgressView;
 
@@ -214,3 +216,5 @@ TEST(TutorialDriver, CompletingTheTutorialHandsTheWholeViewBack) {
     EXPECT_FALSE(t.Canvas().Message(0)->sceneObject().ActiveSelf());
     EXPECT_EQ(t.Canvas().TutorialProgress(), nullptr);
 }
+
+}  // namespace GORVEX_TEST_FILE

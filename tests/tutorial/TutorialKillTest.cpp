@@ -20,6 +20,8 @@
 
 extern char** environ;
 
+namespace GORVEX_TEST_FILE {
+
 using namespace TutorialTest;
 
 namespace {
@@ -101,3 +103,5 @@ TEST(TutorialKill, AKilledGameResumesTheChainAtTheLastSavePoint) {
     // Step 6 shows the way home after its delays.
     EXPECT_TRUE(again.pilot->WaitUntil([&] { return again.MessageShown(2); }, 7 * kFramesPerSecond));
 }
+
+}  // namespace GORVEX_TEST_FILE

@@ -19,6 +19,8 @@
 #include "tutorial/TutorialFixture.h"
 #include "tutorial/TutorialSteps.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace TutorialTest;
 using namespace Tessaloom::Gorvex::Tutorial;
 using Tessaloom::Gorvex::Gameplay::Spawners::Block;
@@ -289,3 +291,5 @@ TEST(TutorialSteps, TheZoneStepIgnoresBlocksBrokenBeforeItStarted) {
     EXPECT_TRUE(t.journal.Has("start after"));
     EXPECT_EQ(t.zone->Zone().Blocks().size(), 4u) << "the zone dealt with both blocks";
 }
+
+}  // namespace GORVEX_TEST_FILE

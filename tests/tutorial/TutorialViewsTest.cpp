@@ -7,6 +7,8 @@
 #include "engine/ui/Text.h"
 #include "tutorial/TutorialFixture.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace TutorialTest;
 using namespace Tessaloom::Gorvex::Tutorial;
 
@@ -195,3 +197,5 @@ TEST(TutorialOverlay, TheWelcomeScreenShowsItsPlayButtonAfterItsDelay) {
     world.Frames(40);
     EXPECT_TRUE(screen->PlayButton()->sceneObject().ActiveSelf());
 }
+
+}  // namespace GORVEX_TEST_FILE

@@ -17,6 +17,8 @@
 #include "ui/popups/BuildingPopups.h"
 #include "controller/IBuildingPopups.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Model::Loot;
 using Model::SpecType;
@@ -210,3 +212,5 @@ TEST(OpenGatesDialog, OpeningRunsTheOpenCallbackThenTheCancelCallback) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

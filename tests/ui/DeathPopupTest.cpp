@@ -13,6 +13,8 @@
 #include "ui/common/ScreenController.h"
 #include "ui/popups/NotEnoughPopup.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using UiTest::OfferGame;
 
@@ -149,3 +151,5 @@ TEST(DeathPopup, AVideoThatIsNotThereRevivesNobody) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

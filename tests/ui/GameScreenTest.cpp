@@ -12,6 +12,8 @@
 #include "ui/components/ResourceViews.h"
 #include "ui/screens/GameScreen.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Model::Loot;
 using UiTest::UiGame;
@@ -157,3 +159,5 @@ TEST(GameScreen, TheSavedSoundSettingIsAppliedAtStart) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

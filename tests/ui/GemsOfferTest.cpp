@@ -13,6 +13,8 @@
 #include "ui/common/ScreenController.h"
 #include "ui/popups/NotEnoughPopup.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 
 namespace {
@@ -129,3 +131,5 @@ TEST(GemsOffer, WhileTheStoreHasNoPriceTheOfferWaitsWithALoader) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -12,6 +12,8 @@
 #include "ui/OfferGame.h"
 #include "ui/popups/GiftRewardedPopup.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using UiTest::OfferGame;
 
@@ -173,3 +175,5 @@ TEST(GiftRewarded, ASavedDayOutsideTheCycleStartsANewCycle) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include "ui/Interface.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 
 namespace {
@@ -35,3 +37,5 @@ TEST(InterfaceLayout, AGiftCycleThatIsNotThreeResourcesIsReportedWithTheFile) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -21,6 +21,8 @@
 #include "ui/popups/NotEnoughPopup.h"
 #include "ui/screens/GameScreen.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Meta::AdControllers::RewardedAdsPlacement;
 using UiTest::OfferGame;
@@ -326,3 +328,5 @@ TEST(RewardedOffers, AButtonsBarEmptiesTowardItsEndAndAReturnToTheGameScreenStar
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

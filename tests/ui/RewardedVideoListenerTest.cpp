@@ -6,6 +6,8 @@
 #include "ui/OfferGame.h"
 #include "ui/components/ads/RewardedVideoListener.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Meta::AdControllers::AdsStatus;
 
@@ -56,3 +58,5 @@ TEST(RewardedVideoListener, AnUnknownStatusIsAnOutOfRangeArgument) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

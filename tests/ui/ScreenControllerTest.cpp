@@ -14,6 +14,8 @@
 #include "ui/screens/GameScreen.h"
 #include "ui/UiGame.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using UI::Common::BaseDialogPopup;
 using UI::Common::BasePopup;
@@ -203,3 +205,5 @@ TEST(ScreenController, TheClosingStateLastsTheClosingAnimation) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -15,6 +15,8 @@
 #include "ui/screens/GameScreen.h"
 #include "ui/screens/ShopScreen.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Configuration::GameConfig;
 using Model::PowerUpType;
@@ -315,3 +317,5 @@ TEST(ShopScreen, AGemCardShowsItsPriceOnceTheStoreHasIt) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -14,6 +14,8 @@
 #include "ui/components/ResourceViews.h"
 #include "ui/components/Widgets.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using namespace Tessaloom::Gorvex::UI;
 using Engine::Vector2;
@@ -156,3 +158,5 @@ TEST(SimplePriceView, ShowsOnlyThePartsOfThePriceColouredByWhatTheStockCovers) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

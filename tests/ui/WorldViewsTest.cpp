@@ -21,6 +21,8 @@
 #include "support/GameFixtures.h"
 #include "ui/components/WorldViews.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Engine::Vector2;
 
@@ -272,3 +274,5 @@ TEST(WorldViews, ViewsRemovedWithTheirObjectTakeTheirLooksAlong) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

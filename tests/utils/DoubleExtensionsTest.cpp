@@ -5,6 +5,8 @@
 
 #include "utils/DoubleExtensions.h"
 
+namespace GORVEX_TEST_FILE {
+
 using Tessaloom::Gorvex::Utils::Extensions::DoubleExtensions;
 
 namespace {
@@ -50,3 +52,5 @@ TEST(DoubleExtensions, FloatOverloadAndDecimalSeparator) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

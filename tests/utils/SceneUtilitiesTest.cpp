@@ -7,6 +7,8 @@
 #include "utils/SceneExtensions.h"
 #include "utils/Singleton.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex::Utils;
 using Tessaloom::Gorvex::Utils::Extensions::SceneExtensions;
 
@@ -78,3 +80,5 @@ TEST(SceneExtensions, PlayAndDestroyRemovesTheEffectsObjectOnceItHasStopped) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -11,6 +11,8 @@
 #include "engine/Scene.h"
 #include "engine/audio/MixerAudioBackend.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::MixerAudioBackend;
@@ -73,3 +75,5 @@ TEST(AudioMixer, TheAudioSystemHandsItsLoopsToTheDeviceAndBack) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

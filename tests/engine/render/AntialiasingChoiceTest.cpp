@@ -4,6 +4,8 @@
 
 #include "engine/render/AntialiasingChoice.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::Antialiasing;
@@ -76,3 +78,5 @@ TEST(AntialiasingChoice, LogLineNamesTheChoiceAndAnIgnoredOverride) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -13,6 +13,8 @@
 
 #include "support/Process.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 struct Picture {
@@ -98,3 +100,5 @@ TEST_F(EdgeSmoothing, SoftensEdgesAndLeavesFlatAreasAlone) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

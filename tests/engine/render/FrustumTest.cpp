@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "engine/RenderWorld.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Meshes.h"
+
+namespace GORVEX_TEST_FILE {
 
 namespace {
 
@@ -14,7 +17,6 @@ using Engine::Frustum;
 using Engine::Matrix4;
 using Engine::MeshKind;
 using Engine::Vector3;
-using Engine::Vector4;
 
 constexpr float kAspect = 16.0f / 9.0f;
 
@@ -96,11 +98,18 @@ TEST(Frustum, NeverDropsAMeshWithAVertexInView) {
                 for (float x = -40; x <= 40; x += 2.5f)
                     for (float z = -30; z <= 60; z += 2.5f) {
                         const Matrix4 world = Place({x, 0, z}, scale, turn);
-                        const Matrix4 clipFromMesh = viewProjection * world;  // once, not once per vertex
-                        const bool vertexInView = std::any_of(data.vertices.begin(), data.vertices.end(), [&](const auto& v) {
-                            const Vector4 clip = clipFromMesh * Vector4(v.position, 1);
-                            return clip.w > 0 && std::abs(clip.x) <= clip.w && std::abs(clip.y) <= clip.w &&
-                                   std::abs(clip.z) <= clip.w;
+                        // Once, not once per vertex; and the product with each vertex in plain
+                        // arithmetic, since the sweep makes millions of them and glm's
+                        // operators are not inlined in the sanitizer build.
+                        const Matrix4 clipFromMesh = viewProjection * world;
+                        const float* m = glm::value_ptr(clipFromMesh);  // column by column
+                        const bool vertexInView = std::any_of(data.vertices.begin(), data.vertices.end(), [m](const auto& v) {
+                            const float x = v.position.x, y = v.position.y, z = v.position.z;
+                            const float w = m[3] * x + m[7] * y + m[11] * z + m[15];
+                            const float cx = m[0] * x + m[4] * y + m[8] * z + m[12];
+                            const float cy = m[1] * x + m[5] * y + m[9] * z + m[13];
+                            const float cz = m[2] * x + m[6] * y + m[10] * z + m[14];
+                            return w > 0 && std::abs(cx) <= w && std::abs(cy) <= w && std::abs(cz) <= w;
                         });
                         const bool mayShow = frustum.MayShow(world, radius);
                         if (vertexInView) {
@@ -115,3 +124,5 @@ TEST(Frustum, NeverDropsAMeshWithAVertexInView) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -8,6 +8,8 @@
 
 #include "engine/render/Meshes.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::MeshKind;
@@ -133,3 +135,5 @@ TEST(Meshes, DetailForRadiusKeepsTheOutlineWithinTheError) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

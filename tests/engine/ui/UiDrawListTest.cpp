@@ -4,6 +4,8 @@
 #include "UiFixture.h"
 #include "engine/ui/UiSystem.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace UiTest;
@@ -46,3 +48,5 @@ TEST(UiDrawList, CanvasGroupAlphaFadesEverythingBelowIt) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -10,6 +10,8 @@
 #include "engine/ui/UiInput.h"
 #include "engine/ui/UiSystem.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace UiTest;
@@ -203,3 +205,5 @@ TEST(UiTouchOwnership, ASecondFingerIsJudgedByWhereItBegan) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -8,6 +8,8 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/TextMetrics.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace UiTest;
@@ -154,3 +156,5 @@ TEST(UiLayout, FittedPanelGrowsWithItsLabelAfterAFrame) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

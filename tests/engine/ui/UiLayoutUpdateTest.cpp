@@ -11,6 +11,8 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiSystem.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace UiTest;
@@ -158,3 +160,5 @@ TEST(UiLayoutUpdate, TheColumnPutsBackARowThatCodeMoved) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

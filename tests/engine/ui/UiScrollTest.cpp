@@ -6,6 +6,8 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace UiTest;
@@ -82,3 +84,5 @@ TEST(UiScroll, ReleasedDragGlidesToAStopWithInertia) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

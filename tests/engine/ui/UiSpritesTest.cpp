@@ -9,6 +9,8 @@
 
 #include "engine/ui/SpriteAtlas.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::UI::SpriteAtlas;
@@ -90,3 +92,5 @@ TEST(UiSprites, AliasesShareTheirTargetsShapes) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -10,6 +10,8 @@
 #include "engine/ui/TextMetrics.h"
 #include "engine/ui/UiSystem.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace UiTest;
@@ -75,3 +77,5 @@ TEST(UiText, BestFitShrinksACounterThatOutgrowsItsBox) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

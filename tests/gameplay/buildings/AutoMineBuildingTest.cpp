@@ -5,6 +5,8 @@
 #include "engine/Exceptions.h"
 #include "gameplay/buildings/BuildingsFixture.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Gameplay::Buildings::AutoMineBuilding;
 using Model::Loot;
@@ -153,3 +155,5 @@ TEST(AutoMine, TheCounterShowsTheStockAndRisesOnceASecond) {
     EXPECT_EQ(counter->Text(), "100/100");
     EXPECT_FALSE(counter->Counting());
 }
+
+}  // namespace GORVEX_TEST_FILE

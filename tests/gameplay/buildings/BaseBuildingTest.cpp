@@ -7,6 +7,8 @@
 #include "engine/RigidBody.h"
 #include "gameplay/characters/Backpack.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Gameplay::Buildings::AutoMineBuilding;
 using Gameplay::Buildings::PlayerUpgradesBuilding;
@@ -96,3 +98,5 @@ TEST(MainBuilding, TheAvatarUploadsHealsAndHidesItsCompassEvenWithAnEmptyBackpac
     w.Place(kAway);
     EXPECT_TRUE(HomeArrowShown(w));
 }
+
+}  // namespace GORVEX_TEST_FILE

@@ -15,6 +15,8 @@
 #include "gameplay/characters/FollowCamera.h"
 #include "ui/components/WorldViews.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace Tessaloom::Gorvex;
@@ -97,3 +99,5 @@ TEST(BuildingViews, ABuiltMineShowsItsStockOverItAndNoCallout) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

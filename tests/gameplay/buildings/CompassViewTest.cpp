@@ -9,6 +9,8 @@
 #include "gameplay/buildings/CompassView.h"
 #include "support/GameFixtures.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace Tessaloom::Gorvex;
@@ -150,3 +152,5 @@ TEST(CompassView, WithAMainTargetSetTheTutorialArrowsKeepTheirDirection) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

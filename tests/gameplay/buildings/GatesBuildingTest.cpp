@@ -6,6 +6,8 @@
 #include "engine/Animator.h"
 #include "gameplay/buildings/BuildingsFixture.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Gameplay::Buildings::GatesBuilding;
 using Model::Loot;
@@ -119,3 +121,5 @@ TEST(Gates, TheGroupsGateMultiplierScalesThePriceShownAndCharged) {
     gates.ResourcesView()->Click();
     EXPECT_EQ(w.popups, 1);
 }
+
+}  // namespace GORVEX_TEST_FILE

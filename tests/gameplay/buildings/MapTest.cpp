@@ -7,6 +7,8 @@
 #include "gameplay/buildings/BuildingsFixture.h"
 #include "gameplay/buildings/Map.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Gameplay::Buildings::Map;
 using Gameplay::Buildings::SpecBuilding;
@@ -162,3 +164,5 @@ TEST(Map, ZoneAndBuildingNotificationsReachTheSubscribers) {
     EXPECT_EQ(specLevelUps, 1);
     EXPECT_EQ(w.map->MainBuildingLocation(), Engine::Vector3(0, 0, -18));
 }
+
+}  // namespace GORVEX_TEST_FILE

@@ -7,6 +7,8 @@
 #include "gameplay/buildings/BuildingsFixture.h"
 #include "model/PlayerStats.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using Gameplay::Buildings::AutoMineBuilding;
 using Gameplay::Buildings::PlayerUpgradesBuilding;
@@ -180,3 +182,5 @@ TEST(SpecBuilding, EachAvatarSpecChangesItsStatistic) {
     EXPECT_FLOAT_EQ(w.player->PlayerStats().MaxHp(), before + step);
     EXPECT_EQ(maxHpEvents, 1);
 }
+
+}  // namespace GORVEX_TEST_FILE

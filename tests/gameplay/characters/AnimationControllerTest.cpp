@@ -10,6 +10,8 @@
 #include "gameplay/characters/CharacterSkin.h"
 #include "gameplay/common/ISoundPlayer.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::TouchPhase;
@@ -142,3 +144,5 @@ TEST(AnimationControllerWithoutAnimator, KeepsTrackOfIdlingAndStaysQuiet) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

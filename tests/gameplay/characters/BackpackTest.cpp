@@ -4,6 +4,8 @@
 #include "gameplay/characters/Backpack.h"
 #include "model/PlayerStats.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Tessaloom::Gorvex::Gameplay::Characters::Backpack;
@@ -110,3 +112,5 @@ TEST(Backpack, CapacityFollowsTheStatisticWithoutTouchingTheContent) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

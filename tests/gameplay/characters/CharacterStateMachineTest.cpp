@@ -3,6 +3,8 @@
 #include "gameplay/buildings/HintView.h"
 #include "gameplay/characters/AvatarFixture.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::TouchPhase;
@@ -139,3 +141,5 @@ TEST(AvatarAttack, AFullBackpackRefusesABlockButNotAMonster) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -7,6 +7,8 @@
 #include "gameplay/common/ObjectDetector.h"
 #include "persistence/Persistence.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::Vector3;
@@ -157,3 +159,5 @@ TEST(Avatar, OneBoosterOfEachKindAndOnlyItsOwnFactorRemovesIt) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -4,6 +4,8 @@
 #include "gameplay/characters/Joystick.h"
 #include "support/GameFixtures.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::TouchPhase;
@@ -147,3 +149,5 @@ TEST(Joystick, ATouchThatBeginsOnAButtonStaysWithTheInterface) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -5,6 +5,8 @@
 #include "gameplay/common/ObjectDetector.h"
 #include "support/GameFixtures.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Engine::Vector3;
@@ -216,3 +218,5 @@ TEST_F(StatusBar, SwitchingOutOfPlayEndsTheAttackAndBackRestoresHealth) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -7,6 +7,8 @@
 #include "engine/Scene.h"
 #include "gameplay/common/ObjectsSpawner.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace Tessaloom::Gorvex::Gameplay::Spawners;
@@ -195,3 +197,5 @@ TEST_F(ObjectsSpawnerTest, RespawnTakesAFreeCellOrNone) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -5,6 +5,8 @@
 #include "gameplay/common/SoundManager.h"
 #include "support/GameFixtures.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Tessaloom::Gorvex::Gameplay::Common::SoundManager;
@@ -111,3 +113,5 @@ TEST_F(SoundManagerTest, OffSilencesTheListenerWithoutStoppingAnything) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -6,6 +6,8 @@
 #include "gameplay/world/Block.h"
 #include "gameplay/world/WorldFixture.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace Tessaloom::Gorvex;
@@ -187,3 +189,5 @@ TEST_F(BlockTest, ItsBarShowsTheHealthWhileShownAndTheCurrentHealthAsItShowsAgai
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

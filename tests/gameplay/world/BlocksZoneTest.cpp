@@ -16,6 +16,8 @@
 #include "ui/components/ResourceViews.h"
 #include "ui/components/WorldViews.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace Tessaloom::Gorvex;
@@ -453,3 +455,5 @@ TEST_F(BlocksZoneTest, TheCountdownReadsTheTimeLeftInEveryFrameWhileTheZoneMostl
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -6,6 +6,8 @@
 #include "gameplay/world/Block.h"
 #include "gameplay/world/MonsterBaseMachine.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace Tessaloom::Gorvex;
@@ -57,3 +59,5 @@ TEST(AvatarDamageBonus, ByTargetKind) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

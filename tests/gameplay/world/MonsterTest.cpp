@@ -7,6 +7,8 @@
 #include "gameplay/world/MonsterBaseMachine.h"
 #include "gameplay/world/WorldFixture.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace Tessaloom::Gorvex;
@@ -213,3 +215,5 @@ TEST_F(MonsterTest, AStateOutsideTheSixIsAnError) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -7,6 +7,8 @@
 #include "gameplay/world/SpawnerZoneSaveData.h"
 #include "gameplay/world/WorldFixture.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace Tessaloom::Gorvex;
@@ -153,3 +155,5 @@ TEST_F(MonstersZoneTest, RestoresItsDocumentWhateverTheSavedKinds) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -7,6 +7,8 @@
 #include "gameplay/world/ShadowPlane.h"
 #include "support/GameFixtures.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Tessaloom::Gorvex::Gameplay::QuadMesh;
@@ -196,3 +198,5 @@ TEST_F(ShadowPlaneTest, EveryPassMatchesALookAtEveryQuad) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

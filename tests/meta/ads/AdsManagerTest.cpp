@@ -7,6 +7,8 @@
 #include "engine/Log.h"
 #include "services/ads/AdsFixture.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using Tessaloom::Gorvex::Meta::AdControllers::AdsManager;
@@ -163,3 +165,5 @@ TEST(AdsManagerTest, ASecondManagerIsRemovedAndTheFirstStaysTheInstance) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -12,6 +12,8 @@
 #include "services/ads/RewardedVideoService.h"
 #include "support/GameFixtures.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace Tessaloom::Gorvex;
@@ -56,3 +58,5 @@ TEST(GameAdsTest, TheGameLoadsAVideoAndShowsOffersOnceTheTutorialIsFarEnough) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

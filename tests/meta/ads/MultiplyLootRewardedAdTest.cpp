@@ -6,6 +6,8 @@
 
 #include "meta/ads/OffersFixture.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace TestSupport::Offers;
@@ -99,3 +101,5 @@ TEST_F(MultiplyLootTest, TheRewardAddsTheUploadOnceMoreAndGemsPayTheirPrice) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

@@ -9,6 +9,8 @@
 #include "meta/ads/OffersFixture.h"
 #include "utils/DoubleExtensions.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using namespace TestSupport::Offers;
@@ -277,3 +279,5 @@ TEST(RewardedAdsControllerTest, AnOfferOfAnUnknownKindStopsTheStart) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

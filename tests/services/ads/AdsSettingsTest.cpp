@@ -7,6 +7,8 @@
 #include "services/ServiceSettings.h"
 #include "support/Process.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 // Sets an environment variable for the scope of a test.
@@ -50,3 +52,5 @@ TEST(AdsSettingsTest, WithoutSettingsVideosLoadAndThePlayerDecides) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

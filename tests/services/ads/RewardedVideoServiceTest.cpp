@@ -5,6 +5,8 @@
 #include "engine/ui/Canvas.h"
 #include "services/ads/AdsFixture.h"
 
+namespace GORVEX_TEST_FILE {
+
 namespace {
 
 using TestSupport::AdsWorld;
@@ -51,3 +53,5 @@ TEST(RewardedVideoServiceTest, NothingLoadsBeforeInitialisationAndOneVideoAtATim
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

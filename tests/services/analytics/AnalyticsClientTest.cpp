@@ -10,6 +10,8 @@
 #include "services/analytics/AnalyticsClient.h"
 #include "support/Process.h"
 
+namespace GORVEX_TEST_FILE {
+
 using Services::AnalyticsClient;
 using Services::AnalyticsValue;
 using Services::AnalyticsValues;
@@ -145,3 +147,5 @@ TEST(AnalyticsClient, AFileThatWouldGrowPastTheLimitIsRotatedReplacingTheOlderOn
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE

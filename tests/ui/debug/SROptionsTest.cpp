@@ -15,6 +15,8 @@
 #include "persistence/Persistence.h"
 #include "ui/debug/DebugGame.h"
 
+namespace GORVEX_TEST_FILE {
+
 using namespace Tessaloom::Gorvex;
 using AnalyticsSystems::AbTestGroup;
 using Model::Loot;
@@ -202,3 +204,5 @@ TEST(SROptions, ShowHideUiTogglesTheInterfaceAndTheInWorldViews) {
 }
 
 }  // namespace
+
+}  // namespace GORVEX_TEST_FILE
