@@ -22,20 +22,6 @@ const std::vector<std::string>& KindNames() {
     static const std::vector<std::string> names{"PlayerUpgrades", "AutoMine", "Gates"};
     return names;
 }
-const std::vector<std::string>& ResourceNames() {
-    // In the enumeration's order: Dollars 0, Coins 1, Meat 2, Gems 3.
-    static const std::vector<std::string> names{"Dollars", "Coins", "Meat", "Gems"};
-    return names;
-}
-const std::vector<std::string>& SpecNames() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> n;
-        for (int i = 0; i <= static_cast<int>(SpecType::MeatMineCapacity); ++i)
-            n.push_back(Model::ToString(static_cast<SpecType>(i)));
-        return n;
-    }();
-    return names;
-}
 // The ids the analytics know; a spec or mine building must carry one of them.
 const std::set<std::string>& SpecBuildingIds() {
     static const std::set<std::string> ids{"AutoMineBuildingA", "AutoMineBuildingB", "AutoMineBuildingB_Zone1", "ShopB",
@@ -48,7 +34,7 @@ bool IsMineSpec(SpecType t) {
            t == SpecType::MeatMineCapacity;
 }
 
-std::vector<std::string> ReadStrings(ObjectReader& parent, std::string_view key) {
+std::vector<std::string> ReadStringList(ObjectReader& parent, std::string_view key) {
     std::vector<std::string> out;
     const Json* array = parent.Array(key);
     if (!array) return out;
@@ -64,7 +50,7 @@ std::vector<std::string> ReadStrings(ObjectReader& parent, std::string_view key)
     return out;
 }
 
-ModelVisual ReadModel(ObjectReader& e) {
+ModelVisual ReadBuildingModel(ObjectReader& e) {
     ModelVisual m;
     m.name = e.String("name", true);
     ForEachObject(e, "parts", [&](ObjectReader& p, std::size_t) {
@@ -129,7 +115,7 @@ struct Reader {
             c.specInfos.emplace_back(type, unlock);
         });
         c.iconPrefab = e.String("iconPrefab");
-        for (const std::string& skin : ReadStrings(e, "skins")) {
+        for (const std::string& skin : ReadStringList(e, "skins")) {
             c.skins.push_back(skin);
             modelRefs.emplace_back(e.PathOf("skins"), skin);
         }
@@ -191,7 +177,7 @@ MapContentLoadResult LoadMapContent(const std::string& contentDir, int maxBuildi
         Reader reader{maxBuildingsLevel, {}, {}};
         ObjectReader r(problems, file, "", &root);
         ForEachObject(r, "models", [&](ObjectReader& e, std::size_t) {
-            ModelVisual m = ReadModel(e);
+            ModelVisual m = ReadBuildingModel(e);
             if (!m.name.empty() && !reader.models.insert(m.name).second) e.Report("name", m.name, "must be unique");
             content->models.push_back(std::move(m));
         });
@@ -223,7 +209,7 @@ MapContentLoadResult LoadMapContent(const std::string& contentDir, int maxBuildi
         ForEachObject(r, "mapZones", [&](ObjectReader& e, std::size_t) {
             MapZoneContent z;
             z.name = e.String("name", true);
-            z.gates = ReadStrings(e, "gates");
+            z.gates = ReadStringList(e, "gates");
             for (const std::string& gate : z.gates)
                 if (!gateIds.count(gate)) e.Report("gates", gate, "must name a gates entry of buildings");
             z.dollars = e.Double("dollars", NonNegative());

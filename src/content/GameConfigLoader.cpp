@@ -45,14 +45,6 @@ std::vector<std::string> Names(int count) {
     return names;
 }
 
-const std::vector<std::string>& SpecNames() {
-    static const auto names = Names<SpecType>(13);
-    return names;
-}
-const std::vector<std::string>& ResourceNames() {
-    static const auto names = Names<ResourceType>(4);
-    return names;
-}
 const std::vector<std::string>& PowerUpNames() {
     static const auto names = Names<PowerUpType>(6);
     return names;

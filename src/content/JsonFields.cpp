@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "config/FloatText.h"
+#include "model/Enums.h"
 
 namespace Tessaloom::Gorvex::Content {
 
@@ -262,6 +263,26 @@ Model::Loot ReadLoot(ObjectReader& parent, std::string_view key) {
 
 const std::vector<std::string>& MeshNames() {
     static const std::vector<std::string> names{"Cube", "Sphere", "Cylinder", "Capsule", "Cone", "Plane", "Quad"};
+    return names;
+}
+
+namespace {
+
+template <class E>
+std::vector<std::string> EnumNames(E last) {
+    std::vector<std::string> names;
+    for (int i = 0; i <= static_cast<int>(last); ++i) names.push_back(Model::ToString(static_cast<E>(i)));
+    return names;
+}
+
+}  // namespace
+
+const std::vector<std::string>& ResourceNames() {
+    static const auto names = EnumNames(Model::ResourceType::Gems);
+    return names;
+}
+const std::vector<std::string>& SpecNames() {
+    static const auto names = EnumNames(Model::SpecType::MeatMineCapacity);
     return names;
 }
 

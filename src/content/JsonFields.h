@@ -127,5 +127,8 @@ Model::Loot ReadLoot(ObjectReader& parent, std::string_view key);
 
 // The mesh kinds of the renderer, by name, in their enumeration's order.
 const std::vector<std::string>& MeshNames();
+// The resources and the specs, by name, in their enumerations' order.
+const std::vector<std::string>& ResourceNames();
+const std::vector<std::string>& SpecNames();
 
 }  // namespace Tessaloom::Gorvex::Content

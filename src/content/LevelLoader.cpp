@@ -77,18 +77,18 @@ EffectVisual ReadEffect(ObjectReader& e) {
     return fx;
 }
 
-struct Names {
+struct KnownVisuals {
     std::set<std::string, std::less<>> models;
     std::set<std::string, std::less<>> effects;
 };
 
-void NeedModel(ObjectReader& r, const Names& names, std::string_view key, const std::string& name, const char* what) {
+void NeedModel(ObjectReader& r, const KnownVisuals& names, std::string_view key, const std::string& name, const char* what) {
     if (!name.empty() && !names.models.count(name))
         r.Report(key, "\"" + name + "\"", std::string(what) + " must name a model of visuals/models");
 }
 
 
-LevelBlocksZone ReadBlocksZone(ObjectReader& e, const ConfigAssets& assets, const Names& names) {
+LevelBlocksZone ReadBlocksZone(ObjectReader& e, const ConfigAssets& assets, const KnownVisuals& names) {
     LevelBlocksZone z;
     z.id = e.String("id", true);
     z.position = ReadVector(e, "position", {0, 0, 0});
@@ -207,7 +207,7 @@ LevelTutorialStep ReadTutorialStep(ObjectReader& e) {
     return step;
 }
 
-std::optional<LevelTutorial> ReadTutorial(ObjectReader& root, const ConfigAssets& assets, const Names& names,
+std::optional<LevelTutorial> ReadTutorial(ObjectReader& root, const ConfigAssets& assets, const KnownVisuals& names,
                                           const std::set<std::string, std::less<>>& zoneIds) {
     if (!root.Optional("tutorial")) return std::nullopt;
     ObjectReader t = root.Object("tutorial");
@@ -307,7 +307,7 @@ std::shared_ptr<const Level> ReadLevel(const std::string& contentDir, const Conf
     }
     ObjectReader root(problems, file, "", &doc);
 
-    Names names;
+    KnownVisuals names;
     ObjectReader visuals = root.Object("visuals");
     if (visuals.Valid()) {
         ForEachObject(visuals, "models", [&](ObjectReader& e) {

@@ -11,7 +11,7 @@ namespace {
 
 // A wait that ends this close to its deadline counts as ended: variable steps add
 // rounding that must not push a wait into the next frame.
-constexpr double kTimeEpsilon = 1e-9;
+constexpr double kWaitEpsilon = 1e-9;
 
 RoutineState& StateOf(Routine::Handle h) { return *h.promise().state; }
 
@@ -145,7 +145,7 @@ bool RoutineScheduler::Ready(const RoutineState& state) const {
     switch (state.wait) {
         case WaitKind::None: return true;
         case WaitKind::NextFrame: return time.FrameCount() > state.frame;
-        case WaitKind::Seconds: return time.TimeSinceStart() + kTimeEpsilon >= state.until;
+        case WaitKind::Seconds: return time.TimeSinceStart() + kWaitEpsilon >= state.until;
         case WaitKind::Until: return state.predicate();
         case WaitKind::While: return !state.predicate();
     }
