@@ -1,5 +1,7 @@
 #include "tutorial/TutorialLooks.h"
 
+#include <algorithm>
+
 #include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
 #include "engine/ui/Button.h"
@@ -9,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "gameplay/common/ObjectDetector.h"
 #include "tutorial/TutorialViews.h"
+#include "ui/Interface.h"
 
 namespace Tessaloom::Gorvex::Tutorial {
 
@@ -51,6 +54,64 @@ Text& Label(Engine::Scene& scene, Transform& parent, const std::string& text, fl
     return label;
 }
 
+// Keeps a message under the top edge clear of the HUD's panels there. It stays centred, as
+// wide as authored or narrower, while the room beside the panels allows; then it moves
+// aside into the free span (a 4:3 screen); and where not even that is wide enough, it goes
+// below the panels (a screen held upright).
+class ClearOfHudPanels final : public Engine::Component {
+public:
+    static constexpr float kEdge = 16;  // from the screen's sides
+    static constexpr float kGap = 12;   // from a panel
+    static constexpr float kNarrowest = 480;
+
+    ClearOfHudPanels(float width, float top) : width(width), top(top) {}
+
+    void OnEnable() override { Place(); }
+    void Update() override { Place(); }
+
+private:
+    void Place() {
+        RectTransform& rt = RectOf(sceneObject());
+        const Canvas* canvas = Canvas::RootOf(sceneObject());
+        if (!canvas) return;
+        const float scale = canvas->ScaleFactor();
+        const Vector2 size = canvas->Size();
+        const float height = rt.SizeDelta().y;
+        const float middle = size.x / 2;
+        // The free span beside the panels across the message's band, in this canvas' units
+        // (measured down from the top edge for the panels' bottoms).
+        float left = kEdge - kGap, right = size.x - kEdge + kGap, lowest = 0;
+        bool across = false;
+        for (SceneObject* panel : scene().FindWithTag(UI::kHudPanelTag)) {
+            const Engine::UI::Rect r = RectOf(*panel).ScreenRect();
+            const float x0 = r.x / scale, x1 = (r.x + r.width) / scale;
+            const float y0 = size.y - (r.y + r.height) / scale, y1 = size.y - r.y / scale;
+            lowest = std::max(lowest, y1);
+            if (y1 <= top || y0 >= top + height) continue;
+            if (x1 <= middle) left = std::max(left, x1);
+            else if (x0 >= middle) right = std::min(right, x0);
+            else across = true;
+        }
+        left += kGap;
+        right -= kGap;
+        const float full = std::min(width, size.x - 2 * kEdge);
+        const float centred = std::min(full, 2 * std::min(middle - left, right - middle));
+        float w = full, x = 0, y = top;
+        if (!across && centred >= std::min(full, kNarrowest)) {
+            w = centred;
+        } else if (!across && right - left >= kNarrowest) {
+            w = std::min(full, right - left);
+            x = (left + right) / 2 - middle;
+        } else {
+            y = std::max(top, lowest + kGap);
+        }
+        if (rt.SizeDelta().x != w) rt.SetSizeDelta({w, height});
+        if (rt.AnchoredPosition() != Vector2(x, -y)) rt.SetAnchoredPosition({x, -y});
+    }
+
+    float width, top;
+};
+
 // A rounded panel with its text, under the top edge (or above the bottom one).
 TutorialTextViewItem& Hint(Engine::Scene& scene, Transform& parent, const std::string& name, const std::string& text,
                            Vector2 anchor, Vector2 offset, Vector2 size) {
@@ -85,6 +146,7 @@ TutorialProgressView& ProgressBar(Engine::Scene& scene, Transform& parent, const
 SceneObject& BuildCanvas(Engine::Scene& scene, const TutorialOverlayLook& look) {
     SceneObject& root = scene.CreateObject("TutorialCanvas");
     Canvas& canvas = root.AddComponent<Canvas>();
+    UI::ScaleLikeTheHud(canvas);
     canvas.SetSortingOrder(10);
     RectOf(root);
     TutorialCanvas::Parts parts;
@@ -92,14 +154,23 @@ SceneObject& BuildCanvas(Engine::Scene& scene, const TutorialOverlayLook& look) 
         const auto& message = look.messages[i];
         const std::string name = "Message" + std::to_string(i);
         if (message.parts.empty()) {
-            parts.uiViews.push_back(&Hint(scene, root.transform(), name, message.text, {0.5f, 1}, {0, -124}, {760, 96}));
+            TutorialTextViewItem& hint = Hint(scene, root.transform(), name, message.text, {0.5f, 1}, {0, -124}, {760, 96});
+            hint.sceneObject().AddComponent<ClearOfHudPanels>(760.0f, 124.0f);
+            parts.uiViews.push_back(&hint);
             continue;
         }
         RectTransform& holder = Place(CreateUiObject(scene, name, &root.transform(), {760, 220}), {0.5f, 1}, {0, -124});
+        holder.sceneObject().AddComponent<ClearOfHudPanels>(760.0f, 124.0f);
         std::vector<TutorialTextViewItem*> items;
-        for (std::size_t p = 0; p < message.parts.size(); ++p)
-            items.push_back(&Hint(scene, holder.transform(), "Part" + std::to_string(p), message.parts[p], {0.5f, 1},
-                                  {0, -106.0f * static_cast<float>(p)}, {760, 96}));
+        for (std::size_t p = 0; p < message.parts.size(); ++p) {
+            TutorialTextViewItem& part = Hint(scene, holder.transform(), "Part" + std::to_string(p), message.parts[p],
+                                              {0.5f, 1}, {0, -106.0f * static_cast<float>(p)}, {760, 96});
+            // As wide as the holder, which keeps clear of the HUD.
+            RectTransform& partRect = RectOf(part.sceneObject());
+            partRect.SetAnchors({0, 1}, {1, 1});
+            partRect.SetSizeDelta({0, 96});
+            items.push_back(&part);
+        }
         parts.uiViews.push_back(&holder.sceneObject().AddComponent<TutorialTextViewItemItems>(
             std::move(items), message.delayShowItem, message.lifeTime));
     }

@@ -183,6 +183,7 @@ Components::CharacterResourcesView& StockStrip(Engine::Scene& scene, Engine::Tra
     RectTransform& strip = Corner(Child(scene, "Stock", parent, {10, kStripHeight}), {0, 1},
                                   {kHudStockStripOffset.x, -kHudStockStripOffset.y});
     strip.sceneObject().AddComponent<Image>("panel", kHudPanelColor);
+    strip.sceneObject().SetTag(kHudPanelTag);
     HorizontalLayoutGroup& row = Row(strip.sceneObject(), 22, {14, 18, kStripPadding, kStripPadding});
     ContentSizeFitter& fitter = strip.sceneObject().AddComponent<ContentSizeFitter>();
     fitter.SetFit(FitMode::PreferredSize, FitMode::Unconstrained);
@@ -214,6 +215,7 @@ Components::BackpackView& BackpackPanel(Engine::Scene& scene, Engine::Transform&
     RectTransform& pack = Corner(Child(scene, "Backpack", parent, {340, 104}), {0, 1},
                                  {kHudStockStripOffset.x, -(kHudStockStripOffset.y + kHudRoundButtonSize + 8 + 12)});
     pack.sceneObject().AddComponent<Image>("panel", kHudPanelColor);
+    pack.sceneObject().SetTag(kHudPanelTag);
     RectTransform& icon = Corner(Child(scene, "Icon", pack.transform(), {64, 64}), {0, 0.5f}, {10, 0});
     icon.sceneObject().AddComponent<Image>("icon_backpack");
 
@@ -656,14 +658,19 @@ Meta::IBuildingPopups& BuildingPopups() {
     return presenter;
 }
 
+void ScaleLikeTheHud(Canvas& canvas) {
+    canvas.SetScaleMode(Engine::UI::ScaleMode::ScaleWithScreenSize);
+    canvas.SetReferenceResolution(kCanvasReference);
+    canvas.SetMatchShorterSide(true);
+    canvas.SetMinimumUnitDp(kCanvasMinimumUnitDp);
+}
+
 Common::ScreenController& BuildInterface(Engine::Scene& scene, const InterfaceLayout& layout) {
     RegisterInterfaceTemplates(scene, layout);
     Engine::Scene::Construction construction(scene);
     SceneObject& root = scene.CreateObject("Canvas");
     Canvas& canvas = root.AddComponent<Canvas>();
-    canvas.SetReferenceResolution(kCanvasReference);
-    canvas.SetMatchShorterSide(true);
-    canvas.SetMinimumUnitDp(kCanvasMinimumUnitDp);
+    ScaleLikeTheHud(canvas);
     RectTransform& rect = RectOf(root);
     RectTransform& screens = Child(scene, "Screens", rect.transform(), {0, 0});
     screens.Stretch();

@@ -14,6 +14,7 @@ class SceneObject;
 }
 
 namespace Engine::UI {
+class Canvas;
 class Text;
 }
 namespace Tessaloom::Gorvex::Meta {
@@ -68,6 +69,13 @@ struct InterfaceLayout {
     // Fields missing from the file keep their defaults; a bad file leaves `error` set.
     static InterfaceLayout Load(const std::string& path, std::string& error);
 };
+
+// The HUD's panels at the top of the screen carry this tag; overlays (the tutorial's
+// hints) keep clear of them.
+inline constexpr const char* kHudPanelTag = "HudPanel";
+// Scales a canvas as the HUD's: the same units on every screen, so that an overlay's
+// layout can be measured against the HUD's.
+void ScaleLikeTheHud(Engine::UI::Canvas& canvas);
 
 inline constexpr const char* kGameScreenTemplate = "UI/GameScreen";
 inline constexpr const char* kSettingsPopupTemplate = "UI/SettingsPopup";

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "tutorial/TutorialFixture.h"
+#include "ui/Interface.h"
 
 namespace GORVEX_TEST_FILE {
 
@@ -182,6 +185,86 @@ TEST(TutorialOverlay, ACompositeMessageShowsItsPartsInTurnAndHidesItself) {
     EXPECT_TRUE(items[0]->IsHiding());
     o.Seconds(0.6);
     EXPECT_FALSE(composite->sceneObject().ActiveSelf());
+}
+
+// The messages under the top edge never cover the HUD's panels there (a backpack panel as
+// the HUD places it, 340 x 104 at 24 from the left and 114 from the top), on screens wide,
+// square-ish and upright; and they leave the screen's width alone where nothing is in the way.
+TEST(TutorialOverlay, MessagesKeepClearOfTheHudsPanelsOnEveryScreen) {
+    using Engine::UI::Rect;
+    enum class Where { Full, Centred, Aside, Below };
+    struct Screen {
+        int width, height;
+        bool panel;
+        Where where;
+    };
+    const Screen screens[] = {
+        {1280, 720, true, Where::Centred},  {1560, 720, true, Where::Full}, {2340, 1080, true, Where::Full},
+        {1024, 768, true, Where::Aside},    {720, 1280, true, Where::Below}, {1080, 2340, true, Where::Below},
+        {1024, 768, false, Where::Full},
+    };
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height) +
+                     (screen.panel ? "" : " without the panel"));
+        Overlay o;
+        o.world.scene.GetInput().screenWidth = screen.width;
+        o.world.scene.GetInput().screenHeight = screen.height;
+        Engine::SceneObject& hud = o.world.scene.CreateObject("Hud");
+        Tessaloom::Gorvex::UI::ScaleLikeTheHud(hud.AddComponent<Engine::UI::Canvas>());
+        Engine::UI::RectTransform& panel = Engine::UI::CreateUiObject(o.world.scene, "Backpack", &hud.transform(), {340, 104});
+        panel.SetAnchors({0, 1}, {0, 1});
+        panel.SetPivot({0, 1});
+        panel.SetAnchoredPosition({24, -114});
+        panel.sceneObject().SetTag(Tessaloom::Gorvex::UI::kHudPanelTag);
+        panel.sceneObject().SetActive(screen.panel);
+        o.canvas->Setup(0);
+        o.canvas->ShowStepUiVew(1);
+        o.world.Frames(2);
+
+        const float scale = Engine::UI::RectOf(hud).PixelScale().x;
+        const Rect hint = Engine::UI::RectOf(o.canvas->Message(1)->sceneObject()).ScreenRect();
+        const Rect box = panel.ScreenRect();
+        const float top = static_cast<float>(screen.height) - (hint.y + hint.height);
+        if (screen.panel) {
+            const Rect overlap = hint.Intersect(box);
+            EXPECT_TRUE(overlap.width <= 0.5f || overlap.height <= 0.5f)
+                << "the message covers the panel by " << overlap.width << " x " << overlap.height << " px";
+        }
+        EXPECT_GE(hint.x, 0);
+        EXPECT_LE(hint.x + hint.width, static_cast<float>(screen.width) + 0.5f);
+        EXPECT_GE(hint.width, std::min(480 * scale, static_cast<float>(screen.width) - 32 * scale) - 0.5f);
+        const float middle = hint.x + hint.width / 2;
+        switch (screen.where) {
+            case Where::Full:
+                EXPECT_NEAR(hint.width, std::min(760 * scale, static_cast<float>(screen.width) - 32 * scale), 0.5f);
+                [[fallthrough]];
+            case Where::Centred:
+                EXPECT_NEAR(middle, static_cast<float>(screen.width) / 2, 0.5f);
+                EXPECT_NEAR(top, 124 * scale, 0.5f);
+                break;
+            case Where::Aside:
+                EXPECT_GT(middle, static_cast<float>(screen.width) / 2 + 1);
+                EXPECT_NEAR(top, 124 * scale, 0.5f);
+                break;
+            case Where::Below:
+                EXPECT_GE(top, static_cast<float>(screen.height) - box.y);
+                break;
+        }
+
+        // The parts of a composite message stay as wide as their holder, clear of the panel too.
+        o.canvas->ShowStepUiVew(3);
+        o.Seconds(2);
+        if (screen.panel) {
+            for (const char* part : {"Part0", "Part1"}) {
+                Engine::SceneObject* object = nullptr;
+                for (Engine::Transform* child : o.canvas->Message(3)->transform().Children())
+                    if (child->sceneObject().Name() == part) object = &child->sceneObject();
+                ASSERT_NE(object, nullptr) << part;
+                const Rect overlap = Engine::UI::RectOf(*object).ScreenRect().Intersect(box);
+                EXPECT_TRUE(overlap.width <= 0.5f || overlap.height <= 0.5f) << part << " covers the panel";
+            }
+        }
+    }
 }
 
 TEST(TutorialOverlay, TheWelcomeScreenShowsItsPlayButtonAfterItsDelay) {

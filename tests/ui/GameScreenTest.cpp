@@ -1,6 +1,7 @@
 // The game screen and its HUD in the running game, seen the way a player sees it.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "engine/Audio.h"
@@ -39,6 +40,11 @@ TEST(GameScreen, TheFullHudShowsFromTheFirstLaunchWithTheStockAndTheBackpack) {
     EXPECT_TRUE(Shown(game, "ShopButtonRoot"));
     EXPECT_TRUE(Shown(game, "Stock/Dollars/Plus"));
     EXPECT_EQ(game.ui.TextOf(Hud("Backpack/Bar/Text")), "0/10");
+
+    // The panels at the top that overlays keep clear of, and nothing else.
+    std::set<std::string> tagged;
+    for (const Engine::SceneObject* panel : game.scene().FindWithTag(UI::kHudPanelTag)) tagged.insert(panel->Name());
+    EXPECT_EQ(tagged, (std::set<std::string>{"Backpack", "Stock"}));
 
     game.Player().SetResources(Loot(1500, 20, 3, 0));
     game.Step(1);
