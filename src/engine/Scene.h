@@ -77,6 +77,16 @@ public:
                 first = o;
         return first ? first->GetComponent<T>() : nullptr;
     }
+    // The component of every active object that has one, in no particular order; searched
+    // through the same index, so a few holders cost a few checks however large the scene.
+    template <class T>
+    std::vector<T*> FindComponents() const {
+        std::vector<T*> found;
+        for (SceneObject* o : IndexOf<T>().objects)
+            if (o->ActiveInHierarchy() && !o->DestroyRequested())
+                if (T* component = o->GetComponent<T>()) found.push_back(component);
+        return found;
+    }
     std::size_t ObjectCount() const;
 
     // --- templates: named factories that build an object tree

@@ -12,6 +12,7 @@
 #include "gameplay/common/ObjectDetector.h"
 #include "tutorial/TutorialViews.h"
 #include "ui/Interface.h"
+#include "ui/components/HudPanel.h"
 
 namespace Tessaloom::Gorvex::Tutorial {
 
@@ -82,8 +83,8 @@ private:
         // (measured down from the top edge for the panels' bottoms).
         float left = kEdge - kGap, right = size.x - kEdge + kGap, lowest = 0;
         bool across = false;
-        for (SceneObject* panel : scene().FindWithTag(UI::kHudPanelTag)) {
-            const Engine::UI::Rect r = RectOf(*panel).ScreenRect();
+        for (const UI::Components::HudPanel* panel : scene().FindComponents<UI::Components::HudPanel>()) {
+            const Engine::UI::Rect r = RectOf(panel->sceneObject()).ScreenRect();
             const float x0 = r.x / scale, x1 = (r.x + r.width) / scale;
             const float y0 = size.y - (r.y + r.height) / scale, y1 = size.y - r.y / scale;
             lowest = std::max(lowest, y1);

@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "ui/common/PopupAnimation.h"
 #include "ui/common/ScreenController.h"
+#include "ui/components/HudPanel.h"
 #include "ui/components/ResourceViews.h"
 #include "ui/components/Widgets.h"
 #include "ui/components/SpecView.h"
@@ -183,7 +184,7 @@ Components::CharacterResourcesView& StockStrip(Engine::Scene& scene, Engine::Tra
     RectTransform& strip = Corner(Child(scene, "Stock", parent, {10, kStripHeight}), {0, 1},
                                   {kHudStockStripOffset.x, -kHudStockStripOffset.y});
     strip.sceneObject().AddComponent<Image>("panel", kHudPanelColor);
-    strip.sceneObject().SetTag(kHudPanelTag);
+    strip.sceneObject().AddComponent<Components::HudPanel>();
     HorizontalLayoutGroup& row = Row(strip.sceneObject(), 22, {14, 18, kStripPadding, kStripPadding});
     ContentSizeFitter& fitter = strip.sceneObject().AddComponent<ContentSizeFitter>();
     fitter.SetFit(FitMode::PreferredSize, FitMode::Unconstrained);
@@ -215,7 +216,7 @@ Components::BackpackView& BackpackPanel(Engine::Scene& scene, Engine::Transform&
     RectTransform& pack = Corner(Child(scene, "Backpack", parent, {340, 104}), {0, 1},
                                  {kHudStockStripOffset.x, -(kHudStockStripOffset.y + kHudRoundButtonSize + 8 + 12)});
     pack.sceneObject().AddComponent<Image>("panel", kHudPanelColor);
-    pack.sceneObject().SetTag(kHudPanelTag);
+    pack.sceneObject().AddComponent<Components::HudPanel>();
     RectTransform& icon = Corner(Child(scene, "Icon", pack.transform(), {64, 64}), {0, 0.5f}, {10, 0});
     icon.sceneObject().AddComponent<Image>("icon_backpack");
 

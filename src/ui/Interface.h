@@ -70,9 +70,6 @@ struct InterfaceLayout {
     static InterfaceLayout Load(const std::string& path, std::string& error);
 };
 
-// The HUD's panels at the top of the screen carry this tag; overlays (the tutorial's
-// hints) keep clear of them.
-inline constexpr const char* kHudPanelTag = "HudPanel";
 // Scales a canvas as the HUD's: the same units on every screen, so that an overlay's
 // layout can be measured against the HUD's.
 void ScaleLikeTheHud(Engine::UI::Canvas& canvas);

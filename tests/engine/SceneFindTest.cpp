@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "engine/Scene.h"
@@ -32,6 +33,31 @@ std::string Found(const Scene& scene) {
 
 // Three objects in creation order; only b has a marker at first. Each case searches once
 // (so the scene has indexed markers), changes the scene, and searches again.
+// Every active holder, through the same index: one found before the search, one given a
+// marker after it, none of the inactive or doomed ones.
+TEST(SceneFind, FindComponentsListsEveryActiveHolder) {
+    Scene scene;
+    SceneObject& a = scene.CreateObject("a");
+    SceneObject& b = scene.CreateObject("b");
+    SceneObject& c = scene.CreateObject("c");
+    SceneObject& d = scene.CreateObject("d");
+    a.AddComponent<Marker>("a");
+    b.AddComponent<SpecialMarker>("b");
+    c.AddComponent<Marker>("c");
+    auto names = [&scene] {
+        std::set<std::string> found;
+        for (const Marker* m : scene.FindComponents<Marker>()) found.insert(m->name);
+        return found;
+    };
+    EXPECT_EQ(names(), (std::set<std::string>{"a", "b", "c"}));
+    d.AddComponent<Marker>("d");
+    a.SetActive(false);
+    scene.Destroy(c);
+    EXPECT_EQ(names(), (std::set<std::string>{"b", "d"}));
+    scene.Frame(kStep);
+    EXPECT_EQ(names(), (std::set<std::string>{"b", "d"}));
+}
+
 TEST(SceneFind, FindsTheFirstActiveHolderAfterEveryKindOfChange) {
     struct World {
         Scene scene;

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "tutorial/TutorialFixture.h"
 #include "ui/Interface.h"
+#include "ui/components/HudPanel.h"
 
 namespace GORVEX_TEST_FILE {
 
@@ -215,7 +216,7 @@ TEST(TutorialOverlay, MessagesKeepClearOfTheHudsPanelsOnEveryScreen) {
         panel.SetAnchors({0, 1}, {0, 1});
         panel.SetPivot({0, 1});
         panel.SetAnchoredPosition({24, -114});
-        panel.sceneObject().SetTag(Tessaloom::Gorvex::UI::kHudPanelTag);
+        panel.sceneObject().AddComponent<Tessaloom::Gorvex::UI::Components::HudPanel>();
         panel.sceneObject().SetActive(screen.panel);
         o.canvas->Setup(0);
         o.canvas->ShowStepUiVew(1);

@@ -10,6 +10,7 @@
 #include "gameplay/characters/Backpack.h"
 #include "model/Player.h"
 #include "ui/UiGame.h"
+#include "ui/components/HudPanel.h"
 #include "ui/components/ResourceViews.h"
 #include "ui/screens/GameScreen.h"
 
@@ -42,9 +43,10 @@ TEST(GameScreen, TheFullHudShowsFromTheFirstLaunchWithTheStockAndTheBackpack) {
     EXPECT_EQ(game.ui.TextOf(Hud("Backpack/Bar/Text")), "0/10");
 
     // The panels at the top that overlays keep clear of, and nothing else.
-    std::set<std::string> tagged;
-    for (const Engine::SceneObject* panel : game.scene().FindWithTag(UI::kHudPanelTag)) tagged.insert(panel->Name());
-    EXPECT_EQ(tagged, (std::set<std::string>{"Backpack", "Stock"}));
+    std::set<std::string> marked;
+    for (const auto* panel : game.scene().FindComponents<UI::Components::HudPanel>())
+        marked.insert(panel->sceneObject().Name());
+    EXPECT_EQ(marked, (std::set<std::string>{"Backpack", "Stock"}));
 
     game.Player().SetResources(Loot(1500, 20, 3, 0));
     game.Step(1);
