@@ -38,23 +38,16 @@ constexpr const char* kShopFile = "config/shop.json";
 constexpr const char* kPricesFile = "config/prices.json";
 constexpr const char* kRewardedAdsFile = "config/rewarded_ads.json";
 
-template <class E>
-std::vector<std::string> Names(int count) {
-    std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) names.push_back(ToString(static_cast<E>(i)));
-    return names;
-}
-
 const std::vector<std::string>& PowerUpNames() {
-    static const auto names = Names<PowerUpType>(6);
+    static const auto names = EnumNames<PowerUpType>(6);
     return names;
 }
 const std::vector<std::string>& BlockTypeNames() {
-    static const auto names = Names<BlockType>(4);
+    static const auto names = EnumNames<BlockType>(4);
     return names;
 }
 const std::vector<std::string>& AbTestGroupNames() {
-    static const auto names = Names<AbTestGroup>(5);
+    static const auto names = EnumNames<AbTestGroup>(5);
     return names;
 }
 

@@ -266,23 +266,12 @@ const std::vector<std::string>& MeshNames() {
     return names;
 }
 
-namespace {
-
-template <class E>
-std::vector<std::string> EnumNames(E last) {
-    std::vector<std::string> names;
-    for (int i = 0; i <= static_cast<int>(last); ++i) names.push_back(Model::ToString(static_cast<E>(i)));
-    return names;
-}
-
-}  // namespace
-
 const std::vector<std::string>& ResourceNames() {
-    static const auto names = EnumNames(Model::ResourceType::Gems);
+    static const auto names = EnumNames<Model::ResourceType>(4);
     return names;
 }
 const std::vector<std::string>& SpecNames() {
-    static const auto names = EnumNames(Model::SpecType::MeatMineCapacity);
+    static const auto names = EnumNames<Model::SpecType>(13);
     return names;
 }
 

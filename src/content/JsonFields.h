@@ -125,6 +125,14 @@ Engine::Color ReadRgba(ObjectReader& r, std::string_view key);
 Model::Loot ReadLoot(ObjectReader& r);
 Model::Loot ReadLoot(ObjectReader& parent, std::string_view key);
 
+// The names of an enumeration's first `count` values in order, by its own ToString.
+template <class E>
+std::vector<std::string> EnumNames(int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back(ToString(static_cast<E>(i)));
+    return names;
+}
+
 // The mesh kinds of the renderer, by name, in their enumeration's order.
 const std::vector<std::string>& MeshNames();
 // The resources and the specs, by name, in their enumerations' order.
