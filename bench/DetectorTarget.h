@@ -3,7 +3,7 @@
 // a monster to the detector): the benchmarks measure the detector, not what it finds.
 #include <cstdint>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/common/IDamageableObject.h"
 
 namespace BenchSupport {

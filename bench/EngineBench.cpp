@@ -1,7 +1,7 @@
 // Per-frame engine overhead: component updates and routine resumes, per item.
 #include <benchmark/benchmark.h>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "engine/NavMesh.h"
-#include "engine/NavMeshAgent.h"
-#include "engine/NavigationCrowd.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationCrowd.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

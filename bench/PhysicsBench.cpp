@@ -9,11 +9,11 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Collider.h"
-#include "engine/PhysicsWorld.h"
-#include "engine/Random.h"
-#include "engine/RigidBody.h"
-#include "engine/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/core/Random.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

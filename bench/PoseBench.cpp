@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "engine/Animator.h"
-#include "engine/Camera.h"
-#include "engine/ProceduralPose.h"
-#include "engine/Scene.h"
+#include "engine/animation/Animator.h"
+#include "engine/graphics/Camera.h"
+#include "engine/animation/ProceduralPose.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

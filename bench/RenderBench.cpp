@@ -17,8 +17,8 @@
 #include "app/WindowRunner.h"
 #include "content/GameConfigLoader.h"
 #include "controller/Game.h"
-#include "engine/Clock.h"
-#include "engine/Scene.h"
+#include "engine/time/Clock.h"
+#include "engine/scene/Scene.h"
 #include "publisher/PellorySettings.h"
 #include "ui/Interface.h"
 

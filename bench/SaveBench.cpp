@@ -11,7 +11,7 @@
 
 #include "ChildProcess.h"
 #include "app/SimSession.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "persistence/Persistence.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "app/Options.h"
 #include "app/Paths.h"
 #include "app/SimSession.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "app/Environment.h"
 #include "app/HeadlessRunner.h"
 #include "controller/Game.h"
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/time/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "DetectorTarget.h"
-#include "engine/Collider.h"
-#include "engine/RigidBody.h"
-#include "engine/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/common/ObjectDetector.h"
 
 namespace {

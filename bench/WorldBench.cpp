@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "DetectorTarget.h"
-#include "engine/Collider.h"
-#include "engine/RigidBody.h"
-#include "engine/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/common/IDamageableObject.h"
 #include "gameplay/common/ObjectDetector.h"
 

@@ -9,7 +9,7 @@ set(GORVEX_PCH_HEADERS
   <map> <memory> <optional> <set> <sstream> <string> <string_view> <unordered_map> <utility>
   <vector>
   <glm/glm.hpp> <glm/gtc/matrix_transform.hpp> <glm/gtc/quaternion.hpp>
-  ${CMAKE_SOURCE_DIR}/src/engine/Scene.h)
+  ${CMAKE_SOURCE_DIR}/src/engine/scene/Scene.h)
 
 # gorvex_precompile(target [headers...]): the headers above and the extra ones, precompiled
 # for the target.

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "model/Player.h"
 
 namespace Tessaloom::Gorvex::AnalyticsSystems {

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "analytics/AbTestGroup.h"
-#include "engine/Exceptions.h"
-#include "engine/Log.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
 #include "model/Player.h"
 #include "persistence/GameTime.h"
 

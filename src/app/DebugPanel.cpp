@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/Guard.h"
+#include "engine/scene/Guard.h"
 #include "ui/debug/SROptions.h"
 
 namespace Gorvex::App {

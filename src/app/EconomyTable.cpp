@@ -7,7 +7,7 @@
 #include "config/FloatText.h"
 #include "config/Formulas.h"
 #include "content/GameConfigLoader.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace Gorvex::App {
 

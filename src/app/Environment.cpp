@@ -1,8 +1,8 @@
 #include "app/Environment.h"
 
-#include "engine/Camera.h"
-#include "engine/Light.h"
-#include "engine/MeshRenderer.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/MeshRenderer.h"
 
 namespace Gorvex::App {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/Math.h"
-#include "engine/Scene.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Scene.h"
 
 namespace Gorvex::App {
 

@@ -9,9 +9,9 @@
 #include "app/WindowRunner.h"
 #include "content/GameConfigLoader.h"
 #include "controller/Game.h"
-#include "engine/Guard.h"
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
+#include "engine/scene/Guard.h"
+#include "engine/core/Log.h"
+#include "engine/storage/PreferenceStore.h"
 #include "publisher/PellorySettings.h"
 
 namespace Gorvex::App {

@@ -4,7 +4,7 @@
 #include "app/Options.h"
 #include "content/GameConfigLoader.h"
 #include "controller/Game.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "ui/Interface.h"
 
 namespace Gorvex::App {

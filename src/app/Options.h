@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Log.h"
+#include "engine/time/Clock.h"
+#include "engine/core/Log.h"
 
 namespace Gorvex::App {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
+#include "engine/core/Log.h"
+#include "engine/storage/PreferenceStore.h"
 
 namespace Gorvex::App {
 

@@ -11,9 +11,9 @@
 #include "autopilot/Autopilot.h"
 #include "controller/Game.h"
 #include "controller/Meta.h"
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/time/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
 
 namespace Gorvex::App {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/Options.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 union SDL_Event;
 

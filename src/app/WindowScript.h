@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace Gorvex::App {
 

@@ -15,10 +15,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/Math.h"
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Random.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/core/Random.h"
 #include "model/Loot.h"
 
 namespace Engine {

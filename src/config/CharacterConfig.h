@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "config/AssetNames.h"
-#include "engine/Curve.h"
-#include "engine/Math.h"
+#include "engine/tween/Curve.h"
+#include "engine/core/Math.h"
 
 namespace Tessaloom::Gorvex::Configuration {
 

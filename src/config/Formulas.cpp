@@ -6,7 +6,7 @@
 #include <string>
 
 #include "analytics/AbTest.h"
-#include "engine/Exceptions.h"
+#include "engine/core/Exceptions.h"
 
 namespace Tessaloom::Gorvex::Configuration {
 

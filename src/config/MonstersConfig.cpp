@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "config/FloatText.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace Tessaloom::Gorvex::Configuration {
 

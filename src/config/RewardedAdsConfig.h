@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/AssetNames.h"
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "model/Enums.h"
 
 namespace Tessaloom::Gorvex::Configuration {

@@ -1,6 +1,6 @@
 #include "config/SpecsConfig.h"
 
-#include "engine/Exceptions.h"
+#include "engine/core/Exceptions.h"
 
 namespace Tessaloom::Gorvex::Configuration {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "content/JsonFields.h"
-#include "engine/Exceptions.h"
+#include "engine/core/Exceptions.h"
 
 namespace Tessaloom::Gorvex::Content {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Animator.h"
-#include "engine/Scene.h"
+#include "engine/animation/Animator.h"
+#include "engine/scene/Scene.h"
 
 namespace Tessaloom::Gorvex::Content {
 

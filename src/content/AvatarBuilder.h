@@ -1,8 +1,8 @@
 #pragma once
 // Builds the avatar's object tree (body, skin, detector, in-world views), its joystick and
 // its follow camera into a scene.
-#include "engine/Math.h"
-#include "engine/Scene.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Scene.h"
 
 namespace Tessaloom::Gorvex::Configuration {
 class CharacterConfig;

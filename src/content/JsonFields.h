@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "model/Loot.h"
 
 #include <nlohmann/json.hpp>

@@ -8,7 +8,7 @@
 
 #include "content/JsonFields.h"
 #include "content/WorldTemplates.h"
-#include "engine/Animator.h"
+#include "engine/animation/Animator.h"
 
 namespace Tessaloom::Gorvex::Content {
 

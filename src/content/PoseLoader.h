@@ -2,7 +2,7 @@
 // Pose rigs as content: one file per rig under poses/, named by the file's stem, which is
 // also the animator controller whose states it moves ("avatar", "gates", one per monster
 // kind). A rig groups the primitives of the models it names into parts turning about their
-// pivots, and gives per state the waves that move the parts (engine/ProceduralPose.h).
+// pivots, and gives per state the waves that move the parts (engine/animation/ProceduralPose.h).
 #include <map>
 #include <memory>
 #include <string>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "content/AnimatorLoader.h"
-#include "engine/ProceduralPose.h"
-#include "engine/Scene.h"
+#include "engine/animation/ProceduralPose.h"
+#include "engine/scene/Scene.h"
 
 namespace Tessaloom::Gorvex::Content {
 

@@ -5,7 +5,7 @@
 // (the map) sets each one up with the player's state.
 #include <vector>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace Tessaloom::Gorvex::Configuration {
 class GameConfig;

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "config/AssetNames.h"
-#include "engine/Math.h"
-#include "engine/Particles.h"
-#include "engine/RenderWorld.h"
-#include "engine/Scene.h"
+#include "engine/core/Math.h"
+#include "engine/graphics/Particles.h"
+#include "engine/graphics/RenderWorld.h"
+#include "engine/scene/Scene.h"
 
 namespace Tessaloom::Gorvex::Gameplay {
 class ShadowPlane;

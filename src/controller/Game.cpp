@@ -7,7 +7,7 @@
 #include "content/MapBuilder.h"
 #include "content/WorldBuilder.h"
 #include "controller/Meta.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/characters/CharacterStateMachine.h"
 #include "gameplay/characters/FollowCamera.h"
 #include "gameplay/common/SoundManager.h"

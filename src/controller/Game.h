@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/PreferenceStore.h"
+#include "engine/storage/PreferenceStore.h"
 #include "services/ServiceSettings.h"
 #include "services/remote/RemoteConfig.h"
 #include "ui/Interface.h"

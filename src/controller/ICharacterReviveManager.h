@@ -1,6 +1,6 @@
 #pragma once
 // The game controller as the death popup sees it: the two ways back after a death.
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "model/Enums.h"
 
 namespace Tessaloom::Gorvex::Meta {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "engine/Exceptions.h"
+#include "engine/core/Exceptions.h"
 
 namespace Tessaloom::Gorvex::Model {
 

@@ -2,7 +2,7 @@
 // The player's wallet as most of the game sees it.
 #include <cstdint>
 
-#include "engine/Event.h"
+#include "engine/scene/Event.h"
 #include "model/Loot.h"
 
 namespace Tessaloom::Gorvex::Model {

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "engine/Exceptions.h"
+#include "engine/core/Exceptions.h"
 #include "utils/DoubleExtensions.h"
 
 namespace Tessaloom::Gorvex::Model {

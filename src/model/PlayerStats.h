@@ -3,7 +3,7 @@
 // kept inside the player document.
 #include <cstdint>
 
-#include "engine/Event.h"
+#include "engine/scene/Event.h"
 
 namespace Tessaloom::Gorvex::Serialization {
 struct JsonAccess;

@@ -7,7 +7,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "gameplay/world/SpawnerZoneSaveData.h"
 #include "model/Player.h"
 #include "model/Records.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Exceptions.h"
+#include "engine/core/Exceptions.h"
 
 namespace Tessaloom::Gorvex::Model {
 class Player;

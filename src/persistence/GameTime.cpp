@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
 
 namespace Tessaloom::Gorvex::Gameplay {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Clock.h"
+#include "engine/time/Clock.h"
 
 
 namespace Engine {

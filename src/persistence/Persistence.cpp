@@ -1,6 +1,6 @@
 #include "persistence/Persistence.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "model/Player.h"
 #include "model/Records.h"
 #include "persistence/GameTime.h"

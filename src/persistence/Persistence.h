@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/PreferenceStore.h"
+#include "engine/storage/PreferenceStore.h"
 #include "model/DocumentRepair.h"
 #include "persistence/DocumentCodec.h"
 

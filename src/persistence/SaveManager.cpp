@@ -4,9 +4,9 @@
 
 #include "analytics/Analytics.h"
 #include "config/Formulas.h"
-#include "engine/Exceptions.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
 #include "model/DocumentRepair.h"
 #include "persistence/GameTime.h"
 #include "persistence/Persistence.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "engine/Event.h"
-#include "engine/Routine.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Routine.h"
 #include "model/Player.h"
 #include "model/Records.h"
 

@@ -1,9 +1,9 @@
 #include "publisher/Achievements.h"
 
 #include "analytics/Analytics.h"
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/scene/Scene.h"
 #include "services/tracking/Tracking.h"
 
 namespace Pellory::Internal {

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "publisher/SaveableVariable.h"
 
 namespace Engine {

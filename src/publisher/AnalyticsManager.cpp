@@ -1,6 +1,6 @@
 #include "publisher/AnalyticsManager.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "services/tracking/Tracking.h"
 
 namespace Pellory::Internal {

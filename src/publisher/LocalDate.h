@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Clock.h"
+#include "engine/time/Clock.h"
 
 namespace Pellory::Internal {
 

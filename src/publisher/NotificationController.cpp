@@ -5,9 +5,9 @@
 #include <charconv>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/scene/Scene.h"
 #include "publisher/LocalDate.h"
 
 namespace Pellory::Internal {

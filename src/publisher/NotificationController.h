@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Clock.h"
-#include "engine/Routine.h"
+#include "engine/time/Clock.h"
+#include "engine/scene/Routine.h"
 #include "publisher/PellorySettings.h"
 #include "services/notifications/LocalNotifications.h"
 #include "utils/Singleton.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/Exceptions.h"
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "persistence/Persistence.h"
 #include "publisher/Achievements.h"
 #include "publisher/AnalyticsManager.h"

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
 #include "meta/purchasing/ShopProducts.h"
 #include "services/RevenueServices.h"
 #include "services/store/InAppStore.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 #include "services/ServiceSettings.h"
 #include "services/store/StoreTypes.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/PreferenceStore.h"
+#include "engine/storage/PreferenceStore.h"
 
 namespace Pellory::Internal {
 

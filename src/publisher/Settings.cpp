@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/PreferenceStore.h"
+#include "engine/storage/PreferenceStore.h"
 #include "publisher/LocalDate.h"
 
 namespace Pellory::Internal {

@@ -2,7 +2,7 @@
 // Basic player settings the publisher keeps in the preference store for every game: the
 // vibration and sound switches and the date of the first run. The game's own sound setting
 // is separate.
-#include "engine/Clock.h"
+#include "engine/time/Clock.h"
 
 namespace Engine {
 class IPreferenceStore;

@@ -1,6 +1,6 @@
 #include "publisher/StoreReviewManager.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "services/review/InAppReview.h"
 
 namespace Pellory::Internal {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace Services {
 namespace {

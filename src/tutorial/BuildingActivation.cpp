@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/buildings/GatesBuilding.h"
 #include "gameplay/buildings/SpecBuilding.h"
 #include "model/IPlayerResources.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
-#include "engine/Tween.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
+#include "engine/tween/Tween.h"
 #include "model/Loot.h"
 #include "tutorial/TutorialStep.h"
 

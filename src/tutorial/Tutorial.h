@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
 #include "tutorial/TutorialConfig.h"
 
 namespace Tessaloom::Gorvex::Meta {

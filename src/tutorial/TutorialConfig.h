@@ -3,7 +3,7 @@
 // tour and the arrow over an affordable building.
 #include <string>
 
-#include "engine/Curve.h"
+#include "engine/tween/Curve.h"
 
 namespace Tessaloom::Gorvex::Configuration {
 class BlocksConfig;

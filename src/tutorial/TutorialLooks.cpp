@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/MeshRenderer.h"
-#include "engine/Scene.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

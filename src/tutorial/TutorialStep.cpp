@@ -1,7 +1,7 @@
 #include "tutorial/TutorialStep.h"
 
-#include "engine/Exceptions.h"
-#include "engine/Scene.h"
+#include "engine/core/Exceptions.h"
+#include "engine/scene/Scene.h"
 #include "tutorial/Tutorial.h"
 
 namespace Tessaloom::Gorvex::Tutorial {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 
 namespace Tessaloom::Gorvex::Tutorial {
 

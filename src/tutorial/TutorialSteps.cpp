@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/Collider.h"
-#include "engine/Exceptions.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/buildings/GatesBuilding.h"
 #include "gameplay/buildings/MainBuilding.h"
 #include "gameplay/characters/CharacterStateMachine.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
 #include "tutorial/TutorialStep.h"
 
 namespace Engine {

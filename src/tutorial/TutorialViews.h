@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Tween.h"
+#include "engine/scene/Component.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
+#include "engine/tween/Tween.h"
 #include "ui/common/BaseView.h"
 
 namespace Engine::UI {

@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <nlohmann/json.hpp>
 
-#include "engine/Animator.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/animation/Animator.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

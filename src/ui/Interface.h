@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "model/Enums.h"
 
 namespace Engine {

@@ -3,7 +3,7 @@
 // the palette, placed rectangles, outlined labels, rows, amounts, buttons and the stock strip.
 #include <string>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiTypes.h"
 

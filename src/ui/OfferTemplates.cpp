@@ -1,7 +1,7 @@
 // The rewarded offers' templates: the offer area of the game screen (button slots, booster
 // icons, the multiply-loot banner), an offer button, the offer popup and the death popup.
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"

@@ -1,8 +1,8 @@
 // The shop screen's templates: the screen with its scrolling column of three groups, the
 // three kinds of product card and the daily gift popup.
-#include "engine/Animator.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/animation/Animator.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

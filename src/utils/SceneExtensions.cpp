@@ -1,9 +1,9 @@
 #include "utils/SceneExtensions.h"
 
-#include "engine/Particles.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/graphics/Particles.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 
 namespace Tessaloom::Gorvex::Utils::Extensions {
 

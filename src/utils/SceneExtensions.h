@@ -1,8 +1,8 @@
 #pragma once
 // Small visual routines shared by views and world objects.
-#include "engine/Curve.h"
-#include "engine/Math.h"
-#include "engine/Routine.h"
+#include "engine/tween/Curve.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Routine.h"
 
 namespace Engine {
 class ParticleSystem;

@@ -1,9 +1,9 @@
 #pragma once
 // Base of a scene component of which one instance is expected (the screen controller, the
 // sound manager). A subclass that overrides Awake or OnDestroy calls the base's.
-#include "engine/Component.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Object.h"
 #include "utils/TypeName.h"
 
 namespace Tessaloom::Gorvex::Utils {

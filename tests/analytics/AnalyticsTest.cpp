@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "analytics/Analytics.h"
-#include "engine/Exceptions.h"
-#include "engine/Log.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
 #include "model/Player.h"
 #include "persistence/GameTime.h"
 #include "support/GameFixtures.h"

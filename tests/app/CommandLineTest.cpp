@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/HeadlessRunner.h"
-#include "engine/Exceptions.h"
-#include "engine/Log.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
 #include "support/Process.h"
 
 namespace GORVEX_TEST_FILE {

@@ -5,7 +5,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DebugPanel.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "gameplay/characters/CharacterStateMachine.h"
 #include "ui/debug/DebugGame.h"
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/PreferenceStore.h"
+#include "engine/storage/PreferenceStore.h"
 #include "support/Process.h"
 #include "tutorial/FinishedTutorial.h"
 

@@ -15,7 +15,7 @@
 
 #include "app/Environment.h"
 #include "content/ContentCopy.h"
-#include "engine/RenderWorld.h"
+#include "engine/graphics/RenderWorld.h"
 #include "model/Records.h"
 #include "persistence/Persistence.h"
 #include "tutorial/FinishedTutorial.h"

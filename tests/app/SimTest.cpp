@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/PreferenceStore.h"
+#include "engine/storage/PreferenceStore.h"
 #include "support/Process.h"
 
 namespace GORVEX_TEST_FILE {

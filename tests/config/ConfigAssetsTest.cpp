@@ -5,7 +5,7 @@
 #include "config/IconsConfig.h"
 #include "config/MonstersConfig.h"
 #include "config/ProductInfos.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace GORVEX_TEST_FILE {
 

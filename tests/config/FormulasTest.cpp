@@ -4,7 +4,7 @@
 
 #include "analytics/AbTest.h"
 #include "config/Formulas.h"
-#include "engine/Exceptions.h"
+#include "engine/core/Exceptions.h"
 
 namespace GORVEX_TEST_FILE {
 

@@ -7,7 +7,7 @@
 #include "content/BuildingsLoader.h"
 #include "content/ContentCopy.h"
 #include "content/GameConfigLoader.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/buildings/Map.h"
 
 namespace GORVEX_TEST_FILE {

@@ -5,7 +5,7 @@
 
 #include "content/ContentCopy.h"
 #include "content/GameConfigLoader.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace GORVEX_TEST_FILE {
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "content/MapBuilder.h"
-#include "engine/Collider.h"
-#include "engine/MeshRenderer.h"
-#include "engine/RigidBody.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "gameplay/buildings/MainBuilding.h"
 #include "gameplay/buildings/ScalableBuildingTrigger.h"
 #include "support/GameFixtures.h"

@@ -13,9 +13,9 @@
 #include "content/MapBuilder.h"
 #include "content/PoseLoader.h"
 #include "content/WorldTemplates.h"
-#include "engine/Animator.h"
-#include "engine/ProceduralPose.h"
-#include "engine/Transform.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/ProceduralPose.h"
+#include "engine/scene/Transform.h"
 #include "support/GameFixtures.h"
 
 namespace GORVEX_TEST_FILE {

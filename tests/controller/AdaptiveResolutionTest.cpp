@@ -6,7 +6,7 @@
 #include "content/GameConfigLoader.h"
 #include "controller/Game.h"
 #include "controller/Meta.h"
-#include "engine/PreferenceStore.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/render/Screen.h"
 #include "support/GameFixtures.h"
 #include "ui/debug/FPSCounter.h"

@@ -7,7 +7,7 @@
 #include "support/StoreView.h"
 #include "controller/Game.h"
 #include "controller/Meta.h"
-#include "engine/PreferenceStore.h"
+#include "engine/storage/PreferenceStore.h"
 #include "gameplay/characters/CharacterStateMachine.h"
 #include "gameplay/characters/FollowCamera.h"
 #include "gameplay/characters/Joystick.h"

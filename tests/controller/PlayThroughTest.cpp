@@ -15,7 +15,7 @@
 #include "content/GameConfigLoader.h"
 #include "content/WorldBuilder.h"
 #include "controller/Meta.h"
-#include "engine/PreferenceStore.h"
+#include "engine/storage/PreferenceStore.h"
 #include "gameplay/buildings/Map.h"
 #include "gameplay/characters/Backpack.h"
 #include "gameplay/characters/CharacterStateMachine.h"

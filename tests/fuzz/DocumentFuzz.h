@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/PreferenceStore.h"
+#include "engine/storage/PreferenceStore.h"
 #include "model/Loot.h"
 #include "persistence/DocumentCodec.h"
 #include "persistence/Persistence.h"

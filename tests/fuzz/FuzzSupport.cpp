@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace FuzzSupport {
 

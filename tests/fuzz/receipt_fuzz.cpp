@@ -5,8 +5,8 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "publisher/PurchaseController.h"
 #include "services/store/ReceiptSignature.h"
 #include "services/store/StoreTypes.h"

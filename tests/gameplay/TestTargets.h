@@ -3,9 +3,9 @@
 // rigid body) on the "Damageable" layer, with a priority, a kind, loot and a weight.
 #include <string>
 
-#include "engine/Collider.h"
-#include "engine/RigidBody.h"
-#include "engine/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/buildings/HealthBarView.h"
 #include "gameplay/buildings/HintView.h"
 #include "gameplay/buildings/ResourcesView.h"

@@ -6,7 +6,7 @@
 
 #include "config/Formulas.h"
 #include "config/ShopConfig.h"
-#include "engine/PreferenceStore.h"
+#include "engine/storage/PreferenceStore.h"
 #include "meta/PriceManager.h"
 #include "meta/purchasing/Shop.h"
 #include "persistence/Persistence.h"

@@ -3,7 +3,7 @@
 
 #include "config/FormulasConfig.h"
 #include "config/SpecsConfig.h"
-#include "engine/Exceptions.h"
+#include "engine/core/Exceptions.h"
 #include "meta/ShopFixture.h"
 #include "model/Player.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Exceptions.h"
+#include "engine/core/Exceptions.h"
 #include "model/Enums.h"
 #include "model/Loot.h"
 

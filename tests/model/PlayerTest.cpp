@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "analytics/Analytics.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "model/Player.h"
 #include "persistence/DocumentCodec.h"
 #include "persistence/GameTime.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "gameplay/world/SpawnerZoneSaveData.h"
 #include "model/Player.h"
 #include "persistence/DocumentCodec.h"

@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
+#include "engine/core/Log.h"
+#include "engine/storage/PreferenceStore.h"
 #include "model/Player.h"
 #include "persistence/Persistence.h"
 #include "support/Process.h"

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
+#include "engine/core/Log.h"
+#include "engine/storage/PreferenceStore.h"
 #include "gameplay/world/SpawnerZoneSaveData.h"
 #include "model/Player.h"
 #include "persistence/GameTime.h"

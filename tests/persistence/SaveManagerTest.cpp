@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/Formulas.h"
-#include "engine/PreferenceStore.h"
+#include "engine/storage/PreferenceStore.h"
 #include "persistence/DocumentCodec.h"
 #include "persistence/GameTime.h"
 #include "persistence/Persistence.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
+#include "engine/core/Log.h"
+#include "engine/storage/PreferenceStore.h"
 #include "publisher/NotificationController.h"
 #include "support/GameFixtures.h"
 

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/storage/PreferenceStore.h"
+#include "engine/scene/Scene.h"
 #include "persistence/Persistence.h"
 #include "publisher/Achievements.h"
 #include "publisher/NotificationController.h"

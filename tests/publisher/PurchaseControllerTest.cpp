@@ -2,7 +2,7 @@
 // revenue reports and receipt verification.
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "meta/ShopFixture.h"
 #include "model/Player.h"
 #include "publisher/PurchaseController.h"

@@ -31,8 +31,8 @@
 #include "app/Options.h"
 #include "app/SimSession.h"
 #include "controller/Meta.h"
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
+#include "engine/core/Log.h"
+#include "engine/storage/PreferenceStore.h"
 #include "model/Player.h"
 #include "support/Process.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/PreferenceStore.h"
+#include "engine/core/Log.h"
+#include "engine/storage/PreferenceStore.h"
 #include "gameplay/world/SpawnerZoneSaveData.h"
 #include "model/DocumentRepair.h"
 #include "model/Player.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "gameplay/buildings/HintView.h"
 #include "support/GameFixtures.h"
 #include "utils/DoubleExtensions.h"

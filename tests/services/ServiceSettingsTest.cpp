@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "services/ServiceSettings.h"
 #include "support/Process.h"
 

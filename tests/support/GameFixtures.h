@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "config/GameConfig.h"
-#include "engine/Clock.h"
-#include "engine/Scene.h"
+#include "engine/time/Clock.h"
+#include "engine/scene/Scene.h"
 
 namespace TestSupport {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/Input.h"
-#include "engine/Math.h"
-#include "engine/Scene.h"
+#include "engine/platform/Input.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/characters/Joystick.h"
 
 namespace TestSupport {

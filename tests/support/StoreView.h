@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/PreferenceStore.h"
+#include "engine/storage/PreferenceStore.h"
 
 namespace TestSupport {
 

@@ -10,7 +10,7 @@
 #include "config/GameConfig.h"
 #include "content/GameConfigLoader.h"
 #include "content/Level.h"
-#include "engine/PreferenceStore.h"
+#include "engine/storage/PreferenceStore.h"
 #include "model/Player.h"
 #include "persistence/Persistence.h"
 #include "persistence/SaveManager.h"

@@ -1,7 +1,7 @@
 // The driver's start in two frames, the chain's save points and the free steps' ids.
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "tutorial/TutorialFixture.h"
 #include "tutorial/TutorialSteps.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "controller/ITutorialInfo.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "model/Player.h"
 #include "support/GameFixtures.h"
 #include "tutorial/Tutorial.h"

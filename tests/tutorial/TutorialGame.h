@@ -12,7 +12,7 @@
 #include "content/GameConfigLoader.h"
 #include "controller/Game.h"
 #include "controller/Meta.h"
-#include "engine/PreferenceStore.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTestDriver.h"
 #include "gameplay/buildings/Map.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Guard.h"
+#include "engine/scene/Guard.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTestDriver.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/characters/CharacterStateMachine.h"
 #include "gameplay/characters/Joystick.h"
 #include "model/Player.h"

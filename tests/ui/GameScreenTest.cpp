@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "engine/Audio.h"
-#include "engine/SceneObject.h"
+#include "engine/audio/Audio.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "gameplay/characters/Backpack.h"
 #include "model/Player.h"

@@ -5,7 +5,7 @@
 #include "config/ShopConfig.h"
 #include "controller/Game.h"
 #include "controller/Meta.h"
-#include "engine/PreferenceStore.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/ui/UiTestDriver.h"
 #include "meta/purchasing/Shop.h"
 #include "model/Player.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "model/Player.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/RewardedAdsConfig.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "gameplay/characters/Backpack.h"

@@ -1,8 +1,8 @@
 // How an offer view reacts to each outcome of the video it asked for.
 #include <gtest/gtest.h>
 
-#include "engine/Exceptions.h"
-#include "engine/Log.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
 #include "ui/OfferGame.h"
 #include "ui/components/ads/RewardedVideoListener.h"
 

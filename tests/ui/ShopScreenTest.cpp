@@ -5,7 +5,7 @@
 #include <string>
 
 #include "config/Formulas.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"

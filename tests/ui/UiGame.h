@@ -8,7 +8,7 @@
 #include "support/StoreView.h"
 #include "controller/Game.h"
 #include "controller/Meta.h"
-#include "engine/PreferenceStore.h"
+#include "engine/storage/PreferenceStore.h"
 #include "engine/ui/UiTestDriver.h"
 #include "gameplay/characters/CharacterStateMachine.h"
 #include "gameplay/common/SoundManager.h"

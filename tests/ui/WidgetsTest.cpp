@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Curve.h"
+#include "engine/tween/Curve.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFixture.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/ClipSynth.h"
+#include "engine/graphics/Camera.h"
+#include "engine/audio/ClipSynth.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTestDriver.h"

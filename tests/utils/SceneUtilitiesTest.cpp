@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/Curve.h"
-#include "engine/Log.h"
-#include "engine/Particles.h"
-#include "engine/Scene.h"
+#include "engine/tween/Curve.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/Particles.h"
+#include "engine/scene/Scene.h"
 #include "utils/SceneExtensions.h"
 #include "utils/Singleton.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace Engine {
 namespace {

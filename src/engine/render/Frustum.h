@@ -3,7 +3,7 @@
 // reaches the GL. No GL here, so tests can check it.
 #include <array>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace Engine {
 

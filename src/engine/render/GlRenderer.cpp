@@ -17,7 +17,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/render/AntialiasingChoice.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Meshes.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/RenderWorld.h"
+#include "engine/graphics/RenderWorld.h"
 #include "engine/ui/TextMetrics.h"
 
 struct SDL_Window;

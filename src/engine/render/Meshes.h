@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/RenderWorld.h"
+#include "engine/graphics/RenderWorld.h"
 
 namespace Engine {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace Engine {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <numbers>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/SpriteAtlas.h"
 

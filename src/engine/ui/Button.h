@@ -8,10 +8,10 @@
 //             | switches interaction off                     |
 //   pressed   | interactable and a touch is holding it       | PressedColor
 //   normal    | otherwise                                    | NormalColor
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Pointer.h"
 

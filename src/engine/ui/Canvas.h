@@ -6,7 +6,7 @@
 // they were enabled. A canvas under another canvas is part of that one's tree.
 #include <cstdint>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/ui/UiTypes.h"
 
 namespace Engine {

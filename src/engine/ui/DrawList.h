@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiTypes.h"
 

@@ -2,8 +2,8 @@
 // What draws in a UI tree: images and texts. A graphic that is a raycast target
 // catches touches over its rectangle, so nothing below it (nor the gameplay
 // behind the UI) sees them.
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/core/Math.h"
 
 namespace Engine::UI {
 

@@ -15,7 +15,7 @@
 // size when it sets one; else the largest a layout group or a text on it asks
 // for; else the child's current size (an element with nothing to say keeps
 // what it has).
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/ui/UiTypes.h"
 
 namespace Engine::UI {

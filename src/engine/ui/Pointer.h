@@ -2,9 +2,9 @@
 // Pointer notifications of the UI. UiInput sends them to the components of the
 // object a touch pressed: the first object, from the touched graphic upwards,
 // with an active component implementing PointerHandler.
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
+#include "engine/core/Math.h"
 
 namespace Engine::UI {
 

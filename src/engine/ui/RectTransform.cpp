@@ -1,6 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 
 namespace Engine::UI {

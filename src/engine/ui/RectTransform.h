@@ -10,7 +10,7 @@
 // that shrinks does not move its neighbours.
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiTypes.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 

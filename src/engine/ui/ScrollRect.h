@@ -4,8 +4,8 @@
 // click). The content stays inside the viewport: its top edge never comes below
 // the viewport's top, nor its bottom above the viewport's bottom once it is
 // taller. A released drag glides on and slows down when inertia is on.
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTypes.h"
 

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace Engine::UI {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Guard.h"
+#include "engine/scene/Guard.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Pointer.h"
 #include "engine/ui/ScrollRect.h"

@@ -30,8 +30,8 @@
 #include <map>
 #include <vector>
 
-#include "engine/Object.h"
-#include "engine/Scene.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 
 namespace Engine::UI {
 

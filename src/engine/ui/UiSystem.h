@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiTypes.h"

@@ -1,7 +1,7 @@
 #include "engine/ui/UiTestDriver.h"
 
-#include "engine/Exceptions.h"
-#include "engine/Scene.h"
+#include "engine/core/Exceptions.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"

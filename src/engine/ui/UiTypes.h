@@ -3,7 +3,7 @@
 // origin at the bottom left with y up, like touches.
 #include <algorithm>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace Engine::UI {
 

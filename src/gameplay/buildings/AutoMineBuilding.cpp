@@ -4,8 +4,8 @@
 
 #include "analytics/Analytics.h"
 #include "config/Formulas.h"
-#include "engine/Collider.h"
-#include "engine/Exceptions.h"
+#include "engine/physics/Collider.h"
+#include "engine/core/Exceptions.h"
 #include "gameplay/characters/Character.h"
 #include "gameplay/common/SoundManager.h"
 #include "persistence/GameTime.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/Collider.h"
-#include "engine/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/characters/Character.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Buildings {

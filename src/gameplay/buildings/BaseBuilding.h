@@ -5,9 +5,9 @@
 #include <string>
 
 #include "config/AssetNames.h"
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/SceneObject.h"
 #include "gameplay/buildings/BuildingViews.h"
 #include "gameplay/buildings/ScalableBuildingTrigger.h"
 #include "gameplay/common/IDamageableObject.h"

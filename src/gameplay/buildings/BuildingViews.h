@@ -6,10 +6,10 @@
 #include <string>
 
 #include "config/AssetNames.h"
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/SceneObject.h"
 #include "model/Enums.h"
 #include "model/Loot.h"
 

@@ -1,7 +1,7 @@
 #include "gameplay/buildings/CompassView.h"
 
-#include "engine/MeshRenderer.h"
-#include "engine/Scene.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/scene/Scene.h"
 
 namespace Tessaloom::Gorvex::Gameplay::ViewControllers {
 

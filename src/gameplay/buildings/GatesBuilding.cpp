@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "analytics/AbTest.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/common/SoundManager.h"
 #include "model/Records.h"
 #include "persistence/Persistence.h"

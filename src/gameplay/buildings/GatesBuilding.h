@@ -3,9 +3,9 @@
 // disappears for good and is remembered as open.
 #include <functional>
 
-#include "engine/Animator.h"
-#include "engine/Event.h"
-#include "engine/Tween.h"
+#include "engine/animation/Animator.h"
+#include "engine/scene/Event.h"
+#include "engine/tween/Tween.h"
 #include "gameplay/buildings/BaseBuilding.h"
 #include "model/Loot.h"
 

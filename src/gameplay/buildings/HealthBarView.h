@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/SceneObject.h"
 
 namespace Tessaloom::Gorvex::Gameplay::ViewControllers {
 

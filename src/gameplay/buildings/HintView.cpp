@@ -1,7 +1,7 @@
 #include "gameplay/buildings/HintView.h"
 
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "ui/components/WorldViews.h"
 #include "utils/DoubleExtensions.h"
 

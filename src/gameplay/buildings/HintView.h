@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "model/Enums.h"
 #include "model/Loot.h"
 

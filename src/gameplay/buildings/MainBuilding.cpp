@@ -1,6 +1,6 @@
 #include "gameplay/buildings/MainBuilding.h"
 
-#include "engine/Collider.h"
+#include "engine/physics/Collider.h"
 #include "gameplay/characters/Character.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Buildings {

@@ -1,11 +1,11 @@
 #pragma once
 // The base: the avatar unloads its backpack here and heals. Not a BaseBuilding: it offers
 // no popup.
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/SceneObject.h"
 #include "gameplay/buildings/ScalableBuildingTrigger.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Buildings {

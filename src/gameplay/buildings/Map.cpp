@@ -5,7 +5,7 @@
 
 #include "config/Formulas.h"
 #include "config/GameConfig.h"
-#include "engine/Exceptions.h"
+#include "engine/core/Exceptions.h"
 #include "gameplay/world/BlocksZone.h"
 #include "gameplay/world/MonstersZone.h"
 #include "model/Player.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
 #include "gameplay/buildings/AutoMineBuilding.h"
 #include "gameplay/buildings/GatesBuilding.h"
 #include "gameplay/buildings/MainBuilding.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/Exceptions.h"
+#include "engine/core/Exceptions.h"
 #include "model/PlayerStats.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Buildings {

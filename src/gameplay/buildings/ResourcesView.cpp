@@ -1,6 +1,6 @@
 #include "gameplay/buildings/ResourcesView.h"
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ui/components/WorldViews.h"

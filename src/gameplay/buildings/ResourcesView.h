@@ -4,9 +4,9 @@
 #include <string>
 
 #include "config/AssetNames.h"
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/SceneObject.h"
 #include "model/Loot.h"
 
 namespace Tessaloom::Gorvex::Gameplay::ViewControllers {

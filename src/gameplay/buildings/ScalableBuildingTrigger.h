@@ -1,10 +1,10 @@
 #pragma once
 // Sizes a building's spherical trigger and the circle drawn on the ground from one radius,
 // so that the circle always shows where the building reacts.
-#include "engine/Collider.h"
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/SceneObject.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Buildings {
 

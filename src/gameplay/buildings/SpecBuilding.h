@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "config/AssetNames.h"
-#include "engine/Event.h"
-#include "engine/Routine.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Routine.h"
 #include "gameplay/buildings/BaseBuilding.h"
 #include "model/Enums.h"
 #include "model/IPlayerResources.h"

@@ -1,6 +1,6 @@
 #include "gameplay/characters/AnimationController.h"
 
-#include "engine/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Characters {
 

@@ -3,8 +3,8 @@
 // triggers "Idle", "Run", "Attack", "Death", "Walk", "Splash" and the float "AttackSpeed".
 // The walk and run clips call back at each footstep through the animation event
 // "OnStepAnimationEvent".
-#include "engine/Animator.h"
-#include "engine/Component.h"
+#include "engine/animation/Animator.h"
+#include "engine/scene/Component.h"
 #include "gameplay/common/ISoundPlayer.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Characters {

@@ -1,6 +1,6 @@
 #include "gameplay/characters/Backpack.h"
 
-#include "engine/Exceptions.h"
+#include "engine/core/Exceptions.h"
 #include "model/PlayerStats.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Characters {

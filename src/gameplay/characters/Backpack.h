@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/Event.h"
+#include "engine/scene/Event.h"
 #include "model/Loot.h"
 #include "model/Records.h"
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "config/AssetNames.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
 #include "gameplay/characters/Backpack.h"
 #include "gameplay/characters/CharacterSkin.h"
 #include "gameplay/common/IDamageableObject.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The avatar's exchangeable visual model: the backpack models, the animation controller and
 // where hit effects appear.
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/SceneObject.h"
 #include "gameplay/characters/AnimationController.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Characters {

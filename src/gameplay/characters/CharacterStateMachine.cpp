@@ -5,8 +5,8 @@
 
 #include "config/CharacterConfig.h"
 #include "config/Formulas.h"
-#include "engine/Exceptions.h"
-#include "engine/Scene.h"
+#include "engine/core/Exceptions.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/buildings/HintView.h"
 #include "gameplay/characters/Joystick.h"
 #include "gameplay/common/DamageableMapObject.h"

@@ -17,8 +17,8 @@
 //   any                  | RecoverAfterDeath or Idle()            | Idle
 #include <cstdint>
 
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
 #include "gameplay/characters/Character.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Common {

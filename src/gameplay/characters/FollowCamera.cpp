@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Characters {
 

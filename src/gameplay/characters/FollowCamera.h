@@ -1,10 +1,10 @@
 #pragma once
 // Keeps the camera at an offset from its target (the avatar, or a building the tutorial
 // shows), easing toward it after all frame steps.
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Component.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/SceneObject.h"
 #include "gameplay/common/ISoundPlayer.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Characters {

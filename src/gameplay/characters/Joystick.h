@@ -13,11 +13,11 @@
 //   Ended / Canceled     | OnUp(true): reset and OnEnded
 #include <functional>
 
-#include "engine/Component.h"
-#include "engine/Curve.h"
-#include "engine/Event.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/tween/Curve.h"
+#include "engine/scene/Event.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Characters {
 

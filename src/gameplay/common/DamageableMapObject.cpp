@@ -1,8 +1,8 @@
 #include "gameplay/common/DamageableMapObject.h"
 
-#include "engine/RigidBody.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "gameplay/buildings/HealthBarView.h"
 #include "gameplay/buildings/HintView.h"
 #include "gameplay/buildings/ResourcesView.h"

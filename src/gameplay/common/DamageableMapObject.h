@@ -5,9 +5,9 @@
 #include <string>
 
 #include "config/AssetNames.h"
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
 #include "gameplay/common/IDamageableObject.h"
 
 namespace Engine {

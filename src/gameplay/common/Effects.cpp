@@ -1,7 +1,7 @@
 #include "gameplay/common/Effects.h"
 
-#include "engine/Particles.h"
-#include "engine/Scene.h"
+#include "engine/graphics/Particles.h"
+#include "engine/scene/Scene.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Common {
 

@@ -1,7 +1,7 @@
 #pragma once
 // One-shot particle effects spawned into the world by template name.
 #include "config/AssetNames.h"
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace Engine {
 class Scene;

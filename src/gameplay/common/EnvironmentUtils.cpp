@@ -1,7 +1,7 @@
 #include "gameplay/common/EnvironmentUtils.h"
 
-#include "engine/Exceptions.h"
-#include "engine/Scene.h"
+#include "engine/core/Exceptions.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/world/Block.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Common {

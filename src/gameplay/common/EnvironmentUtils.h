@@ -1,7 +1,7 @@
 #pragma once
 // A single block outside any zone grid (the tutorial's blocks).
 #include "config/AssetNames.h"
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace Engine {
 class Transform;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Collider.h"
-#include "engine/Log.h"
-#include "engine/RigidBody.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/core/Log.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Common {
 

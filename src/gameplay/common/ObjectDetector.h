@@ -10,9 +10,9 @@
 #include <span>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
 #include "gameplay/common/IDamageableObject.h"
 
 namespace Engine {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/Exceptions.h"
-#include "engine/Scene.h"
-#include "engine/Transform.h"
+#include "engine/core/Exceptions.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Spawners {
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Math.h"
-#include "engine/Random.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/scene/SceneObject.h"
 #include "gameplay/common/IDamageableObject.h"
 
 namespace Engine {

@@ -1,7 +1,7 @@
 #include "gameplay/common/SoundManager.h"
 
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Common {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/Object.h"
+#include "engine/audio/Audio.h"
+#include "engine/scene/Object.h"
 #include "gameplay/common/ISoundPlayer.h"
 #include "utils/Singleton.h"
 

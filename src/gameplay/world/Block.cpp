@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/Exceptions.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Exceptions.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "gameplay/buildings/HealthBarView.h"
 #include "gameplay/buildings/ResourcesView.h"
 #include "gameplay/common/Effects.h"

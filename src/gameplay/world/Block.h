@@ -7,10 +7,10 @@
 
 #include "config/AssetNames.h"
 #include "config/BlocksConfig.h"
-#include "engine/Event.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Tween.h"
+#include "engine/scene/Event.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
+#include "engine/tween/Tween.h"
 #include "gameplay/common/DamageableMapObject.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Spawners {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/Collider.h"
-#include "engine/Exceptions.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/world/Block.h"
 #include "gameplay/world/SpawnerZoneSaveData.h"
 #include "model/PlayerStats.h"

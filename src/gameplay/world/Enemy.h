@@ -2,9 +2,9 @@
 // Monsters: the damageable part (health, meat loot, hit reactions), its visual model, and
 // the behaviour (MonsterBaseMachine.h).
 #include "config/MonstersConfig.h"
-#include "engine/Event.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/scene/Event.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
 #include "gameplay/common/DamageableMapObject.h"
 
 namespace Engine {

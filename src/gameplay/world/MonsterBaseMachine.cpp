@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Collider.h"
-#include "engine/Exceptions.h"
-#include "engine/NavMeshAgent.h"
-#include "engine/RigidBody.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/core/Exceptions.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "gameplay/characters/AnimationController.h"
 #include "gameplay/common/ObjectDetector.h"
 

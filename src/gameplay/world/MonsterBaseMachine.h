@@ -12,10 +12,10 @@
 //   any             --killed--> Corpse --corpse time over--> Idle, switched off until respawned
 #include <cstdint>
 
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
-#include "engine/Tween.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
+#include "engine/tween/Tween.h"
 #include "gameplay/world/Enemy.h"
 
 namespace Engine {

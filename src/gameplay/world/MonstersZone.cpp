@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/Collider.h"
-#include "engine/Exceptions.h"
-#include "engine/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/core/Exceptions.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/world/Enemy.h"
 #include "gameplay/world/SpawnerZoneSaveData.h"
 #include "persistence/Persistence.h"

@@ -8,9 +8,9 @@
 #include <queue>
 #include <vector>
 
-#include "engine/Object.h"
-#include "engine/Routine.h"
-#include "engine/Scene.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/Scene.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Spawners {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/MeshRenderer.h"
-#include "engine/SceneObject.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/scene/SceneObject.h"
 
 namespace Tessaloom::Gorvex::Gameplay {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Collider.h"
-#include "engine/Log.h"
-#include "engine/RigidBody.h"
-#include "engine/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/core/Log.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/world/RespawnAlarms.h"
 #include "gameplay/world/SpawnerZoneSaveData.h"
 #include "model/DocumentRepair.h"

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
 #include "gameplay/common/DamageableMapObject.h"
 #include "gameplay/common/ObjectsSpawner.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
 #include "services/ads/RewardedVideoService.h"
 
 namespace Tessaloom::Gorvex::Meta::AdControllers {

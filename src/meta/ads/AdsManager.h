@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
 #include "meta/ads/AdsTypes.h"
 
 namespace Services {

@@ -7,7 +7,7 @@
 #include "config/PriceConfig.h"
 #include "config/RewardedAdsConfig.h"
 #include "controller/PlayerExtensions.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/characters/Backpack.h"
 #include "gameplay/characters/Character.h"
 #include "model/IPlayerResources.h"

@@ -7,7 +7,7 @@
 #include "config/IconsConfig.h"
 #include "config/PriceConfig.h"
 #include "config/RewardedAdsConfig.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/characters/Backpack.h"
 #include "gameplay/characters/Character.h"
 #include "meta/PriceManager.h"

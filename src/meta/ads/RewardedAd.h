@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
 #include "meta/ads/IRewardedAd.h"
 #include "model/Enums.h"
 

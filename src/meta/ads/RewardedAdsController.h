@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
 #include "meta/ads/AdsTypes.h"
 #include "meta/ads/IRewardedAd.h"
 #include "meta/ads/MultiplyLootRewardedAd.h"

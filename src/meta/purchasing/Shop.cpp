@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Exceptions.h"
+#include "engine/core/Exceptions.h"
 #include "model/IPlayerResources.h"
 #include "publisher/PurchaseController.h"
 #include "ui/common/ScreenController.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/ProductInfos.h"
-#include "engine/Event.h"
+#include "engine/scene/Event.h"
 #include "model/Enums.h"
 
 namespace Engine {

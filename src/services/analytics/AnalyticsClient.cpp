@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace Services {
 

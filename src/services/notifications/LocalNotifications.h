@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Clock.h"
+#include "engine/time/Clock.h"
 
 namespace Engine {
 class IPreferenceStore;

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace Services {
 

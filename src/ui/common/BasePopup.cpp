@@ -1,8 +1,8 @@
 #include "ui/common/BasePopup.h"
 
-#include "engine/Animator.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/animation/Animator.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "gameplay/common/SoundManager.h"
 

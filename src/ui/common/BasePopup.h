@@ -8,9 +8,9 @@
 //   closing  | clear    | false    | the animation back at the show-cycle start: destroyed
 #include <functional>
 
-#include "engine/Event.h"
-#include "engine/Animator.h"
-#include "engine/Object.h"
+#include "engine/scene/Event.h"
+#include "engine/animation/Animator.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
 #include "ui/common/BaseView.h"
 

@@ -1,7 +1,7 @@
 #include "ui/common/BaseView.h"
 
-#include "engine/Exceptions.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Exceptions.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 

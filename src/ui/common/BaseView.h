@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Object.h"
 
 namespace Engine::UI {
 class Button;

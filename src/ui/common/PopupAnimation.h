@@ -9,9 +9,9 @@
 // state current when a popup closes is how long its closing animation takes.
 #include <memory>
 
-#include "engine/Animator.h"
-#include "engine/Component.h"
-#include "engine/Object.h"
+#include "engine/animation/Animator.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 
 namespace Engine::UI {
 class CanvasGroup;

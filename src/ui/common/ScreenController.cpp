@@ -1,8 +1,8 @@
 #include "ui/common/ScreenController.h"
 
-#include "engine/Exceptions.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Exceptions.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "ui/screens/GameScreen.h"
 #include "utils/TypeName.h"

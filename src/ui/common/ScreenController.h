@@ -8,8 +8,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "ui/common/BasePopup.h"
 #include "ui/common/BaseView.h"

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "engine/Exceptions.h"
+#include "engine/core/Exceptions.h"
 
 namespace Tessaloom::Gorvex::UI::Common {
 

@@ -1,7 +1,7 @@
 #include "ui/common/Widgets.h"
 
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/common/TextFormat.h"
 

@@ -2,8 +2,8 @@
 
 #include "config/Formulas.h"
 #include "config/SpecsConfig.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "gameplay/buildings/SpecBuilding.h"
 #include "model/IPlayerResources.h"
 #include "ui/components/ResourceViews.h"

@@ -3,8 +3,8 @@
 // price and upgrade button, and the stars of the building level that unlocks it next.
 #include <map>
 
-#include "engine/Event.h"
-#include "engine/Object.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "model/Enums.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/Camera.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/graphics/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/common/TextFormat.h"
 #include "utils/SceneExtensions.h"

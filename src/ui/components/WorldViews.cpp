@@ -2,9 +2,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/Camera.h"
-#include "engine/RenderWorld.h"
-#include "engine/Scene.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/RenderWorld.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"

@@ -3,11 +3,11 @@
 // overlay canvas, put every frame at the screen point where its world anchor is seen.
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Curve.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Component.h"
+#include "engine/tween/Curve.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 
 namespace Engine {

@@ -1,6 +1,6 @@
 #include "ui/debug/FPSCounter.h"
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace Tessaloom::Gorvex::Utils {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <deque>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace Tessaloom::Gorvex::Utils {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Event.h"
-#include "engine/Math.h"
+#include "engine/scene/Event.h"
+#include "engine/core/Math.h"
 #include "model/Loot.h"
 
 namespace Engine {

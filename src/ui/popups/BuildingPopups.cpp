@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "config/SpecsConfig.h"
-#include "engine/Animator.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/animation/Animator.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "gameplay/buildings/SpecBuilding.h"
 #include "model/Player.h"

@@ -7,7 +7,7 @@
 
 #include "config/AssetNames.h"
 #include "controller/IBuildingPopups.h"
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"

@@ -3,7 +3,7 @@
 #include "analytics/Analytics.h"
 #include "config/PriceConfig.h"
 #include "controller/ICharacterReviveManager.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/buildings/Map.h"
 #include "gameplay/common/SoundManager.h"
 #include "meta/purchasing/Shop.h"

@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "engine/Event.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "model/Enums.h"

@@ -6,7 +6,7 @@
 
 #include "analytics/Analytics.h"
 #include "config/IconsConfig.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameplay/common/SoundManager.h"

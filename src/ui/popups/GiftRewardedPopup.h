@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 #include "model/Enums.h"
 #include "ui/common/BasePopup.h"
 

@@ -1,8 +1,8 @@
 #include "ui/popups/NotEnoughPopup.h"
 
 #include "analytics/Analytics.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

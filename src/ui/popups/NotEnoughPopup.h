@@ -2,7 +2,7 @@
 // The offer of a gem pack for real money when a gem price cannot be paid. Until the store
 // has priced the pack it shows a loader and cannot be bought; it closes once the pack is
 // bought (a failed purchase leaves it open).
-#include "engine/Event.h"
+#include "engine/scene/Event.h"
 #include "ui/common/BasePopup.h"
 
 namespace Engine {

@@ -1,6 +1,6 @@
 #include "ui/popups/RewardedPopup.h"
 
-#include "engine/SceneObject.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameplay/common/SoundManager.h"

@@ -2,7 +2,7 @@
 // The settings popup: one switch that turns the game's sound on and off and saves it.
 #include <string>
 
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 #include "ui/common/BasePopup.h"
 
 namespace Engine::UI {

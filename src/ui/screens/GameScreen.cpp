@@ -2,8 +2,8 @@
 
 #include "controller/IMeta.h"
 #include "controller/ITutorialInfo.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "gameplay/characters/Backpack.h"
 #include "gameplay/characters/Character.h"

@@ -5,7 +5,7 @@
 // the tutorial got far enough, after a short delay.
 #include <cstdint>
 
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 #include "ui/common/BaseView.h"
 
 namespace Engine::UI {

@@ -4,8 +4,8 @@
 // cards are built afresh from the shop model at every showing.
 #include <string>
 
-#include "engine/Event.h"
-#include "engine/Object.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Object.h"
 #include "ui/common/BaseView.h"
 #include "ui/components/ads/ModelLifetime.h"
 

@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
-#include "engine/Audio.h"
-#include "engine/ClipSynth.h"
-#include "engine/Scene.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/ClipSynth.h"
+#include "engine/scene/Scene.h"
 #include "engine/audio/MixerAudioBackend.h"
 
 namespace GORVEX_TEST_FILE {

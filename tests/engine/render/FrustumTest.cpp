@@ -5,7 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/RenderWorld.h"
+#include "engine/graphics/RenderWorld.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Meshes.h"
 

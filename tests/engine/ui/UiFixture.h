@@ -3,7 +3,7 @@
 // and builders for the few kinds of widget the UI tests need.
 #include <string>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

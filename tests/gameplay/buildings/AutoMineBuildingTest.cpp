@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "engine/Exceptions.h"
+#include "engine/core/Exceptions.h"
 #include "gameplay/buildings/BuildingsFixture.h"
 
 namespace GORVEX_TEST_FILE {

@@ -3,8 +3,8 @@
 #include "gameplay/buildings/BuildingsFixture.h"
 #include "gameplay/buildings/CompassView.h"
 #include "gameplay/buildings/MainBuilding.h"
-#include "engine/Collider.h"
-#include "engine/RigidBody.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
 #include "gameplay/characters/Backpack.h"
 
 namespace GORVEX_TEST_FILE {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
+#include "engine/graphics/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTestDriver.h"

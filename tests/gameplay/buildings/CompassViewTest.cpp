@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/MeshRenderer.h"
-#include "engine/Scene.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/buildings/CompassView.h"
 #include "support/GameFixtures.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "analytics/AbTest.h"
-#include "engine/Animator.h"
+#include "engine/animation/Animator.h"
 #include "gameplay/buildings/BuildingsFixture.h"
 
 namespace GORVEX_TEST_FILE {

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "config/GameConfig.h"
-#include "engine/Exceptions.h"
+#include "engine/core/Exceptions.h"
 #include "gameplay/buildings/BuildingsFixture.h"
 #include "gameplay/buildings/Map.h"
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "engine/Exceptions.h"
-#include "engine/Log.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
 #include "gameplay/buildings/BuildingsFixture.h"
 #include "model/PlayerStats.h"
 

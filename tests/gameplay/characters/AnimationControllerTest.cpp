@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animator.h"
+#include "engine/animation/Animator.h"
 #include "gameplay/characters/AnimationController.h"
 #include "gameplay/characters/AvatarFixture.h"
 #include "gameplay/characters/CharacterSkin.h"

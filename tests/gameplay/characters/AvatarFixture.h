@@ -7,7 +7,7 @@
 #include "config/VFXsConfig.h"
 #include "content/AnimatorLoader.h"
 #include "content/AvatarBuilder.h"
-#include "engine/PreferenceStore.h"
+#include "engine/storage/PreferenceStore.h"
 #include "gameplay/TestTargets.h"
 #include "gameplay/characters/CharacterStateMachine.h"
 #include "gameplay/characters/Joystick.h"

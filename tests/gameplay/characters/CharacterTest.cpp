@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Exceptions.h"
+#include "engine/core/Exceptions.h"
 #include "gameplay/buildings/HealthBarView.h"
 #include "gameplay/buildings/HintView.h"
 #include "gameplay/characters/AvatarFixture.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "gameplay/TestTargets.h"
 #include "gameplay/common/ObjectDetector.h"
 #include "support/GameFixtures.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <set>
 
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/common/ObjectsSpawner.h"
 
 namespace GORVEX_TEST_FILE {

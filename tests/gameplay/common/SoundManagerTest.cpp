@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/Audio.h"
-#include "engine/ClipSynth.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/ClipSynth.h"
 #include "gameplay/common/SoundManager.h"
 #include "support/GameFixtures.h"
 

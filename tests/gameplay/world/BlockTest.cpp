@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Exceptions.h"
+#include "engine/core/Exceptions.h"
 #include "gameplay/buildings/HealthBarView.h"
 #include "gameplay/common/EnvironmentUtils.h"
 #include "gameplay/world/Block.h"

@@ -4,8 +4,8 @@
 #include <optional>
 #include <set>
 
-#include "engine/Camera.h"
-#include "engine/Log.h"
+#include "engine/graphics/Camera.h"
+#include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "gameplay/world/Block.h"

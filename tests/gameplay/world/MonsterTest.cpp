@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/Collider.h"
-#include "engine/Exceptions.h"
-#include "engine/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/core/Exceptions.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "gameplay/TestTargets.h"
 #include "gameplay/world/MonsterBaseMachine.h"
 #include "gameplay/world/WorldFixture.h"

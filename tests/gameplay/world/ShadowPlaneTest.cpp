@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/MeshRenderer.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "gameplay/world/ShadowPlane.h"
 #include "support/GameFixtures.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "services/ads/AdsFixture.h"
 
 namespace GORVEX_TEST_FILE {

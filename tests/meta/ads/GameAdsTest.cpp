@@ -6,7 +6,7 @@
 #include "content/GameConfigLoader.h"
 #include "controller/Game.h"
 #include "controller/Meta.h"
-#include "engine/PreferenceStore.h"
+#include "engine/storage/PreferenceStore.h"
 #include "meta/ads/AdsManager.h"
 #include "meta/ads/RewardedAdsController.h"
 #include "services/ads/RewardedVideoService.h"

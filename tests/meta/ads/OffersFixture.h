@@ -11,7 +11,7 @@
 #include "config/PriceConfig.h"
 #include "config/RewardedAdsConfig.h"
 #include "controller/ITutorialInfo.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "gameplay/characters/AvatarFixture.h"
 #include "meta/PriceManager.h"
 #include "meta/ads/RewardedAdsController.h"

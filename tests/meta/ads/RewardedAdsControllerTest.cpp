@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "engine/Exceptions.h"
-#include "engine/Log.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
 #include "meta/ads/OffersFixture.h"
 #include "utils/DoubleExtensions.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/UiTestDriver.h"
 #include "meta/ads/AdsManager.h"
 #include "services/ads/RewardedVideoService.h"

@@ -8,7 +8,7 @@
 #include "content/GameConfigLoader.h"
 #include "controller/Game.h"
 #include "controller/Meta.h"
-#include "engine/PreferenceStore.h"
+#include "engine/storage/PreferenceStore.h"
 #include "model/Player.h"
 #include "persistence/Persistence.h"
 #include "support/GameFixtures.h"

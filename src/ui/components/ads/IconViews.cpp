@@ -1,7 +1,7 @@
 #include "ui/components/ads/IconViews.h"
 
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "model/Records.h"
 #include "persistence/GameTime.h"

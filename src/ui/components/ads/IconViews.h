@@ -3,11 +3,11 @@
 // icon in the shop, whose marker shows (and which bounces now and then) while a gift waits.
 #include <cstdint>
 
-#include "engine/Component.h"
-#include "engine/Curve.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Component.h"
+#include "engine/tween/Curve.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "ui/common/BaseView.h"
 

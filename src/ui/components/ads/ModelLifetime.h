@@ -3,7 +3,7 @@
 // products and the rewarded offers, all owned by the game controller; when the scene is
 // cleared the controller goes first, so a view that unsubscribes as it is disabled asks this
 // before touching them.
-#include "engine/Object.h"
+#include "engine/scene/Object.h"
 
 namespace Tessaloom::Gorvex::UI::Components {
 

@@ -2,7 +2,7 @@
 
 #include "analytics/AbTest.h"
 #include "config/FloatText.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/common/SoundManager.h"
 #include "meta/ads/MultiplyLootRewardedAd.h"
 #include "meta/purchasing/Shop.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Curve.h"
-#include "engine/Object.h"
-#include "engine/Routine.h"
-#include "engine/SceneObject.h"
-#include "engine/Tween.h"
+#include "engine/tween/Curve.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

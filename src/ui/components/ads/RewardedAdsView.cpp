@@ -2,8 +2,8 @@
 
 #include "analytics/AbTest.h"
 #include "config/RewardedAdsConfig.h"
-#include "engine/Exceptions.h"
-#include "engine/Scene.h"
+#include "engine/core/Exceptions.h"
+#include "engine/scene/Scene.h"
 #include "gameplay/common/SoundManager.h"
 #include "meta/ads/RewardedAd.h"
 #include "meta/ads/RewardedAdsController.h"

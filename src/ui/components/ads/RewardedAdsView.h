@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Object.h"
-#include "engine/Routine.h"
-#include "engine/SceneObject.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/SceneObject.h"
 #include "meta/ads/AdsTypes.h"
 #include "ui/common/BaseView.h"
 #include "ui/components/ads/ModelLifetime.h"

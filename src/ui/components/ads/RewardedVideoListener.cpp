@@ -1,7 +1,7 @@
 #include "ui/components/ads/RewardedVideoListener.h"
 
-#include "engine/Exceptions.h"
-#include "engine/Log.h"
+#include "engine/core/Exceptions.h"
+#include "engine/core/Log.h"
 #include "meta/ads/AdsManager.h"
 #include "ui/common/TextFormat.h"
 

@@ -11,8 +11,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/Event.h"
-#include "engine/Object.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Object.h"
 #include "meta/ads/AdsTypes.h"
 
 namespace Tessaloom::Gorvex::Meta::AdControllers {

@@ -5,9 +5,9 @@
 // one showing of the shop; its buy button works while it is enabled.
 #include <cstdint>
 
-#include "engine/Event.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/scene/Event.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
 #include "ui/common/BaseView.h"
 #include "ui/components/ads/ModelLifetime.h"
 

@@ -1,0 +1,29 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace Engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vector2 position{0, 0};  // pixels, origin at the bottom left as on phones
+};
+
+// This frame's touches and screen, filled by the driver before the frame runs.
+// On desktops the mouse is touch 0 and WASD / arrow keys give the key axes.
+struct Input {
+    std::vector<Touch> touches;
+    Vector2 keyAxes{0, 0};  // x right, y up, each in [-1, 1]
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    float dpi = 96.0f;
+
+    int TouchCount() const { return static_cast<int>(touches.size()); }
+    const Touch& GetTouch(int index) const { return touches.at(static_cast<std::size_t>(index)); }
+};
+
+}  // namespace Engine

@@ -1,0 +1,425 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Exceptions.h"
+#include "engine/scene/Guard.h"
+#include "engine/tween/Tween.h"
+
+namespace Engine {
+
+Scene::Scene(std::uint64_t seed)
+    : random(seed), routines(time), tweens(std::make_unique<TweenManager>()), layerNames{"Default"} {}
+
+Scene::~Scene() {
+    Clear();
+    serviceOrder.clear();
+    services.clear();
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Scene::Frame(double dt) {
+    time.BeginFrame(dt);
+    RunStarts();
+    RunUpdates();
+    routines.ResumePass();
+    tweens->Step(time.DeltaTime());
+    for (std::size_t i = 0, n = serviceOrder.size(); i < n; ++i)
+        Guarded([service = serviceOrder[i]] { service->AfterMovement(); }, "scene service");
+    RunLateUpdates();
+    Guarded([&] { afterUpdate.Invoke(); }, "after-update callback");
+    DestroyPending();
+    CompactLists();
+}
+
+void Scene::RunStarts() {
+    std::vector<Component*> queue;
+    queue.swap(startQueue);
+    for (Component* c : queue) {
+        c->queuedForStart = false;
+        if (c->started || !c->enabledState || c->destroyRequested) continue;
+        c->started = true;
+        Guarded([c] { c->Start(); }, "Start");
+        if (c->enabledState) AddToUpdateLists(*c);
+    }
+}
+
+void Scene::RunUpdates() {
+    const std::size_t count = updateList.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = updateList[i];
+        if (!c) continue;
+        Guarded([c] { c->Update(); }, "Update");
+        if (!c->wantsUpdate && updateList[i] == c) {
+            updateList[i] = nullptr;
+            c->updateIndex = -1;
+            listsDirty = true;
+        }
+    }
+}
+
+void Scene::RunLateUpdates() {
+    const std::size_t count = lateUpdateList.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = lateUpdateList[i];
+        if (!c) continue;
+        Guarded([c] { c->LateUpdate(); }, "LateUpdate");
+        if (!c->wantsLateUpdate && lateUpdateList[i] == c) {
+            lateUpdateList[i] = nullptr;
+            c->lateUpdateIndex = -1;
+            listsDirty = true;
+        }
+    }
+}
+
+void Scene::ApplicationPause(bool paused) {
+    std::vector<Ref<Component>> targets;
+    for (const auto& o : objects)
+        if (o && o->ActiveInHierarchy())
+            for (const auto& c : o->Components())
+                if (c->enabledState) targets.emplace_back(c.get());
+    for (auto& c : targets)
+        if (c) Guarded([&] { c->OnApplicationPause(paused); }, "OnApplicationPause");
+}
+
+RoutineHandle Scene::StartRoutine(Routine routine) { return routines.Start(std::move(routine), nullptr); }
+
+// ---------------------------------------------------------------- objects
+
+SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
+    auto object = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& ref = *object;
+    RegisterObject(std::move(object));
+    if (parent) {
+        ref.xform.parent = parent;
+        parent->children.push_back(&ref.xform);
+        ref.activeInHierarchy = parent->sceneObject().activeInHierarchy;
+        NoteHierarchyChanged(parent->sceneObject(), HierarchyChange::Children);
+    }
+    if (constructionDepth > 0) constructed.push_back(&ref);
+    return ref;
+}
+
+void Scene::RegisterObject(std::unique_ptr<SceneObject> object) {
+    object->sceneIndex = static_cast<int>(objects.size());
+    objects.push_back(std::move(object));
+}
+
+SceneObject* Scene::Find(std::string_view name) const {
+    for (const auto& o : objects)
+        if (o && o->ActiveInHierarchy() && !o->destroyRequested && o->Name() == name) return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> Scene::FindWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> found;
+    for (const auto& o : objects)
+        if (o && o->ActiveInHierarchy() && !o->destroyRequested && o->Tag() == tag) found.push_back(o.get());
+    return found;
+}
+
+std::size_t Scene::ObjectCount() const {
+    return static_cast<std::size_t>(std::count_if(objects.begin(), objects.end(), [](const auto& o) { return o != nullptr; }));
+}
+
+void Scene::Destroy(SceneObject& object) {
+    if (object.destroyRequested || clearing) return;
+    object.destroyRequested = true;
+    destroyQueue.push_back(&object);
+    if (Transform* parent = object.xform.Parent()) NoteHierarchyChanged(parent->sceneObject(), HierarchyChange::Children);
+}
+
+void Scene::Destroy(Component& component) {
+    if (component.destroyRequested || clearing) return;
+    component.destroyRequested = true;
+    componentDestroyQueue.push_back(&component);
+    NoteHierarchyChanged(*component.owner, HierarchyChange::ComponentRemoved);
+}
+
+// ---------------------------------------------------------------- templates
+
+void Scene::RegisterTemplate(std::string name, TemplateFactory factory) { templates[std::move(name)] = std::move(factory); }
+
+bool Scene::HasTemplate(std::string_view name) const { return templates.find(name) != templates.end(); }
+
+SceneObject& Scene::Instantiate(std::string_view name, Transform* parent) {
+    auto it = templates.find(name);
+    if (it == templates.end()) throw KeyNotFoundException("No template named '" + std::string(name) + "'.");
+    SceneObject* root;
+    {
+        Construction construction(*this);
+        root = &it->second(*this);
+        if (parent) root->transform().SetParent(parent, false);
+    }
+    return *root;
+}
+
+SceneObject& Scene::Instantiate(std::string_view name, const Vector3& position, const Quaternion& rotation,
+                                Transform* parent) {
+    auto it = templates.find(name);
+    if (it == templates.end()) throw KeyNotFoundException("No template named '" + std::string(name) + "'.");
+    SceneObject* root;
+    {
+        Construction construction(*this);
+        root = &it->second(*this);
+        if (parent) root->transform().SetParent(parent, false);
+        root->transform().SetPositionAndRotation(position, rotation);
+    }
+    return *root;
+}
+
+Scene::Construction::Construction(Scene& scene) : scene(scene) { ++scene.constructionDepth; }
+
+Scene::Construction::~Construction() {
+    if (--scene.constructionDepth > 0) return;
+    std::vector<SceneObject*> objects;
+    objects.swap(scene.constructed);
+    for (SceneObject* o : objects) {
+        if (o->destroyRequested) continue;
+        // Components added while waking join the list, so index rather than iterate.
+        for (std::size_t i = 0; i < o->components.size(); ++i) scene.SyncComponent(*o->components[i]);
+    }
+}
+
+// ---------------------------------------------------------------- layers
+
+int Scene::LayerFromName(std::string_view name) {
+    for (std::size_t i = 0; i < layerNames.size(); ++i)
+        if (layerNames[i] == name) return static_cast<int>(i);
+    if (layerNames.size() >= 32) throw ArgumentException("Too many layers: " + std::string(name));
+    layerNames.emplace_back(name);
+    return static_cast<int>(layerNames.size() - 1);
+}
+
+const std::string& Scene::LayerName(int layer) const {
+    static const std::string empty;
+    return layer >= 0 && static_cast<std::size_t>(layer) < layerNames.size() ? layerNames[static_cast<std::size_t>(layer)]
+                                                                             : empty;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Scene::SyncActivation(SceneObject& object) {
+    Transform* parent = object.xform.Parent();
+    bool active = object.activeSelf && (!parent || parent->sceneObject().activeInHierarchy);
+    if (active == object.activeInHierarchy) return;
+    object.activeInHierarchy = active;
+    if (constructionDepth > 0) {
+        constructed.push_back(&object);
+    } else {
+        for (std::size_t i = 0; i < object.components.size(); ++i) {
+            Component& c = *object.components[i];
+            if (!active) {
+                if (c.enabledState) DisableComponent(c);
+                routines.StopOwned(&c);
+            } else {
+                SyncComponent(c);
+            }
+        }
+    }
+    for (Transform* child : object.xform.Children()) SyncActivation(child->sceneObject());
+}
+
+void Scene::SyncComponent(Component& c) {
+    if (c.destroyRequested || clearing) return;
+    SceneObject& o = *c.owner;
+    if (constructionDepth > 0) {
+        if (std::find(constructed.begin(), constructed.end(), &o) == constructed.end()) constructed.push_back(&o);
+        return;
+    }
+    if (o.activeInHierarchy && !c.awoken) {
+        c.awoken = true;
+        Guarded([&] { c.Awake(); }, "Awake");
+    }
+    bool shouldRun = c.enabled && o.activeInHierarchy && !c.destroyRequested;
+    if (shouldRun && !c.enabledState) EnableComponent(c);
+    else if (!shouldRun && c.enabledState) DisableComponent(c);
+}
+
+void Scene::EnableComponent(Component& c) {
+    c.enabledState = true;
+    Guarded([&] { c.OnEnable(); }, "OnEnable");
+    if (!c.enabledState) return;
+    if (!c.started) {
+        if (!c.queuedForStart) {
+            c.queuedForStart = true;
+            startQueue.push_back(&c);
+        }
+    } else {
+        AddToUpdateLists(c);
+    }
+}
+
+void Scene::DisableComponent(Component& c) {
+    c.enabledState = false;
+    RemoveFromUpdateLists(c);
+    Guarded([&] { c.OnDisable(); }, "OnDisable");
+}
+
+void Scene::AddToUpdateLists(Component& c) {
+    if (c.wantsUpdate && c.updateIndex < 0) {
+        c.updateIndex = static_cast<int>(updateList.size());
+        updateList.push_back(&c);
+    }
+    if (c.wantsLateUpdate && c.lateUpdateIndex < 0) {
+        c.lateUpdateIndex = static_cast<int>(lateUpdateList.size());
+        lateUpdateList.push_back(&c);
+    }
+}
+
+void Scene::RemoveFromUpdateLists(Component& c) {
+    if (c.updateIndex >= 0) {
+        updateList[static_cast<std::size_t>(c.updateIndex)] = nullptr;
+        c.updateIndex = -1;
+        listsDirty = true;
+    }
+    if (c.lateUpdateIndex >= 0) {
+        lateUpdateList[static_cast<std::size_t>(c.lateUpdateIndex)] = nullptr;
+        c.lateUpdateIndex = -1;
+        listsDirty = true;
+    }
+}
+
+// ---------------------------------------------------------------- destruction
+
+void Scene::DestroyPending() {
+    while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
+        std::vector<Ref<Component>> components;
+        for (Component* c : componentDestroyQueue) components.emplace_back(c);
+        componentDestroyQueue.clear();
+        for (auto& c : components)
+            if (c) DestroyComponentNow(*c);
+
+        std::vector<Ref<SceneObject>> objectsToGo;
+        for (SceneObject* o : destroyQueue) objectsToGo.emplace_back(o);
+        destroyQueue.clear();
+        for (auto& o : objectsToGo)
+            if (o) DestroyNow(*o);
+    }
+}
+
+namespace {
+void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
+    out.push_back(&root);
+    for (Transform* child : root.transform().Children()) CollectSubtree(child->sceneObject(), out);
+}
+}  // namespace
+
+void Scene::DestroyNow(SceneObject& root) {
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(root, subtree);
+    for (SceneObject* o : subtree) {
+        o->destroyRequested = true;
+        for (auto& c : o->components) {
+            c->destroyRequested = true;
+            if (c->enabledState) DisableComponent(*c);
+            routines.StopOwned(c.get());
+        }
+    }
+    for (SceneObject* o : subtree)
+        for (std::size_t i = 0; i < o->components.size(); ++i) {
+            Component& c = *o->components[i];
+            if (c.awoken) Guarded([&] { c.OnDestroy(); }, "OnDestroy");
+            routines.StopOwned(&c);  // OnDestroy may have started one
+        }
+    if (Transform* parent = root.xform.parent) std::erase(parent->children, &root.xform);
+    root.xform.parent = nullptr;
+    // Unlink everything before freeing anything: the lists below point into the subtree.
+    for (SceneObject* o : subtree) {
+        for (int channel = 0; channel < kChannelCount; ++channel)
+            if (o->xform.changedMask & (1u << channel)) std::erase(changed[channel], o);
+        for (auto& c : o->components)
+            if (c->queuedForStart) std::erase(startQueue, c.get());
+        std::erase(constructed, o);
+        for (auto& [type, index] : componentIndexes) std::erase(index->objects, o);
+        // A child attached during OnDestroy was not part of the subtree: it stays, as a root.
+        for (Transform* child : o->xform.children)
+            if (!child->sceneObject().destroyRequested) child->parent = nullptr;
+    }
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        SceneObject* o = *it;
+        o->xform.children.clear();
+        o->xform.parent = nullptr;
+        objects[static_cast<std::size_t>(o->sceneIndex)].reset();
+        objectsDirty = true;
+    }
+}
+
+void Scene::DestroyComponentNow(Component& c) {
+    if (c.enabledState) DisableComponent(c);
+    routines.StopOwned(&c);
+    if (c.awoken) Guarded([&] { c.OnDestroy(); }, "OnDestroy");
+    routines.StopOwned(&c);
+    if (c.queuedForStart) startQueue.erase(std::remove(startQueue.begin(), startQueue.end(), &c), startQueue.end());
+    auto& list = c.owner->components;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }), list.end());
+}
+
+void Scene::CompactLists() {
+    if (listsDirty) {
+        auto compact = [](std::vector<Component*>& list, int Component::*index) {
+            std::size_t out = 0;
+            for (Component* c : list)
+                if (c) {
+                    c->*index = static_cast<int>(out);
+                    list[out++] = c;
+                }
+            list.resize(out);
+        };
+        compact(updateList, &Component::updateIndex);
+        compact(lateUpdateList, &Component::lateUpdateIndex);
+        listsDirty = false;
+    }
+    if (objectsDirty) {
+        std::size_t out = 0;
+        for (auto& o : objects)
+            if (o) {
+                o->sceneIndex = static_cast<int>(out);
+                objects[out++] = std::move(o);
+            }
+        objects.resize(out);
+        objectsDirty = false;
+    }
+}
+
+void Scene::NoteChanged(SceneObject& object, std::uint32_t channels) {
+    for (int channel = 0; channel < kChannelCount; ++channel)
+        if (channels & (1u << channel)) changed[channel].push_back(&object);
+    object.xform.changedMask |= channels;
+}
+
+void Scene::IndexComponent(Component& component) {
+    SceneObject* object = component.owner;
+    for (auto& [type, index] : componentIndexes) {
+        auto& list = index->objects;
+        if (index->Matches(component) && std::find(list.begin(), list.end(), object) == list.end()) list.push_back(object);
+    }
+}
+
+void Scene::NoteHierarchyChanged(SceneObject& object, HierarchyChange change) {
+    if (clearing) return;
+    for (std::size_t i = 0, n = serviceOrder.size(); i < n; ++i) serviceOrder[i]->HierarchyChanged(object, change);
+}
+
+void Scene::Clear() {
+    // Roots first, in creation order; destruction of a root takes its subtree.
+    // OnDestroy may create objects; a few rounds catch those too.
+    for (int round = 0; round < 4 && ObjectCount() > 0; ++round) {
+        std::vector<Ref<SceneObject>> roots;
+        for (const auto& o : objects)
+            if (o && !o->xform.Parent()) roots.emplace_back(o.get());
+        for (auto& r : roots)
+            if (r) DestroyNow(*r);
+        CompactLists();
+    }
+    clearing = true;
+    destroyQueue.clear();
+    componentDestroyQueue.clear();
+    routines.StopAll();
+    tweens->KillAll();
+    CompactLists();
+    clearing = false;
+}
+
+}  // namespace Engine

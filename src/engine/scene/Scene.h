@@ -1,0 +1,235 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/time/Clock.h"
+#include "engine/scene/Event.h"
+#include "engine/platform/Input.h"
+#include "engine/core/Random.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/time/Time.h"
+
+namespace Engine {
+
+class TweenManager;
+
+// How the tree changed around an object (SceneService::HierarchyChanged).
+enum class HierarchyChange {
+    Children,          // a child was attached, detached or is about to be destroyed
+    Parent,            // the object got a new parent
+    ComponentRemoved,  // one of its components is about to be destroyed
+};
+
+// A per-scene subsystem created on first use (render records, physics, audio).
+class SceneService {
+public:
+    virtual ~SceneService() = default;
+    // Each frame after updates, routines and tweens have moved things and before
+    // LateUpdate, in the order the services were created (trigger notifications).
+    virtual void AfterMovement() {}
+    // The tree changed around the object. Activation and enabling reach the
+    // components' own OnEnable and OnDisable instead.
+    virtual void HierarchyChanged(SceneObject& /*object*/, HierarchyChange /*change*/) {}
+};
+
+// Change channels of transforms (see Transform::Watch).
+enum ChangeChannel : int { kChannelRender = 0, kChannelPhysics = 1, kChannelShadows = 2, kChannelCount = 3 };
+
+// The running world and the engine context game code reaches through it:
+// time, random, clock, input, routines, tweens, templates and layers.
+// One frame, in this order:
+//   time -> Start of new components -> Update -> routines -> tweens
+//   -> services (trigger notifications) -> LateUpdate -> after-update callbacks
+//   -> deferred destruction.
+class Scene {
+public:
+    using TemplateFactory = std::function<SceneObject&(Scene&)>;
+
+    explicit Scene(std::uint64_t seed = 1);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // --- objects
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // Destruction happens at the end of the frame; until then the object works.
+    void Destroy(SceneObject& object);
+    void Destroy(Component& component);
+    // First active object of that name, or nullptr.
+    SceneObject* Find(std::string_view name) const;
+    std::vector<SceneObject*> FindWithTag(std::string_view tag) const;
+    // The component of the first active object (in creation order) that has one.
+    // The objects with a component of the type are indexed on the first search, so
+    // later searches look at those alone, not at the whole scene.
+    template <class T>
+    T* FindComponent() const {
+        SceneObject* first = nullptr;
+        for (SceneObject* o : IndexOf<T>().objects)
+            if (o->ActiveInHierarchy() && !o->DestroyRequested() && (!first || o->sceneIndex < first->sceneIndex) &&
+                o->GetComponent<T>())
+                first = o;
+        return first ? first->GetComponent<T>() : nullptr;
+    }
+    // The component of every active object that has one, in no particular order; searched
+    // through the same index, so a few holders cost a few checks however large the scene.
+    template <class T>
+    std::vector<T*> FindComponents() const {
+        std::vector<T*> found;
+        for (SceneObject* o : IndexOf<T>().objects)
+            if (o->ActiveInHierarchy() && !o->DestroyRequested())
+                if (T* component = o->GetComponent<T>()) found.push_back(component);
+        return found;
+    }
+    std::size_t ObjectCount() const;
+
+    // --- templates: named factories that build an object tree
+    void RegisterTemplate(std::string name, TemplateFactory factory);
+    bool HasTemplate(std::string_view name) const;
+    // Builds the tree with lifecycle held back until it is complete, then wakes it.
+    SceneObject& Instantiate(std::string_view name, Transform* parent = nullptr);
+    SceneObject& Instantiate(std::string_view name, const Vector3& position, const Quaternion& rotation,
+                             Transform* parent = nullptr);
+
+    // Holds Awake and OnEnable of everything created until the returned guard ends,
+    // so components of one tree can find each other when they wake.
+    class Construction {
+    public:
+        explicit Construction(Scene& scene);
+        ~Construction();
+        Construction(const Construction&) = delete;
+        Construction& operator=(const Construction&) = delete;
+
+    private:
+        Scene& scene;
+    };
+
+    // --- layers by name
+    int LayerFromName(std::string_view name);  // registers unknown names
+    const std::string& LayerName(int layer) const;
+
+    // --- the frame
+    void Frame(double dt);
+    void ApplicationPause(bool paused);
+    Event<>& AfterUpdate() { return afterUpdate; }
+
+    // Routines not owned by a component: the scene's asynchronous delays.
+    RoutineHandle StartRoutine(Routine routine);
+    RoutineScheduler& Routines() { return routines; }
+    TweenManager& Tweens() { return *tweens; }
+
+    // The scene's instance of a subsystem, created on first use with the scene.
+    template <class T>
+    T& Service() {
+        auto it = services.find(std::type_index(typeid(T)));
+        if (it == services.end()) {
+            it = services.emplace(std::type_index(typeid(T)), std::make_unique<T>(*this)).first;
+            serviceOrder.push_back(it->second.get());
+        }
+        return static_cast<T&>(*it->second);
+    }
+    template <class T>
+    T* FindService() const {
+        auto it = services.find(std::type_index(typeid(T)));
+        return it == services.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // --- context
+    Engine::Time& GetTime() { return time; }
+    const Engine::Time& GetTime() const { return time; }
+    Engine::Random& GetRandom() { return random; }
+    Engine::Input& GetInput() { return input; }
+    const IClock& Clock() const { return *clock; }
+    // The clock is not owned; it must outlive the scene.
+    void SetClock(const IClock& value) { clock = &value; }
+
+    // Objects whose transform changed since the channel's observer last drained it.
+    std::vector<SceneObject*>& Changed(int channel) { return changed[channel]; }
+
+    bool QuitRequested() const { return quitRequested; }
+    void RequestQuit() { quitRequested = true; }
+
+    // Tears the scene down now: OnDisable and OnDestroy of everything, guarded.
+    void Clear();
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Transform;
+
+    void RegisterObject(std::unique_ptr<SceneObject> object);
+    void SyncActivation(SceneObject& object);
+    void SyncComponent(Component& component);
+    void EnableComponent(Component& component);
+    void DisableComponent(Component& component);
+    void AddToUpdateLists(Component& component);
+    void RemoveFromUpdateLists(Component& component);
+    void RunStarts();
+    void RunUpdates();
+    void RunLateUpdates();
+    void DestroyPending();
+    void DestroyNow(SceneObject& object);
+    void DestroyComponentNow(Component& component);
+    void CompactLists();
+    void NoteChanged(SceneObject& object, std::uint32_t channels);
+    void NoteHierarchyChanged(SceneObject& object, HierarchyChange change);
+
+    // The objects that have (or had) a component of one type, for FindComponent.
+    struct ComponentIndex {
+        virtual ~ComponentIndex() = default;
+        virtual bool Matches(const Component& component) const = 0;
+        std::vector<SceneObject*> objects;
+    };
+    template <class T>
+    struct TypedComponentIndex final : ComponentIndex {
+        bool Matches(const Component& component) const override { return dynamic_cast<const T*>(&component); }
+    };
+    template <class T>
+    ComponentIndex& IndexOf() const {
+        auto [it, added] = componentIndexes.try_emplace(std::type_index(typeid(T)));
+        if (added) {
+            it->second = std::make_unique<TypedComponentIndex<T>>();
+            for (const auto& o : objects)
+                if (o && o->GetComponent<T>()) it->second->objects.push_back(o.get());
+        }
+        return *it->second;
+    }
+    void IndexComponent(Component& component);
+
+    Engine::Time time;
+    Engine::Random random;
+    Engine::Input input;
+    SystemClock systemClock;
+    const IClock* clock = &systemClock;
+    RoutineScheduler routines;
+    std::unique_ptr<TweenManager> tweens;
+
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    std::vector<Component*> updateList;
+    std::vector<Component*> lateUpdateList;
+    std::vector<Component*> startQueue;
+    std::vector<SceneObject*> destroyQueue;
+    std::vector<Component*> componentDestroyQueue;
+    std::vector<SceneObject*> changed[kChannelCount];
+    std::vector<SceneObject*> constructed;
+    int constructionDepth = 0;
+    bool listsDirty = false;
+    bool objectsDirty = false;
+    bool quitRequested = false;
+    bool clearing = false;
+
+    std::map<std::string, TemplateFactory, std::less<>> templates;
+    std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services;
+    mutable std::unordered_map<std::type_index, std::unique_ptr<ComponentIndex>> componentIndexes;
+    std::vector<SceneService*> serviceOrder;
+    std::vector<std::string> layerNames;
+    Event<> afterUpdate;
+};
+
+}  // namespace Engine

@@ -1,0 +1,67 @@
+#include "engine/scene/SceneObject.h"
+
+#include <algorithm>
+
+#include "engine/scene/Scene.h"
+
+namespace Engine {
+
+namespace Detail {
+namespace {
+
+std::size_t Slot(const std::type_info& type, std::size_t mask) {
+    // Fibonacci hashing of the address: type_info objects are aligned, so the low bits say little.
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(&type) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+}  // namespace
+
+const std::ptrdiff_t* CastCache::Find(const std::type_info& type) const {
+    if (slots.empty()) return nullptr;
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = Slot(type, mask);; i = (i + 1) & mask) {
+        if (slots[i].first == &type) return &slots[i].second;
+        if (!slots[i].first) return nullptr;
+    }
+}
+
+void CastCache::Add(const std::type_info& type, std::ptrdiff_t adjustment) {
+    if (2 * (used + 1) > slots.size()) {
+        std::vector<std::pair<const std::type_info*, std::ptrdiff_t>> old(std::max<std::size_t>(16, 2 * slots.size()));
+        old.swap(slots);
+        used = 0;
+        for (const auto& [t, a] : old)
+            if (t) Add(*t, a);
+    }
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = Slot(type, mask);
+    while (slots[i].first && slots[i].first != &type) i = (i + 1) & mask;
+    if (!slots[i].first) ++used;
+    slots[i] = {&type, adjustment};
+}
+
+}  // namespace Detail
+
+SceneObject::SceneObject(Scene& scene, std::string name) : owner(scene), name(std::move(name)), xform(*this) {}
+
+SceneObject::~SceneObject() {
+    MarkDestroyed();
+    // Components go first so that none outlives the object it points at.
+    components.clear();
+}
+
+void SceneObject::SetActive(bool value) {
+    if (activeSelf == value) return;
+    activeSelf = value;
+    owner.SyncActivation(*this);
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c.owner = this;
+    components.push_back(std::move(component));
+    owner.IndexComponent(c);
+    owner.SyncComponent(c);
+}
+
+}  // namespace Engine

@@ -1,0 +1,94 @@
+#pragma once
+// The preference store: string values under string keys, where the game keeps its save
+// documents. The SQLite store keeps them in one file of the data directory; the memory
+// store serves tests.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Exceptions.h"
+
+namespace Engine {
+
+// The store cannot be opened, read or written (the message says which file and why).
+class StorageException : public Exception {
+public:
+    using Exception::Exception;
+    const char* TypeName() const noexcept override { return "StorageException"; }
+};
+
+using PreferenceEntries = std::vector<std::pair<std::string, std::string>>;
+
+class IPreferenceStore {
+public:
+    virtual ~IPreferenceStore() = default;
+    // The value under the key, or nullopt when none is stored.
+    virtual std::optional<std::string> Get(std::string_view key) const = 0;
+    virtual bool HasKey(std::string_view key) const = 0;
+    // Replaces any earlier value. Once this returns, the write is committed: it survives
+    // the process being killed. Raises StorageException when it cannot be written.
+    virtual void Set(std::string_view key, std::string_view value) = 0;
+    // Every entry, sorted by key in byte order.
+    virtual PreferenceEntries Entries() const = 0;
+    // A hint that the game is pausing: a good moment to fold the write-ahead log into the
+    // database. Never blocks the caller.
+    virtual void RequestCheckpoint() {}
+};
+
+class MemoryPreferenceStore final : public IPreferenceStore {
+public:
+    std::optional<std::string> Get(std::string_view key) const override;
+    bool HasKey(std::string_view key) const override;
+    void Set(std::string_view key, std::string_view value) override;
+    PreferenceEntries Entries() const override;
+    // Writes so far, for tests that check what was stored when.
+    int WriteCount() const { return writeCount; }
+
+private:
+    std::map<std::string, std::string, std::less<>> values;
+    int writeCount = 0;
+};
+
+// SQLite in WAL mode with synchronous=NORMAL: a committed write survives a crash of the
+// process. Automatic checkpoints are off, since one stalls a write for milliseconds; a
+// background thread with its own connection checkpoints passively every few seconds, when
+// asked and when the log has grown long, so the game thread never waits on the disk for it.
+// It tries again until a checkpoint catches up with the writes: only then does the log
+// start over from its beginning (with the next write, which also cuts the file back to a
+// megabyte), so the log stays short however long the game runs.
+class SqlitePreferenceStore final : public IPreferenceStore {
+public:
+    static constexpr const char* kFileName = "preferences.db";
+
+    // Opens the store of the data directory, creating the directory and the file on first
+    // use. Raises StorageException when the directory cannot be created or the file is not
+    // a database.
+    explicit SqlitePreferenceStore(const std::string& directory);
+    ~SqlitePreferenceStore() override;
+    SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
+    SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
+
+    std::optional<std::string> Get(std::string_view key) const override;
+    bool HasKey(std::string_view key) const override;
+    void Set(std::string_view key, std::string_view value) override;
+    PreferenceEntries Entries() const override;
+    void RequestCheckpoint() override;
+
+    const std::string& FilePath() const;
+    // Checkpoints the background thread has completed (that moved the whole log), for tests.
+    int CompletedCheckpoints() const;
+
+    // Every entry of an existing store file, read without writing, creating or changing
+    // anything (not even SQLite's side files). A missing file gives no entries.
+    static PreferenceEntries ReadEntries(const std::string& filePath);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+}  // namespace Engine
