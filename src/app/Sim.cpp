@@ -23,7 +23,7 @@
 #include "config/GameConfig.h"
 #include "content/GameConfigLoader.h"
 #include "content/Level.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "controller/Meta.h"
 #include "engine/scene/Guard.h"
 #include "engine/core/Log.h"

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "content/GameConfigLoader.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "controller/Meta.h"
 #include "engine/animation/Animator.h"
 #include "engine/graphics/MeshRenderer.h"
@@ -18,7 +18,7 @@
 #include "gameplay/world/MonsterBaseMachine.h"
 #include "gameplay/world/MonstersZone.h"
 #include "gameplay/world/ShadowPlane.h"
-#include "gameplay/world/SpawnerZoneSaveData.h"
+#include "model/SpawnerZoneSaveData.h"
 #include "persistence/Persistence.h"
 #include "support/GameFixtures.h"
 
