@@ -203,6 +203,22 @@ CharacterConfig::AvatarScene ReadAvatarScene(ObjectReader r) {
     a.cameraLerpValue = r.Float("cameraLerpValue", Positive());
     a.delayBeforeShowReviewEffect = r.Float("delayBeforeShowReviewEffect", NonNegative());
     a.delayBeforeShowApplyingBonusEffect = r.Float("delayBeforeShowApplyingBonusEffect", NonNegative());
+    ObjectReader hints = r.Object("hints");
+    if (hints.Valid()) {
+        auto look = [&](const char* key) {
+            CharacterConfig::HintLook h;
+            ObjectReader e = hints.Object(key);
+            if (!e.Valid()) return h;
+            h.text = e.String("text", true);
+            if (e.Optional("icon")) h.icon = e.String("icon", true);
+            e.Finish();
+            return h;
+        };
+        a.noSpaceHint = look("noSpace");
+        a.criticalDamageHint = look("criticalHit");
+        a.attackSplashHint = look("splash");
+        hints.Finish();
+    }
     r.Finish();
     return a;
 }
@@ -706,6 +722,43 @@ std::shared_ptr<const EnemyInfo> ConfigAssets::FindEnemyInfo(std::string_view na
     return it == enemyInfos.end() ? nullptr : it->second;
 }
 
+namespace {
+
+constexpr const char* kSpritesFile = "ui/sprites.json";
+
+// Every icon the content names is drawn from a sprite of the interface's sheet or a model of
+// the level; a name of neither would show as a blank square.
+void CheckIconNames(const std::string& contentDir, const CharacterConfig& character, const SpecsConfig& specs,
+                    const Level* level, const MapContent* map, Problems& problems) {
+    Document doc = ReadDocument(contentDir, kSpritesFile, problems);
+    if (!doc.ok) return;
+    std::set<std::string, std::less<>> names;
+    if (const auto it = doc.root.find("sprites"); it != doc.root.end() && it->is_object())
+        for (const auto& [name, sprite] : it->items()) names.insert(name);
+    if (level)
+        for (const ModelVisual& m : level->models) names.insert(m.name);
+    if (map)
+        for (const ModelVisual& m : map->models) names.insert(m.name);
+    auto need = [&](const char* file, const std::string& path, const std::string& name) {
+        if (name.empty() || names.count(name)) return;
+        problems.Add(file, path, "\"" + name + "\"",
+                     std::string("must name a sprite of ") + kSpritesFile + " or a model of the level");
+    };
+    const auto& scene = character.GetAvatarScene();
+    need(kCharacterFile, "/avatarScene/hints/noSpace/icon", scene.noSpaceHint.icon);
+    need(kCharacterFile, "/avatarScene/hints/criticalHit/icon", scene.criticalDamageHint.icon);
+    need(kCharacterFile, "/avatarScene/hints/splash/icon", scene.attackSplashHint.icon);
+    const auto& infos = specs.SpecViewInfos();
+    for (std::size_t i = 0; i < infos.size(); ++i)
+        need(kSpecsFile, "/specViewInfos/" + std::to_string(i) + "/prefabIcon", infos[i].PrefabIcon());
+    if (map)
+        for (std::size_t i = 0; i < map->buildings.size(); ++i)
+            if (const auto* spec = std::get_if<SpecBuildingContent>(&map->buildings[i]))
+                need(kBuildingsFile, "/buildings/" + std::to_string(i) + "/iconPrefab", spec->iconPrefab);
+}
+
+}  // namespace
+
 GameConfigLoadResult LoadGameConfig(const std::string& contentDir) {
     Problems problems;
     auto assets = std::make_shared<ConfigAssets>();
@@ -765,6 +818,8 @@ GameConfigLoadResult LoadGameConfig(const std::string& contentDir) {
     // The buildings file is checked against the highest building level just read.
     MapContentLoadResult map = LoadMapContent(contentDir, specsOk ? specs.MaxBuildingsLevel() : 0);
     for (std::string& line : map.problems) problems.AddLine(std::move(line));
+
+    CheckIconNames(contentDir, character, specs, level.get(), map.content.get(), problems);
 
     assets->poses = ReadPoseRigs(contentDir, problems);
     if (map.content) {  // the rigs name models of both level files
