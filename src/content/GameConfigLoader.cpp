@@ -30,6 +30,7 @@ constexpr const char* kGameFile = "config/game.json";
 constexpr const char* kFormulasFile = "config/formulas.json";
 constexpr const char* kSpecsFile = "config/specs.json";
 constexpr const char* kCharacterFile = "config/character.json";
+constexpr float kBoosterFactor = 2;
 constexpr const char* kBlocksFile = "config/blocks.json";
 constexpr const char* kMonstersFile = "config/monsters.json";
 constexpr const char* kVfxsFile = "config/vfxs.json";
@@ -480,10 +481,16 @@ RewardedAdConfigData ReadPlacement(ObjectReader& parent, std::string_view key, O
         base.icon = e.String("icon");
         base.iconColor = ReadColor(e, "iconColor");
         base.description = e.String("description", true);
+        // A booster's description is filled in with its seconds.
+        if ((kind == 0 || kind == 1) && base.description.find("{0}") == std::string::npos)
+            e.Report("description", "\"" + base.description + "\"", "must hold {0}, where the booster's seconds are written");
         base.analyticsRewardedName = e.String("analyticsRewardedName", true);
         switch (kind) {
             case 0: {
                 const float multiplexer = e.Float("damageMultiplexer", Positive());
+                // The offer's button reads "X2" whatever the factor: the factor must match it.
+                if (multiplexer != kBoosterFactor)
+                    e.Report("damageMultiplexer", Configuration::ShortestText(multiplexer), "must be 2, as the offer's label \"X2\" says");
                 const std::int32_t timeout = e.Int("boostTimeout", Positive());
                 data.configs.push_back(
                     std::make_shared<const DamageBoosterRewardedAdConfig>(std::move(base), multiplexer, timeout));
@@ -491,6 +498,9 @@ RewardedAdConfigData ReadPlacement(ObjectReader& parent, std::string_view key, O
             }
             case 1: {
                 const float multiplexer = e.Float("speedMultiplexer", Positive());
+                // The offer's button reads "X2" whatever the factor: the factor must match it.
+                if (multiplexer != kBoosterFactor)
+                    e.Report("speedMultiplexer", Configuration::ShortestText(multiplexer), "must be 2, as the offer's label \"X2\" says");
                 const std::int32_t timeout = e.Int("boostTimeout", Positive());
                 data.configs.push_back(
                     std::make_shared<const SpeedBoosterRewardedAdConfig>(std::move(base), multiplexer, timeout));

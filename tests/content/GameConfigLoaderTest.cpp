@@ -113,6 +113,19 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"SpecIcon", "config/specs.json", "/specViewInfos/0/prefabIcon", "spec_icon_hp",
                    "config/specs.json: /specViewInfos/0/prefabIcon: \"spec_icon_hp\": must name a sprite of "
                    "ui/sprites.json or a model of the level"},
+        // A booster's button reads "X2", whatever it multiplies by: the data must match it.
+        BrokenCase{"SpeedBoosterOtherThanItsLabel", "config/rewarded_ads.json",
+                   "/rewardedAdSpecsData/configs/1/speedMultiplexer", 1.5,
+                   "config/rewarded_ads.json: /rewardedAdSpecsData/configs/1/speedMultiplexer: 1.5: must be 2, as the "
+                   "offer's label \"X2\" says"},
+        // Format texts hold the placeholders their views fill.
+        BrokenCase{"GoalWithoutIncrease", "level/buildings.json", "/buildings/0/buildingGoalText", "Raise your damage",
+                   "level/buildings.json: /buildings/0/buildingGoalText: \"Raise your damage\": must hold {0}, where "
+                   "the level-up increase is written"},
+        BrokenCase{"BoosterWithoutSeconds", "config/rewarded_ads.json", "/rewardedAdSpecsData/configs/0/description",
+                   "Double damage",
+                   "config/rewarded_ads.json: /rewardedAdSpecsData/configs/0/description: \"Double damage\": must hold "
+                   "{0}, where the booster's seconds are written"},
         BrokenCase{"BoostTimeout", "config/rewarded_ads.json", "/rewardedAdSpecsData/configs/1/boostTimeout", 0,
                    "config/rewarded_ads.json: /rewardedAdSpecsData/configs/1/boostTimeout: 0: must be > 0"},
         BrokenCase{"OfferKind", "config/rewarded_ads.json", "/rewardedAdSpecsData/configs/0/kind", "Jackpot",
