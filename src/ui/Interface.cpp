@@ -482,7 +482,8 @@ SceneObject& BuildGatesDialog(Engine::Scene& scene, const InterfaceLayout& layou
     Corner(RectOf(price.sceneObject()), {0.5f, 0}, {0, 130});
     auto& open = ActionButton(scene, "OpenButton", frame.panel->transform(), {260, 72}, layout.gatesOpenText);
     Corner(open.RectTransform(), {0.5f, 0}, {0, 30});
-    auto& popup = frame.root->AddComponent<OpenGatesPurchaseDialogPopup>(price, *open.sceneObject().GetComponent<Button>());
+    auto& popup =
+        frame.root->AddComponent<OpenGatesPurchaseDialogPopup>(price, *open.sceneObject().GetComponent<Button>(), &open);
     popup.SetCloseButton(frame.closeButton->GetComponent<Button>());
     popup.SetCloseAreaButton(frame.closeArea->GetComponent<Button>());
     return *frame.root;

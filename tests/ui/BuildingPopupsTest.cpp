@@ -211,6 +211,31 @@ TEST(OpenGatesDialog, OpeningRunsTheOpenCallbackThenTheCancelCallback) {
     EXPECT_EQ(calls, (std::vector<std::string>{"open", "cancel"}));
 }
 
+// A button that cannot act looks the same in every popup: an unaffordable gate's Open
+// button carries the grey overlay the unaffordable Build button carries; an affordable one
+// neither.
+TEST(OpenGatesDialog, AnUnaffordableOpenButtonLooksDisabledAsTheBuildButtonDoes) {
+    struct Case {
+        const char* name;
+        Loot wallet;
+        bool disabled;
+    };
+    const Case cases[] = {{"one coin short", Loot(0, 0, 4, 0), true}, {"just enough", Loot(0, 0, 5, 0), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PopupWorld w;
+        UI::BuildingPopups().ShowOpenGatesPurchaseDialog(Loot(0, 0, 5, 0), c.wallet, [] {}, [] {});
+        UI::BuildingPopups().ShowBuildingPurchaseDialog("Armory", "", "", Loot(0, 0, 5, 0), c.wallet, [] {}, [] {});
+        w.world.Frames(20);
+        auto overlayShown = [&](const char* popup, const char* button) {
+            Engine::SceneObject& b = PopupWorld::ChildAt(*w.scene().Find(popup), button);
+            return PopupWorld::ChildAt(b, "Overlay").ActiveInHierarchy();
+        };
+        EXPECT_EQ(overlayShown("OpenGatesPurchaseDialogPopup", "Panel/OpenButton"), c.disabled);
+        EXPECT_EQ(overlayShown("BuildingPurchaseIconDialogPopup", "Panel/BuildButton"), c.disabled);
+    }
+}
+
 }  // namespace
 
 }  // namespace GORVEX_TEST_FILE

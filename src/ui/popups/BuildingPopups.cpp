@@ -129,7 +129,8 @@ void BuildingPurchaseIconDialogPopup::Setup(const std::string& buildingName, con
 
 void OpenGatesPurchaseDialogPopup::Setup(const Model::Loot& cost, const Model::Loot& playerResources,
                                          std::function<void()> openGatesCallback, std::function<void()> cancelCallback) {
-    openButton->SetInteractable(playerResources >= cost);
+    if (openLook) openLook->SetInteractable(playerResources >= cost);
+    else openButton->SetInteractable(playerResources >= cost);
     simplePriceView->Setup(cost, playerResources);
     openToken = openButton->OnClick().Add([this] { OnOpenButtonClicked(); });
     onOpenGates = std::move(openGatesCallback);
