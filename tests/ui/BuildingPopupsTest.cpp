@@ -109,9 +109,11 @@ TEST(BuildingPopup, ShowsARowPerSpecInTheBuildingsOrderWithItsValuesAndShrinksTh
     EXPECT_EQ(TextAt(crit, "To").back(), '%');
     EXPECT_NE(TextAt(speed, "From").back(), '%');
 
-    // Rows of 112, the header of 178, 8 of padding and 10 of spacing per row.
+    // Rows of 112 with 10 between them and 8 of padding above, in the 266 the panel keeps
+    // around them (its title bar, the header and the margin under the rows): the last row
+    // ends inside the panel.
     EXPECT_FLOAT_EQ(Engine::UI::RectOf(PopupWorld::ChildAt(popup.sceneObject(), "Panel")).Size().y,
-                    112 * 3 + 178 + 8 + 10 * 3);
+                    266 + 8 + 112 * 3 + 10 * 2);
 }
 
 TEST(BuildingPopup, UpgradingASpecRefreshesTheHeaderAndTheOtherRowsAndKeepsOneIcon) {
