@@ -19,3 +19,11 @@ void MarkFrameDone() {
 }
 
 }  // namespace Gorvex::App
+
+namespace Gorvex::App {
+
+void StartupTiming::OnFrameEnd(Engine::FrameLoop& loop, const Engine::FrameRecord& frame) {
+    if (frame.presented || !loop.GetPlatform().HasSurface()) MarkFrameDone();
+}
+
+}  // namespace Gorvex::App
