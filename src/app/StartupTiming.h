@@ -8,11 +8,8 @@
 
 namespace Gorvex::App {
 
-// Call after every frame; prints once, on the first call, and only when asked for.
-void MarkFrameDone();
-
-// Marks the first frame done on a frame loop: the first one stepped on a platform without a
-// surface, else the first one presented.
+// The first frame's mark on a frame loop: the first frame stepped on a platform without a
+// surface, else the first one presented. Prints once a process, and only when asked for.
 class StartupTiming final : public Engine::FrameObserver {
 public:
     void OnFrameEnd(Engine::FrameLoop& loop, const Engine::FrameRecord& frame) override;

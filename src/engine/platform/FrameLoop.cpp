@@ -107,9 +107,7 @@ void FrameLoop::Finish() {
 }
 
 void FrameLoop::Redraw() {
-    if (!platform.HasSurface()) return;
-    platform.FillInput(scene.GetInput(), paused);
-    Draw(lastDelta);
+    if (platform.HasSurface()) Draw(lastDelta);
 }
 
 double FrameLoop::NextDelta() {

@@ -2,7 +2,12 @@
 // One frame of every run mode (headless, window, screenshot, scripted window, simulation), in
 // one order, over a Platform. Step() runs one frame and returns; it holds no loop, so a host
 // that calls us once a frame (a browser's animation callback) drives the game the same way as
-// Run(), which steps until the run is over and paces the frames on our own main loop.
+// Run(), which steps until the run is over and paces the frames on our own main loop:
+//
+//   void OnAnimationFrame() { if (!loop.Step()) StopAnimationFrames(); }   // a host's callback
+//
+// The platform gives such a host's page events as its own: a hidden page pauses, a shown one
+// resumes, a resized canvas or a new pixel ratio is a changed surface.
 //
 // A frame, in order:
 //   1. observers' OnFrameStart       (a script feeds the platform its input; may Stop)
@@ -78,7 +83,8 @@ public:
     // Ends the run now, without another frame: OnRunEnd and the pause notification, once.
     void Finish();
 
-    // Syncs, renders and presents the scene as it stands, without stepping it.
+    // Syncs, renders and presents the scene as it stands, without stepping it or reading input
+    // (for measuring the renderer).
     void Redraw();
 
     bool Done() const { return done; }

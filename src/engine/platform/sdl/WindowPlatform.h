@@ -20,7 +20,7 @@ struct WindowSettings {
 
 class WindowPlatform final : public GlSurfacePlatform {
 public:
-    explicit WindowPlatform(const char* title = "") : GlSurfacePlatform(title) {}
+    WindowPlatform() : GlSurfacePlatform("") {}
 
     // False, logged, when no window or GL context can be had.
     bool Open(const WindowSettings& settings);
