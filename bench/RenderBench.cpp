@@ -17,7 +17,7 @@
 #include "app/Sprites.h"
 #include "app/WindowRunner.h"
 #include "content/GameConfigLoader.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/sdl/OffscreenPlatform.h"
 #include "engine/time/Clock.h"

@@ -18,7 +18,7 @@
 #include "app/Environment.h"
 #include "app/WindowScript.h"
 #include "content/GameConfigLoader.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/NullPlatform.h"
 #include "engine/platform/sdl/SdlEvents.h"
