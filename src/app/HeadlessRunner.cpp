@@ -27,7 +27,7 @@ int RunHeadless(const Options& options, Engine::Scene& scene) {
     StartupTiming timing;
     loop.AddObserver(timing);
     const std::int64_t caughtBefore = Engine::GuardedExceptionCount();
-    // No frames asked for: the run ends before the first (a limit of 0 would mean none).
+    // No frames asked for: the run ends before the first (to the loop, a limit of 0 is none).
     if (options.frames > 0) loop.Run();
     else loop.Finish();
     const std::int64_t caught = Engine::GuardedExceptionCount() - caughtBefore;
