@@ -15,6 +15,7 @@
 #include "app/CommandLine.h"
 #include "app/EconomyTable.h"
 #include "app/HeadlessRunner.h"
+#include "app/NumberOptions.h"
 #include "app/Environment.h"
 #include "app/SimBatch.h"
 #include "app/SimReport.h"
@@ -48,6 +49,7 @@ using namespace Tessaloom::Gorvex;
 namespace {
 
 struct SimOptions {
+    std::string minutesText;
     double minutes = 0;
     std::string reportPath;
     std::string seeds;                  // --seeds A-B: a batch of runs
@@ -55,6 +57,8 @@ struct SimOptions {
     std::vector<std::string> variants;  // --variant NAME=OPTIONS
     std::string recordPath;             // a batch's child hands its record back here
 };
+
+constexpr double kMaxSimMinutes = 525'600;
 
 SimOptions& Sim() {
     static SimOptions options;
@@ -108,7 +112,10 @@ bool Bad(double v) { return !std::isfinite(v) || v < 0; }
 
 // The first invariant that does not hold, or empty.
 std::string CheckInvariants(Meta::Meta& meta, Engine::IPreferenceStore& store, Engine::Log::Capture& log) {
-    auto& player = *dynamic_cast<Model::Player*>(meta.Player());
+    // Before the first frame has built the world there is nothing to check yet.
+    auto* playerModel = dynamic_cast<Model::Player*>(meta.Player());
+    if (!playerModel) return {};
+    auto& player = *playerModel;
     const Model::Loot r = player.Resources();
     const char* names[4] = {"dollars", "meat", "coins", "gems"};
     const double values[4] = {r.Dollars, r.Meat, r.Coins, static_cast<double>(r.Gems)};
@@ -174,7 +181,7 @@ private:
 }  // namespace
 
 void AddSimOptions(CLI::App& command) {
-    command.add_option("--minutes", Sim().minutes, "Game minutes to play")->required()->check(CLI::PositiveNumber);
+    command.add_option("--minutes", Sim().minutesText, "Game minutes to play (one game second to a year)")->required();
     command.add_option("--report", Sim().reportPath, "Write the balance report (HTML) to this file");
     command.add_option("--seeds", Sim().seeds,
                        "Run every seed from A to B (A-B), each in DIR/[VARIANT/]seed-S under --data-dir, and "
@@ -191,7 +198,13 @@ void AddSimOptions(CLI::App& command) {
 
 int RunSim(const Options& options) {
     Engine::Log::SetMinLevel(options.logLevel);
-    const SimOptions sim = Sim();
+    SimOptions sim = Sim();
+    // The sim plays whole game seconds: below one there is nothing to play, and a year is
+    // already most of a day of the machine's time.
+    if (auto refused = ReadNumber("--minutes", sim.minutesText, 1.0 / 60.0, kMaxSimMinutes, sim.minutes)) {
+        std::fprintf(stderr, "gorvex: %s\n", refused->c_str());
+        return kExitUsage;
+    }
     if (!sim.seeds.empty() || !sim.variants.empty()) {
         SimBatchOptions batch;
         std::string error;
