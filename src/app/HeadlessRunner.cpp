@@ -12,20 +12,25 @@
 #include "content/Game.h"
 #include "engine/scene/Guard.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FrameLoop.h"
+#include "engine/platform/NullPlatform.h"
 #include "engine/storage/PreferenceStore.h"
 #include "publisher/PellorySettings.h"
 
 namespace Gorvex::App {
 
 int RunHeadless(const Options& options, Engine::Scene& scene) {
-    const double step = options.dt > 0 ? options.dt : kDefaultFixedStep;
-    scene.GetTime().SetFixedStep(step);
+    Engine::NullPlatform platform;
+    Engine::FrameLoopSettings settings;
+    settings.fixedStep = options.dt > 0 ? options.dt : kDefaultFixedStep;
+    settings.frameLimit = options.frames;
+    Engine::FrameLoop loop(scene, platform, settings);
+    StartupTiming timing;
+    loop.AddObserver(timing);
     const std::int64_t caughtBefore = Engine::GuardedExceptionCount();
-    for (std::int64_t frame = 0; frame < options.frames && !scene.QuitRequested(); ++frame) {
-        scene.Frame(step);
-        MarkFrameDone();
-    }
-    scene.ApplicationPause(true);
+    // No frames asked for: the run ends before the first (to the loop, a limit of 0 is none).
+    if (options.frames > 0) loop.Run();
+    else loop.Finish();
     const std::int64_t caught = Engine::GuardedExceptionCount() - caughtBefore;
     if (caught > 0) {
         Engine::Log::Error("Headless run caught " + std::to_string(caught) + " exception(s)");
