@@ -78,6 +78,19 @@ TEST_F(WorldGame, LevelZonesAreFilledAroundTheStart) {
     EXPECT_NE(Gameplay::Common::SoundManager::Instance()->MusicSource(), nullptr);
 }
 
+TEST_F(WorldGame, NoSoundIsMadeWithoutADeviceToHearIt) {
+    const auto& c = Gameplay::Common::SoundManager::Instance()->GetClips();
+    std::vector<Engine::AudioClipPtr> clips{c.blockDestructionClip, c.backgroundMusicClip, c.buttonClickClip};
+    for (const auto* set : {&c.walkingClips, &c.hitOreBlocksClip, &c.playerGettingDamageClips})
+        clips.insert(clips.end(), set->begin(), set->end());
+    ASSERT_TRUE(FramesUntil([&] { return Gameplay::Common::SoundManager::Instance()->MusicSource()->IsPlaying(); }, 120));
+    for (const auto& clip : clips) {
+        ASSERT_NE(clip, nullptr);
+        EXPECT_GT(clip->Length(), 0) << clip->Name();
+        EXPECT_FALSE(clip->SamplesMade()) << clip->Name();
+    }
+}
+
 TEST_F(WorldGame, TheAvatarBreaksABlockAndItsZoneRecordsIt) {
     auto& zone = Zone<BlocksZone>("BlocksZone_Quarry");
     Gameplay::Spawners::Block* block = zone.Blocks().front();
