@@ -28,7 +28,6 @@
 #include "ui/popups/DeathPopup.h"
 #include "engine/render/Screen.h"
 #include "ui/debug/FPSCounter.h"
-#include "ui/debug/SROptions.h"
 
 namespace Tessaloom::Gorvex::Meta {
 
@@ -298,7 +297,7 @@ void Meta::OnDestroy() {
     rewardedAdsController.reset();
     // The autosave is a routine of the scene: it must stop with the manager.
     saveManager.reset();
-    if (Utils::SROptions::Current().Game() == this) Utils::SROptions::Current().Reset();
+    if (debugOptions && debugOptions->Game() == this) debugOptions->Reset();
     // The formulas must not keep pointing at this game's A/B test.
     if (abTest) Configuration::Formulas::Setup(static_cast<const AnalyticsSystems::AbTest*>(nullptr));
     GameTime::Detach(scene());
@@ -360,8 +359,9 @@ void Meta::CharacterOnLootUploaded(const Model::Loot& loot) {
 
 void Meta::StartDeveloperOptions() {
     if (config->EnableAdaptiveResolution()) StartRoutine(CheckTargetFrameRate());
-    Utils::SROptions::Current().Setup(config.get(), player, character, followCamera, uiCamera, additionalFxCamera, this,
-                                      abTest.get(), map);
+    if (debugOptions)
+        debugOptions->Setup(config.get(), player, character, followCamera, uiCamera, additionalFxCamera, this,
+                            abTest.get(), map);
 }
 
 Engine::Routine Meta::CheckTargetFrameRate() {
