@@ -49,12 +49,12 @@ public:
     // The stored document, or a new one (stored at once) when none is stored or the stored
     // text cannot be read (that text is kept under "<key>.unreadable").
     template <class T>
-    static T LoadObj(std::string_view key = {}) {
+    static T LoadObj(std::string_view key = {}, const RepairContext& context = {}) {
         const std::string k = GetKey<T>(key);
         const std::string text = Store().Get(k).value_or(std::string());
         if (!text.empty()) {
             T document{};
-            if (Read(k, text, document)) return document;
+            if (Read(k, text, document, context)) return document;
         }
         T fresh{};
         SaveObj(fresh, k);
@@ -64,13 +64,13 @@ public:
     // The stored document in `obj` and true; nothing and false when none is stored or the
     // stored text cannot be read (kept under "<key>.unreadable").
     template <class T>
-    static bool TryLoadObj(std::optional<T>& obj, std::string_view key = {}) {
+    static bool TryLoadObj(std::optional<T>& obj, std::string_view key = {}, const RepairContext& context = {}) {
         const std::string k = GetKey<T>(key);
         const std::string text = Store().Get(k).value_or(std::string());
         obj.reset();
         if (text.empty()) return false;
         T document{};
-        if (!Read(k, text, document)) return false;
+        if (!Read(k, text, document, context)) return false;
         obj.emplace(std::move(document));
         return true;
     }
@@ -94,12 +94,11 @@ private:
     static void AddSavingTime(std::chrono::steady_clock::duration spent);
 
     template <class T>
-    static bool Read(const std::string& key, const std::string& text, T& document) {
+    static bool Read(const std::string& key, const std::string& text, T& document, const RepairContext& context) {
         try {
             // Damage the document survives is repaired field by field and logged.
             std::vector<std::string> repairs;
-            Serialization::DocumentCodec<T>::Read(text, document, &repairs);
-            DocumentRepair::Repair(document, repairs);
+            Serialization::DocumentCodec<T>::ReadRepaired(text, document, repairs, context);
             for (const std::string& repair : repairs) LogRepair(key, repair);
             // Stored repaired at once, so that the damage is met (and logged) only once.
             if (!repairs.empty()) SaveObj(document, key);
