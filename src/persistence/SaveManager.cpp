@@ -63,7 +63,7 @@ Model::PlayerStats SaveManager::StartingStats() {
 }
 
 Model::Player& SaveManager::LoadPlayer() {
-    const bool wasStored = !Persistence::Store().Get(Persistence::PLAYER_DATA_KEY).value_or(std::string()).empty();
+    const bool wasStored = !Persistence::Text(Persistence::PLAYER_DATA_KEY).value_or(std::string()).empty();
     std::optional<Model::Player> stored;
     // The new player's values are computed only once a repair needs them: loading a sound
     // document must not depend on the formulas being set up.
