@@ -96,18 +96,19 @@ bool DocumentRepair::KnownSpec(SpecDTO& spec, const std::string& list, std::size
 
 void DocumentRepair::Wallet(Player& p, Repairer& fix) {
     // Every gain of dollars, meat and coins is added to its lifetime total, so the wallet never
-    // holds more than the total (rounding aside): a larger amount is damage, and nothing of it
-    // can be trusted.
-    const auto bounded = [&fix](const char* field, double& amount, double total) {
+    // holds more than the total (rounding aside). A larger wallet is a bookkeeping mismatch,
+    // not a reason to take what the player holds: the total is raised to the wallet.
+    const auto bounded = [&fix](const char* field, double amount, double& total) {
         if (amount <= total + 1e-9 * total + 1) return;
-        fix.Note(std::string("resources.") + field, DocumentRepair::Show(amount),
-                 "more than the lifetime total " + DocumentRepair::Show(total) + "; set to 0");
-        amount = 0;
+        fix.Note(std::string("totalResources.") + field, DocumentRepair::Show(total),
+                 "less than the wallet's " + DocumentRepair::Show(amount) + "; raised to it");
+        total = amount;
     };
     bounded("Dollars", p.resources.Dollars, p.totalResources.Dollars);
     bounded("Meat", p.resources.Meat, p.totalResources.Meat);
     bounded("Coins", p.resources.Coins, p.totalResources.Coins);
-    // Gems are whole and counted in 32 bits everywhere they are spent or granted.
+    // Gems are whole and counted in 32 bits everywhere they are spent or granted: no play
+    // gives more, so more is damage.
     if (p.resources.Gems > 2147483647.0) {
         fix.Note("resources.Gems", DocumentRepair::Show(p.resources.Gems), "more than a wallet holds; set to 0");
         p.resources.Gems = 0;

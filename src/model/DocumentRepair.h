@@ -2,7 +2,8 @@
 // Values a stored document can carry after damage (another writer, a failing disk, a hand
 // edit) that the game cannot use: NaN and infinities, negative amounts and counts, members
 // outside an enumeration. Each is set to the smallest sound value, never to a larger one, so
-// damage never grants anything; every repair is listed as "\"<field>\" is <value>; <what was done>".
+// damage never grants anything, and a repair never takes what the player holds over a
+// mismatch of the bookkeeping (a total below its wallet is raised instead); every repair is listed as "\"<field>\" is <value>; <what was done>".
 //
 // The rules below are named by the field tables of the documents (persistence/DocumentCodec.cpp),
 // one rule per field; a record's rule that needs more than one field is its table's check.
@@ -85,7 +86,8 @@ struct DocumentRepair {
     static bool KnownSpec(SpecDTO& spec, const std::string& list, std::size_t index, Repairer& fix);
 
     // --- checks of a whole record
-    // The wallet against the lifetime totals and the widest balance gems can have.
+    // The wallet against the lifetime totals (a total below its wallet is raised to it) and
+    // the widest balance gems can have.
     static void Wallet(Player& player, Repairer& fix);
 
     // A zone's objects against its grid of `cellIds`: a live object in a cell the grid lacks,
