@@ -5,10 +5,10 @@
 #include <set>
 #include <cmath>
 
-#include "gameplay/world/SpawnerZoneSaveData.h"
+#include "model/SpawnerZoneSaveData.h"
 #include "model/Player.h"
 #include "model/Records.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 
 namespace Tessaloom::Gorvex::Model {
 

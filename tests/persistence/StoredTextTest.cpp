@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "gameplay/world/SpawnerZoneSaveData.h"
+#include "model/GameTime.h"
 #include "model/Player.h"
 #include "model/Records.h"
+#include "model/SpawnerZoneSaveData.h"
 #include "persistence/DocumentCodec.h"
-#include "persistence/GameTime.h"
 
 namespace GORVEX_TEST_FILE {
 
