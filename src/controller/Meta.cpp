@@ -208,6 +208,8 @@ void Meta::SetupSpecBuildingUiVew(Gameplay::Buildings::SpecBuilding& specBuildin
 }
 
 void Meta::PurchaseBuilding(Gameplay::Buildings::SpecBuilding& building) {
+    // The building and its price land together.
+    Persistence::Batch batch;
     building.Build();
     Model::Player& p = RequirePlayer();
     p.SetResources(p.Resources() - building.Cost());
@@ -241,6 +243,7 @@ void Meta::SetupGatesBuildingUiView(Gameplay::Buildings::GatesBuilding& gatesBui
 
 void Meta::OpenGates(Gameplay::Buildings::GatesBuilding& gatesBuilding) {
     EnableJoystick();
+    Persistence::Batch batch;
     gatesBuilding.OpenGates();
     Model::Player& p = RequirePlayer();
     p.SetResources(p.Resources() - gatesBuilding.Cost());
@@ -330,6 +333,7 @@ Model::Player& Meta::RequirePlayer() const {
 std::int32_t Meta::SavedTutorialStep() const { return RequirePlayer().TutorialStep(); }
 
 void Meta::SetSavedTutorialStep(std::int32_t value) {
+    Persistence::Batch batch;
     RequirePlayer().SetTutorialStep(value);
     saveManager->SavePlayer();
     saveManager->SaveGame();
@@ -340,6 +344,7 @@ const std::vector<std::int32_t>& Meta::CompletedFreeTutorialSteps() const {
 }
 
 void Meta::SetCompletedFreeTutorialSteps(std::vector<std::int32_t> value) {
+    Persistence::Batch batch;
     RequirePlayer().SetCompletedFreeTutorialSteps(std::move(value));
     saveManager->SavePlayer();
     saveManager->SaveGame();

@@ -99,6 +99,10 @@ TEST(Player, ObsoleteGemMigration) {
         {R"({"resources":{"Gems":100},"totalResources":{"Gems":5},"boughtHardMoney":20})", 100, 25, 0, 0},
         {R"({"resources":{"Gems":100},"hardMoney":0,"boughtHardMoney":0})", 100, 0, 0, 0},
         {R"({"resources":{"Gems":100},"hardMoney":-3,"boughtHardMoney":-1})", 100, 0, -3, -1},
+        // Saturating at the widest balance, which the next load keeps; one gem more it would
+        // take for damage.
+        {R"({"resources":{"Gems":2147483600},"hardMoney":47})", 2147483647, 0, 0, 0},
+        {R"({"resources":{"Gems":2147483600},"hardMoney":48})", 2147483647, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
