@@ -69,13 +69,8 @@ bool RepairStats(Model::PlayerStats& stats, StartingStats startingStats) {
 }  // namespace
 
 SaveManager::SaveManager(Engine::Scene& scene, ISaveableCharacter* character, std::int32_t autosavePeriodMs)
-    : character(character), self(std::make_shared<SaveManager*>(this)) {
-    if (character) {
-        std::weak_ptr<SaveManager*> weak = self;
-        statusToken = character->OnStatusUpdated().Add([weak] {
-            if (auto manager = weak.lock()) (*manager)->CharacterOnStatusUpdated();
-        });
-    }
+    : character(character) {
+    if (character) statusUpdated = character->OnStatusUpdated().Subscribe([this] { CharacterOnStatusUpdated(); });
     autosave = scene.StartRoutine(RunAutosave(autosavePeriodMs));
 }
 
