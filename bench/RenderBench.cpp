@@ -16,7 +16,7 @@
 #include "app/Paths.h"
 #include "app/WindowRunner.h"
 #include "content/GameConfigLoader.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "engine/time/Clock.h"
 #include "engine/scene/Scene.h"
 #include "publisher/PellorySettings.h"

@@ -8,7 +8,7 @@
 #include "app/StartupTiming.h"
 #include "app/WindowRunner.h"
 #include "content/GameConfigLoader.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "engine/scene/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"

@@ -16,13 +16,14 @@
 #include "app/EconomyTable.h"
 #include "app/HeadlessRunner.h"
 #include "app/Environment.h"
+#include "app/SimBatch.h"
 #include "app/SimReport.h"
 #include "app/SimSession.h"
 #include "autopilot/Autopilot.h"
 #include "config/GameConfig.h"
 #include "content/GameConfigLoader.h"
 #include "content/Level.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "controller/Meta.h"
 #include "engine/scene/Guard.h"
 #include "engine/core/Log.h"
@@ -49,6 +50,10 @@ namespace {
 struct SimOptions {
     double minutes = 0;
     std::string reportPath;
+    std::string seeds;                  // --seeds A-B: a batch of runs
+    unsigned jobs = 0;
+    std::vector<std::string> variants;  // --variant NAME=OPTIONS
+    std::string recordPath;             // a batch's child hands its record back here
 };
 
 SimOptions& Sim() {
@@ -171,11 +176,43 @@ private:
 void AddSimOptions(CLI::App& command) {
     command.add_option("--minutes", Sim().minutes, "Game minutes to play")->required()->check(CLI::PositiveNumber);
     command.add_option("--report", Sim().reportPath, "Write the balance report (HTML) to this file");
+    command.add_option("--seeds", Sim().seeds,
+                       "Run every seed from A to B (A-B), each in DIR/[VARIANT/]seed-S under --data-dir, and "
+                       "print the median and 90th percentile of each figure");
+    command.add_option("--jobs", Sim().jobs, "Runs of --seeds side by side (default: every core)")
+        ->check(CLI::Range(1u, 1024u));
+    command.add_option("--variant", Sim().variants,
+                       "NAME=OPTIONS: run the seeds once more with these sim options (repeatable), "
+                       "for example B=\"--remote ab_test_group=B\"")
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    command.add_option("--record-out", Sim().recordPath)->group("");
 }
 
 int RunSim(const Options& options) {
     Engine::Log::SetMinLevel(options.logLevel);
     const SimOptions sim = Sim();
+    if (!sim.seeds.empty() || !sim.variants.empty()) {
+        SimBatchOptions batch;
+        std::string error;
+        const auto seeds = ParseSeedRange(sim.seeds.empty() ? std::to_string(options.seed) : sim.seeds, error);
+        if (!seeds) {
+            std::fprintf(stderr, "gorvex sim: %s\n", error.c_str());
+            return kExitUsage;
+        }
+        batch.firstSeed = seeds->first;
+        batch.lastSeed = seeds->second;
+        batch.jobs = sim.jobs;
+        for (const std::string& text : sim.variants) {
+            auto variant = ParseVariant(text, error);
+            if (!variant) {
+                std::fprintf(stderr, "gorvex sim: %s\n", error.c_str());
+                return kExitUsage;
+            }
+            batch.variants.push_back(std::move(*variant));
+        }
+        return RunSimBatch(options, sim.minutes, sim.reportPath, batch);
+    }
     int openFailure = kExitOk;
     std::unique_ptr<SimSession> session = SimSession::Open(options, openFailure);
     if (!session) return openFailure;
@@ -232,7 +269,7 @@ int RunSim(const Options& options) {
         sample.gates = now.gates;
         sample.deaths = now.deaths;
         // Kept only for the report: a day's run would otherwise hold one sample a second.
-        if (!sim.reportPath.empty()) record.samples.push_back(std::move(sample));
+        if (!sim.reportPath.empty() || !sim.recordPath.empty()) record.samples.push_back(std::move(sample));
         if (record.buildingIds.empty())
             for (const auto& entry : meta.Map()->Buildings())
                 if (dynamic_cast<Gameplay::Buildings::SpecBuilding*>(entry.Get())) record.buildingIds.push_back(entry->Id());
@@ -292,6 +329,14 @@ int RunSim(const Options& options) {
     if (!record.failure.empty()) {
         std::fprintf(stderr, "gorvex sim: invariant failed: %s\n", record.failure.c_str());
         code = kExitFailure;
+    }
+    if (!sim.recordPath.empty()) {
+        std::ofstream out(sim.recordPath, std::ios::binary | std::ios::trunc);
+        out << SimRecordJson(record);
+        if (!out.flush()) {
+            Engine::Log::Error("Could not write the record to " + sim.recordPath);
+            return kExitFailure;
+        }
     }
     if (!sim.reportPath.empty()) {
         record.economyCsv = EconomyTableCsv(*loaded.assets->gameConfig);

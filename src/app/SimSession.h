@@ -9,7 +9,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/Options.h"
 #include "autopilot/Autopilot.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "controller/Meta.h"
 #include "engine/time/Clock.h"
 #include "engine/core/Log.h"

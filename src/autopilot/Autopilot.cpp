@@ -33,7 +33,7 @@
 #include "meta/ads/RewardedAd.h"
 #include "meta/ads/RewardedAdsController.h"
 #include "model/Player.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "services/ads/RewardedVideoService.h"
 #include "ui/common/BasePopup.h"
 #include "ui/common/ScreenController.h"

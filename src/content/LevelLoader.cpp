@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "content/GameConfigLoader.h"
-#include "content/JsonFields.h"
+#include "config/JsonFields.h"
 
 namespace Tessaloom::Gorvex::Content {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "analytics/AbTest.h"
-#include "controller/IBuildingPopups.h"
-#include "controller/ICharacterReviveManager.h"
-#include "controller/IMeta.h"
-#include "controller/ITutorialInfo.h"
+#include "ui/popups/IBuildingPopups.h"
+#include "ui/popups/ICharacterReviveManager.h"
+#include "ui/screens/IMeta.h"
+#include "meta/ITutorialInfo.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
 #include "model/Loot.h"

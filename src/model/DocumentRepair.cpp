@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "analytics/AbTestGroup.h"
-#include "gameplay/world/SpawnerZoneSaveData.h"
+#include "model/SpawnerZoneSaveData.h"
 #include "model/Player.h"
 #include "model/Records.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 
 namespace Tessaloom::Gorvex::Model {
 

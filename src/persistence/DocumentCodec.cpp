@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "gameplay/world/SpawnerZoneSaveData.h"
+#include "model/SpawnerZoneSaveData.h"
 #include "model/Player.h"
 #include "model/Records.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 
 namespace Tessaloom::Gorvex::Serialization {
 

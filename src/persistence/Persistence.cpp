@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "model/Player.h"
 #include "model/Records.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "utils/TypeName.h"
 
 namespace Tessaloom::Gorvex::Model {

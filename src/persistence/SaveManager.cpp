@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "model/DocumentRepair.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "persistence/Persistence.h"
 
 namespace Tessaloom::Gorvex::Serialization {

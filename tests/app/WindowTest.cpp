@@ -19,7 +19,7 @@
 #include "app/WindowRunner.h"
 #include "app/WindowScript.h"
 #include "content/GameConfigLoader.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"

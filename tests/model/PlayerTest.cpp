@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "model/Player.h"
 #include "persistence/DocumentCodec.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "support/GameFixtures.h"
 
 namespace GORVEX_TEST_FILE {

@@ -8,7 +8,7 @@
 #include "engine/core/Exceptions.h"
 #include "gameplay/characters/Character.h"
 #include "gameplay/common/SoundManager.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "persistence/Persistence.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Buildings {

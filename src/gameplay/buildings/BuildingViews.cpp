@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameplay/common/SoundManager.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "ui/components/ResourceViews.h"
 #include "ui/components/WorldViews.h"
 #include "utils/DoubleExtensions.h"

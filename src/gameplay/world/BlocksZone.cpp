@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "gameplay/world/Block.h"
-#include "gameplay/world/SpawnerZoneSaveData.h"
+#include "model/SpawnerZoneSaveData.h"
 #include "model/PlayerStats.h"
 #include "persistence/Persistence.h"
 #include "ui/components/ResourceViews.h"

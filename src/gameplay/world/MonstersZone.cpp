@@ -7,7 +7,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/scene/Scene.h"
 #include "gameplay/world/Enemy.h"
-#include "gameplay/world/SpawnerZoneSaveData.h"
+#include "model/SpawnerZoneSaveData.h"
 #include "persistence/Persistence.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Spawners {

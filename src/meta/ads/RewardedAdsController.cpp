@@ -4,7 +4,7 @@
 
 #include "config/IconsConfig.h"
 #include "config/RewardedAdsConfig.h"
-#include "controller/ITutorialInfo.h"
+#include "meta/ITutorialInfo.h"
 #include "engine/core/Exceptions.h"
 #include "engine/scene/Scene.h"
 #include "gameplay/characters/Character.h"

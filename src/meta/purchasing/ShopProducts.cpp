@@ -3,7 +3,7 @@
 #include "analytics/Analytics.h"
 #include "config/Formulas.h"
 #include "config/FormulasConfig.h"
-#include "controller/PlayerExtensions.h"
+#include "meta/PlayerExtensions.h"
 #include "engine/core/Exceptions.h"
 #include "engine/scene/Scene.h"
 #include "gameplay/common/SoundManager.h"

@@ -11,7 +11,7 @@
 #include "gameplay/characters/Character.h"
 #include "gameplay/characters/FollowCamera.h"
 #include "model/Player.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "persistence/Persistence.h"
 #include "tutorial/Tutorial.h"
 

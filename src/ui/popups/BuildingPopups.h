@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/AssetNames.h"
-#include "controller/IBuildingPopups.h"
+#include "ui/popups/IBuildingPopups.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"

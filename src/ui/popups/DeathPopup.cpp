@@ -2,7 +2,7 @@
 
 #include "analytics/Analytics.h"
 #include "config/PriceConfig.h"
-#include "controller/ICharacterReviveManager.h"
+#include "ui/popups/ICharacterReviveManager.h"
 #include "engine/scene/Scene.h"
 #include "gameplay/buildings/Map.h"
 #include "gameplay/common/SoundManager.h"

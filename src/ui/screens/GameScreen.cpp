@@ -1,7 +1,7 @@
 #include "ui/screens/GameScreen.h"
 
-#include "controller/IMeta.h"
-#include "controller/ITutorialInfo.h"
+#include "ui/screens/IMeta.h"
+#include "meta/ITutorialInfo.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
@@ -9,7 +9,7 @@
 #include "gameplay/characters/Character.h"
 #include "gameplay/common/SoundManager.h"
 #include "model/Player.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "ui/common/ScreenController.h"
 #include "config/GameConfig.h"
 #include "ui/components/ResourceViews.h"

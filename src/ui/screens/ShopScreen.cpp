@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "config/ShopConfig.h"
-#include "controller/IMeta.h"
+#include "ui/screens/IMeta.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"

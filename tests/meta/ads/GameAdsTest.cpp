@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "content/GameConfigLoader.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "controller/Meta.h"
 #include "engine/storage/PreferenceStore.h"
 #include "meta/ads/AdsManager.h"

@@ -10,7 +10,7 @@
 #include "config/IconsConfig.h"
 #include "config/PriceConfig.h"
 #include "config/RewardedAdsConfig.h"
-#include "controller/ITutorialInfo.h"
+#include "meta/ITutorialInfo.h"
 #include "engine/scene/Component.h"
 #include "gameplay/characters/AvatarFixture.h"
 #include "meta/PriceManager.h"

@@ -1,4 +1,4 @@
-#include "controller/PlayerExtensions.h"
+#include "meta/PlayerExtensions.h"
 
 #include "ui/debug/SROptions.h"
 

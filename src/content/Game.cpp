@@ -1,4 +1,4 @@
-#include "controller/Game.h"
+#include "content/Game.h"
 
 #include "config/GameConfig.h"
 #include "content/AvatarBuilder.h"
@@ -19,7 +19,7 @@
 #include "services/ads/RewardedVideoService.h"
 #include "services/analytics/AnalyticsClient.h"
 #include "services/store/InAppStore.h"
-#include "tutorial/TutorialBuilder.h"
+#include "content/TutorialBuilder.h"
 #include "ui/Interface.h"
 #include "ui/components/WorldViews.h"
 #include "engine/ui/Canvas.h"
