@@ -70,30 +70,31 @@ void Meta::Start() {
     loadedStatus = saveManager->LoadCharacterStatus();
     shop = std::make_unique<Purchasing::Shop>(scene(), config->ShopConfig(), *player, *saveManager, *priceManager);
 
+    // The map and the avatar may outlive the game controller: their listeners end with it.
     if (map) {
         map->Setup(
             *config, *player, player->ActiveBlocksZoneId(), player->ActiveMonsterZonesIds(),
             [this](Gameplay::Buildings::SpecBuilding& building) { SetupSpecBuildingUiVew(building); },
             [this](Gameplay::Buildings::GatesBuilding& gates) { SetupGatesBuildingUiView(gates); }, abTest.get());
-        map->OnBlocksZoneChanged().Add([this](const std::string& id) { OnBlocksZoneChanged(id); });
+        map->OnBlocksZoneChanged().Add(*this, [this](const std::string& id) { OnBlocksZoneChanged(id); });
         map->OnMonsterZoneChanged().Add(
-            [this](const std::string& id, bool isRemoved) { OnMonsterZoneChanged(id, isRemoved); });
-        map->BuildingLevelUp().Add([this](Gameplay::Buildings::SpecBuilding& b) { MapOnBuildingLevelUpdated(b); });
-        map->BuildingSpecLevelUp().Add([this](Gameplay::Buildings::SpecBuilding& b, Gameplay::Buildings::Spec& spec) {
+            *this, [this](const std::string& id, bool isRemoved) { OnMonsterZoneChanged(id, isRemoved); });
+        map->BuildingLevelUp().Add(*this, [this](Gameplay::Buildings::SpecBuilding& b) { MapOnBuildingLevelUpdated(b); });
+        map->BuildingSpecLevelUp().Add(*this, [this](Gameplay::Buildings::SpecBuilding& b, Gameplay::Buildings::Spec& spec) {
             MapOnBuildingSpecLevelUpdated(b, spec);
         });
-        map->MineResourcesTaken().Add([this] { MapOnMineResourcesTaken(); });
+        map->MineResourcesTaken().Add(*this, [this] { MapOnMineResourcesTaken(); });
     }
     if (!character) return;
 
     character->OnLootUploaded().Add(
-        [this](const Gameplay::Characters::LootUploadInfo& info) { CharacterOnLootUploaded(info); });
+        *this, [this](const Gameplay::Characters::LootUploadInfo& info) { CharacterOnLootUploaded(info); });
     character->OnEnteredBuilding().Add(
-        [this](Gameplay::Buildings::BaseBuilding& building) { CharacterOnEnteredBuilding(building); });
+        *this, [this](Gameplay::Buildings::BaseBuilding& building) { CharacterOnEnteredBuilding(building); });
     character->Setup(joystick, config->CharacterConfig(), config->VFXsConfig(), player->PlayerStats(), *loadedStatus,
                      *player, *saveManager);
     if (map) character->SetupCompassMainTarget(map->MainBuildingTransform());
-    character->OnDied().Add([this] { CharacterOnDied(); });
+    character->OnDied().Add(*this, [this] { CharacterOnDied(); });
     // Saved dead: back at the base; the avatar's status event stores it, not the player.
     if (map && map->GetMainBuilding() && !(character->Hp() > 0)) character->ReviveOnBase(map->MainBuildingLocation());
     if (followCamera) followCamera->SetTarget(character->transform(), true, false);
@@ -309,7 +310,7 @@ void Meta::OnDestroy() {
 void Meta::InitializeAdsService() {
     auto* sdk = scene().FindComponent<Services::RewardedVideoService>();
     if (!sdk) return;
-    sdk->OnSdkInitialized().Add([] {
+    sdk->OnSdkInitialized().Add(*this, [] {
         if (auto* ads = AdControllers::AdsManager::Instance()) ads->OnAdsSdkInitialized();
     });
     sdk->InitializeSdk();

@@ -28,13 +28,8 @@ void LogRepair(const char* key, const std::string& field, double value, const st
 }  // namespace
 
 SaveManager::SaveManager(Engine::Scene& scene, ISaveableCharacter* character, std::int32_t autosavePeriodMs)
-    : character(character), self(std::make_shared<SaveManager*>(this)) {
-    if (character) {
-        std::weak_ptr<SaveManager*> weak = self;
-        statusToken = character->OnStatusUpdated().Add([weak] {
-            if (auto manager = weak.lock()) (*manager)->CharacterOnStatusUpdated();
-        });
-    }
+    : character(character) {
+    if (character) statusUpdated = character->OnStatusUpdated().Subscribe([this] { CharacterOnStatusUpdated(); });
     autosave = scene.StartRoutine(RunAutosave(autosavePeriodMs));
 }
 

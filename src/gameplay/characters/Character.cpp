@@ -67,11 +67,9 @@ void Character::Setup(Joystick* /*joystick*/, const Configuration::CharacterConf
     saveManager = &manager;
     thisTransform = &transform();
     RestoreCharacterStatus(characterStatus);
-    backpack->ContentUpdated().Add([this](Characters::Backpack&) { onStatusUpdated.Invoke(); });
-    std::weak_ptr<Character*> weak = self;
-    stats->MaxHpChanged().Add([weak](float) {
-        if (auto character = weak.lock()) (*character)->RestoreHp();
-    });
+    backpack->ContentUpdated().Add(*this, [this](Characters::Backpack&) { onStatusUpdated.Invoke(); });
+    // The statistics outlive the avatar.
+    stats->MaxHpChanged().Add(*this, [this](float) { RestoreHp(); });
 }
 
 void Character::RestoreCharacterStatus(const Model::CharacterStatus& characterStatus) {
