@@ -46,6 +46,13 @@ const Entries& Progress() {
                                     dir.File("data"), "--log-level", "error"});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         Entries stored = ReadStore(dir.File("data"));
+        // Wherever the play stopped, the avatar waits where no building reacts at launch (it
+        // would unload the backpack at the main building), so that a launch changes only
+        // what its damage makes it change.
+        Json status = Json::parse(stored.at("CharacterStatus"));
+        status["x"] = 0.0;
+        status["z"] = 3.0;
+        stored["CharacterStatus"] = status.dump();
         stored["SettingsData"] = R"({"isSoundEnable":false})";
         stored["Gates_Deep"] = R"({"id":"Gates_Deep","isOpen":false})";
         return stored;
@@ -291,7 +298,10 @@ std::vector<Case> Cases() {
         {"zone with more objects than cells", "BlocksZone_Camp",
          [](const std::string& text) {
              Json doc = Json::parse(text);
-             const Json first = doc["objects"][0];
+             // An object standing in a cell (a broken one waiting to come back holds none, and
+             // the play may have broken them all): the zone's first cell.
+             Json first = doc["objects"][0];
+             first["cellID"] = "0_0";
              for (int i = 0; i < 400; ++i) doc["objects"].push_back(first);
              return doc.dump();
          },
