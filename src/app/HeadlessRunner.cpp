@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "app/DataFolderLock.h"
 #include "app/Environment.h"
 #include "app/StartupTiming.h"
 #include "app/WindowRunner.h"
@@ -56,6 +57,13 @@ std::optional<LoadedContent> LoadContent(const Options& options) {
 
 bool OpenGame(const Options& options, LoadedContent& content,
               std::optional<Tessaloom::Gorvex::Controller::GameContext>& game) {
+    // One game per data folder, taken before the store is opened (and after the content
+    // checks, so that bad content leaves the folder untouched).
+    std::string lockError;
+    if (!DataFolderLock::HoldForProcess(options.dataDir, lockError)) {
+        Engine::Log::Error(lockError);
+        return false;
+    }
     try {
         game.emplace(options.dataDir, content.config.assets);
     } catch (const Engine::StorageException& e) {

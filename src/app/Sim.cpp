@@ -12,6 +12,7 @@
 
 #include "app/CommandLine.h"
 #include "app/EconomyTable.h"
+#include "app/NumberOptions.h"
 #include "app/SimBatch.h"
 #include "app/SimProbe.h"
 #include "app/SimReport.h"
@@ -29,6 +30,7 @@ using namespace Tessaloom::Gorvex;
 namespace {
 
 struct SimOptions {
+    std::string minutesText;
     double minutes = 0;
     std::string reportPath;
     std::string seeds;                  // --seeds A-B: a batch of runs
@@ -36,6 +38,8 @@ struct SimOptions {
     std::vector<std::string> variants;  // --variant NAME=OPTIONS
     std::string recordPath;             // a batch's child hands its record back here
 };
+
+constexpr double kMaxSimMinutes = 525'600;
 
 SimOptions& Sim() {
     static SimOptions options;
@@ -45,7 +49,7 @@ SimOptions& Sim() {
 }  // namespace
 
 void AddSimOptions(CLI::App& command) {
-    command.add_option("--minutes", Sim().minutes, "Game minutes to play")->required()->check(CLI::PositiveNumber);
+    command.add_option("--minutes", Sim().minutesText, "Game minutes to play (one game second to a year)")->required();
     command.add_option("--report", Sim().reportPath, "Write the balance report (HTML) to this file");
     command.add_option("--seeds", Sim().seeds,
                        "Run every seed from A to B (A-B), each in DIR/[VARIANT/]seed-S under --data-dir, and "
@@ -62,7 +66,13 @@ void AddSimOptions(CLI::App& command) {
 
 int RunSim(const Options& options) {
     Engine::Log::SetMinLevel(options.logLevel);
-    const SimOptions sim = Sim();
+    SimOptions sim = Sim();
+    // The sim plays whole game seconds: below one there is nothing to play, and a year is
+    // already most of a day of the machine's time.
+    if (auto refused = ReadNumber("--minutes", sim.minutesText, 1.0 / 60.0, kMaxSimMinutes, sim.minutes)) {
+        std::fprintf(stderr, "gorvex: %s\n", refused->c_str());
+        return kExitUsage;
+    }
     if (!sim.seeds.empty() || !sim.variants.empty()) {
         SimBatchOptions batch;
         std::string error;

@@ -75,7 +75,10 @@ bool Bad(double v) { return !std::isfinite(v) || v < 0; }
 
 // The first invariant that does not hold, or empty.
 std::string CheckInvariants(Meta::Meta& meta, Engine::IPreferenceStore& store, Engine::Log::Capture& log) {
-    auto& player = *dynamic_cast<Model::Player*>(meta.Player());
+    // Before the first frame has built the world there is nothing to check yet.
+    auto* playerModel = dynamic_cast<Model::Player*>(meta.Player());
+    if (!playerModel) return {};
+    auto& player = *playerModel;
     const Model::Loot r = player.Resources();
     const char* names[4] = {"dollars", "meat", "coins", "gems"};
     const double values[4] = {r.Dollars, r.Meat, r.Coins, static_cast<double>(r.Gems)};

@@ -91,7 +91,9 @@ TEST(ListChangedInCallback, ChildrenAddedWhileActivationWalksThemWakeOnceAndTheW
         }
         for (Engine::Transform* child : parent.transform().Children()) {
             EXPECT_TRUE(child->sceneObject().ActiveInHierarchy()) << child->sceneObject().Name();
-            if (Plain* added = child->sceneObject().GetComponent<Plain>()) EXPECT_EQ(added->awakes, 1);
+            if (Plain* added = child->sceneObject().GetComponent<Plain>()) {
+                EXPECT_EQ(added->awakes, 1);
+            }
         }
     }
 }
