@@ -14,12 +14,15 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/NullPlatform.h"
+#include "engine/platform/TerminationSignals.h"
 #include "engine/storage/PreferenceStore.h"
 #include "publisher/PellorySettings.h"
 
 namespace Gorvex::App {
 
 int RunHeadless(const Options& options, Engine::Scene& scene) {
+    // Ended from outside, the run saves and exits as a closed window does.
+    Engine::CatchTerminationSignals();
     Engine::NullPlatform platform;
     Engine::FrameLoopSettings settings;
     settings.fixedStep = options.dt > 0 ? options.dt : kDefaultFixedStep;

@@ -29,6 +29,7 @@
 #include "engine/scene/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FrameLoop.h"
+#include "engine/platform/TerminationSignals.h"
 #include "engine/storage/PreferenceStore.h"
 #include "gameplay/buildings/GatesBuilding.h"
 #include "gameplay/buildings/Map.h"
@@ -352,6 +353,8 @@ int RunSim(const Options& options) {
     SimProbe probe(*session, sim, record, tutorialSteps);
     const std::int64_t seconds = static_cast<std::int64_t>(std::llround(sim.minutes * 60));
     const auto wallStart = std::chrono::steady_clock::now();
+    // Ended from outside, the run saves and prints its summary as at its end.
+    Engine::CatchTerminationSignals();
     Engine::FrameLoop& loop = session->Loop();
     loop.SetFrameLimit(seconds * probe.FramesPerSecond());
     loop.AddObserver(probe);
