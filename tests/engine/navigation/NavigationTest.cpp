@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Scene.h"
+#include "support/CaseName.h"
 
 namespace GORVEX_TEST_FILE {
 
@@ -115,6 +116,10 @@ struct OffMeshCase {
     const char* name;
     Vector3 asked;
     Vector3 expected;  // where the agent ends, near the edge kept a radius (rounded to whole cells) away
+    friend void PrintTo(const OffMeshCase& c, std::ostream* out) {
+        *out << c.name << " (asked " << ::testing::PrintToString(c.asked) << ", expected "
+             << ::testing::PrintToString(c.expected) << ")";
+    }
 };
 
 class NavigationOffMesh : public Navigation, public ::testing::WithParamInterface<OffMeshCase> {};
@@ -133,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OffMeshCase{"BelowTheFloor", {5, -3, 5}, {5, 0, 5}},
                       OffMeshCase{"HighAboveTheFloor", {5, 30, 5}, {5, 0, 5}},
                       OffMeshCase{"InsideTheObstacle", {11, 0, 10.5f}, {12.6f, 0, 10.5f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestSupport::CaseName());
 
 TEST_F(Navigation, DisabledAgentLetsItsObjectBeMovedDirectly) {
     agent->SetDestination({17, 0, 3});
