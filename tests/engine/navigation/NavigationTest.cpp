@@ -251,6 +251,10 @@ struct FlatCase {
     Engine::Vector2 min, max;
     float cellSize;
     float height;
+    friend void PrintTo(const FlatCase& c, std::ostream* out) {
+        *out << c.name << " (" << ::testing::PrintToString(c.min) << " to " << ::testing::PrintToString(c.max)
+             << ", cells " << c.cellSize << ", height " << c.height << ")";
+    }
 };
 
 class NavigationFlat : public ::testing::TestWithParam<FlatCase> {};
@@ -304,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(NavigationMesh, NavigationFlat,
                                            FlatCase{"NotAWholeNumberOfCells", {0.05f, -3}, {20.13f, 17.3f}, 0.2f, 0},
                                            FlatCase{"Raised", {-4, 2}, {9, 11}, 0.2f, 3.5f},
                                            FlatCase{"JustLargeEnoughToKeep", {0, 0}, {3.2f, 3.2f}, 0.2f, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestSupport::CaseName());
 
 TEST(NavigationMesh, GroundTooSmallForAnAgentIsRefusedLikeTheVoxelBuildRefusesIt) {
     Engine::NavMeshSource source;
