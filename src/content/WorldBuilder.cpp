@@ -27,11 +27,18 @@ using Gameplay::Spawners::BlocksZone;
 using Gameplay::Spawners::MonstersZone;
 
 // The stock clips are rendered at start-up, side by side: together they would cost it the
-// sum of their times (tens of milliseconds), this way about the longest one's.
+// sum of their times (tens of milliseconds), this way about the longest one's. A build
+// without threads (the browser's, whose std::async would wait for ever) renders each when it
+// is first asked for.
 using PendingClip = std::future<Engine::AudioClipPtr>;
+#if defined(GORVEX_NO_THREADS) && GORVEX_NO_THREADS
+constexpr std::launch kClipLaunch = std::launch::deferred;
+#else
+constexpr std::launch kClipLaunch = std::launch::async;
+#endif
 
 PendingClip Render(const char* preset, int variation = 0) {
-    return std::async(std::launch::async, [preset, variation] { return Engine::ClipSynth::Preset(preset, variation); });
+    return std::async(kClipLaunch, [preset, variation] { return Engine::ClipSynth::Preset(preset, variation); });
 }
 
 std::vector<PendingClip> RenderVariations(const char* preset, int count) {

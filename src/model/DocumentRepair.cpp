@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "analytics/AbTestGroup.h"
+#include "engine/core/ShortestText.h"
 #include "gameplay/world/SpawnerZoneSaveData.h"
 #include "model/Player.h"
 #include "model/Records.h"
@@ -74,9 +75,7 @@ bool IsSpecType(SpecType type) {
 std::string DocumentRepair::Show(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, written.ptr);
+    return Engine::ShortestText(value);
 }
 
 void DocumentRepair::ForgoStartingBalance(Player& player) { player.hardMoney = 0; }

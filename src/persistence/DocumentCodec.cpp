@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/ShortestText.h"
 #include "gameplay/world/SpawnerZoneSaveData.h"
 #include "model/Player.h"
 #include "model/Records.h"
@@ -32,11 +33,7 @@ double Finite(double value, const char* key) {
 // nearest to that text prints the same and reads back to the same float.
 Json FloatJson(float value, const char* key) {
     const float finite = static_cast<float>(Finite(value, key));
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, finite);
-    double asDouble = 0;
-    std::from_chars(buffer, written.ptr, asDouble);
-    return Json(asDouble);
+    return Json(std::strtod(Engine::ShortestText(finite).c_str(), nullptr));
 }
 
 Json DoubleJson(double value, const char* key) { return Json(Finite(value, key)); }
