@@ -16,11 +16,11 @@
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/scene/Scene.h"
-#include "gameplay/world/SpawnerZoneSaveData.h"
+#include "model/SpawnerZoneSaveData.h"
 #include "model/Player.h"
 #include "model/Records.h"
 #include "persistence/DocumentCodec.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "persistence/Persistence.h"
 #include "persistence/SaveManager.h"
 

@@ -17,7 +17,7 @@
 #include "ChildProcess.h"
 #include "app/Environment.h"
 #include "app/HeadlessRunner.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "engine/time/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"

@@ -9,7 +9,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "model/Player.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 
 namespace Tessaloom::Gorvex::AnalyticsSystems {
 

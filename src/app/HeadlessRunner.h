@@ -3,7 +3,7 @@
 
 #include "app/Options.h"
 #include "content/GameConfigLoader.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "engine/scene/Scene.h"
 #include "ui/Interface.h"
 

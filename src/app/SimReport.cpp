@@ -12,8 +12,16 @@ namespace Gorvex::App {
 namespace {
 
 struct Series {
+    Series(std::string name = {}, std::vector<std::pair<double, double>> points = {}, std::string color = {},
+           double opacity = 1, double width = 2, bool inLegend = true)
+        : name(std::move(name)), points(std::move(points)), color(std::move(color)), opacity(opacity), width(width),
+          inLegend(inLegend) {}
     std::string name;
     std::vector<std::pair<double, double>> points;
+    // The spread report's look: a run faint and out of the legend, a median bold.
+    std::string color;  // empty: the next colour of the palette
+    double opacity, width;
+    bool inLegend;
 };
 
 const char* const kColors[] = {"#2f7ed8", "#d9534f", "#f0ad4e", "#5cb85c", "#8e44ad", "#16a085", "#7f8c8d", "#c0392b"};
@@ -91,12 +99,14 @@ std::string LineChart(const std::string& name, const std::string& title, const s
         << "\" stroke=\"#333\"/><line x1=\"" << left << "\" y1=\"" << top << "\" x2=\"" << left << "\" y2=\""
         << H - bottom << "\" stroke=\"#333\"/>\n<text x=\"" << (left + W - right) / 2 << "\" y=\"" << H - 6
         << "\" font-size=\"12\" text-anchor=\"middle\">" << Escape(xLabel) << "</text>\n";
-    int index = 0;
+    int index = 0, legendRow = 0;
     for (const auto& s : series) {
-        const char* color = kColors[index % (sizeof kColors / sizeof *kColors)];
+        const std::string color = s.color.empty() ? kColors[index % (sizeof kColors / sizeof *kColors)] : s.color;
         if (!s.points.empty()) {
             out << "<polyline class=\"series\" data-series=\"" << Escape(s.name) << "\" fill=\"none\" stroke=\"" << color
-                << "\" stroke-width=\"2\" points=\"";
+                << "\" stroke-width=\"" << Figure(s.width) << '"';
+            if (s.opacity < 1) out << " stroke-opacity=\"" << Figure(s.opacity) << '"';
+            out << " points=\"";
             double lastY = 0;
             bool first = true;
             for (const auto& [px, py] : s.points) {
@@ -109,10 +119,12 @@ std::string LineChart(const std::string& name, const std::string& title, const s
             if (s.points.size() == 1) out << Num(sx(s.points[0].first) + 4) << ',' << Num(lastY);
             out << "\"/>\n";
         }
-        out << "<rect x=\"" << W - right + 12 << "\" y=\"" << top + index * 18 << "\" width=\"12\" height=\"12\" fill=\""
-            << color << "\"/><text x=\"" << W - right + 30 << "\" y=\"" << top + index * 18 + 10
-            << "\" font-size=\"12\">" << Escape(s.name) << "</text>\n";
         ++index;
+        if (!s.inLegend) continue;
+        out << "<rect x=\"" << W - right + 12 << "\" y=\"" << top + legendRow * 18 << "\" width=\"12\" height=\"12\" fill=\""
+            << color << "\"/><text x=\"" << W - right + 30 << "\" y=\"" << top + legendRow * 18 + 10
+            << "\" font-size=\"12\">" << Escape(s.name) << "</text>\n";
+        ++legendRow;
     }
     out << "</svg></figure>\n";
     return out.str();
@@ -289,6 +301,91 @@ std::string SimReportHtml(const SimRecord& record) {
         << (record.failure.empty() ? std::string("all held") : "<span class=\"fail\">" + Escape(record.failure) + "</span>")
         << "</td></tr></table>\n"
         << body.str() << "</body></html>\n";
+    return out.str();
+}
+
+std::string SimSpreadReportHtml(double minutes, const std::vector<SimSpread>& variants) {
+    // What each chart reads off a sample.
+    struct Measure {
+        const char* name;
+        const char* title;
+        double (*read)(const SimSample&);
+        bool steps;
+    };
+    static const Measure kMeasures[] = {
+        {"dollars", "Dollars in hand", [](const SimSample& s) { return s.resources[0]; }, false},
+        {"meat", "Meat in hand", [](const SimSample& s) { return s.resources[1]; }, false},
+        {"coins", "Coins in hand", [](const SimSample& s) { return s.resources[2]; }, false},
+        {"gems", "Gems in hand", [](const SimSample& s) { return s.resources[3]; }, false},
+        {"buildings", "Buildings built",
+         [](const SimSample& s) {
+             double built = 0;
+             for (int level : s.buildingLevels) built += level > 0;
+             return built;
+         },
+         true},
+        {"gates", "Gates opened", [](const SimSample& s) { return static_cast<double>(s.gates); }, true},
+        {"deaths", "Deaths", [](const SimSample& s) { return static_cast<double>(s.deaths); }, true},
+    };
+    auto label = [](const SimSpread& v) { return v.variant.empty() ? std::string("all runs") : v.variant; };
+    std::ostringstream body;
+    for (const Measure& measure : kMeasures) {
+        std::vector<Series> series;
+        std::size_t index = 0;
+        for (const SimSpread& variant : variants) {
+            const std::string color = kColors[index++ % (sizeof kColors / sizeof *kColors)];
+            // The median at each sampled time over the runs that reached it.
+            std::map<double, std::vector<double>> byTime;
+            for (const SimRecord& run : variant.runs) {
+                Series faint{label(variant) + " seed " + std::to_string(run.seed), {}, color, 0.2, 1, false};
+                for (const SimSample& s : run.samples) {
+                    faint.points.emplace_back(s.t / 60.0, measure.read(s));
+                    byTime[s.t].push_back(measure.read(s));
+                }
+                series.push_back(std::move(faint));
+            }
+            Series median{label(variant) + " median", {}, color, 1, 3, true};
+            for (auto& [t, values] : byTime) {
+                std::sort(values.begin(), values.end());
+                median.points.emplace_back(t / 60.0, values[(values.size() - 1) / 2]);
+            }
+            series.push_back(std::move(median));
+        }
+        body << LineChart(measure.name, measure.title, "game minutes", series, false, measure.steps);
+    }
+
+    // The summary figures, a column a variant, rows in the order the first variant gave them.
+    std::vector<std::string> keys;
+    for (const SimSpread& variant : variants)
+        for (const auto& [key, value] : variant.summary)
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    std::ostringstream table;
+    table << "<table class=\"summary\"><tr><th>figure</th>";
+    for (const SimSpread& variant : variants) table << "<th>" << Escape(label(variant)) << "</th>";
+    table << "</tr>\n<tr><td>runs</td>";
+    for (const SimSpread& variant : variants) table << "<td>" << variant.runs.size() << "</td>";
+    table << "</tr>\n";
+    for (const std::string& key : keys) {
+        table << "<tr><td>" << Escape(key) << "</td>";
+        for (const SimSpread& variant : variants) {
+            std::string shown = "";
+            for (const auto& [k, v] : variant.summary)
+                if (k == key) shown = v;
+            table << "<td>" << Escape(shown) << "</td>";
+        }
+        table << "</tr>\n";
+    }
+    table << "</table>\n";
+
+    std::ostringstream out;
+    out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Gorvex balance report: spread</title>\n"
+           "<style>body{font-family:sans-serif;margin:24px;color:#222;background:#f6f6f4}"
+           "figure{margin:18px 0;background:#fff;padding:10px;border:1px solid #ddd;display:inline-block}"
+           "figcaption{font-weight:bold;margin-bottom:6px}table{border-collapse:collapse;background:#fff}"
+           "td,th{padding:2px 12px;border:1px solid #ddd;text-align:right}td:first-child{text-align:left}</style>"
+           "</head><body>\n<h1>Gorvex balance report: spread over seeds</h1>\n<p>"
+        << Figure(minutes) << " game minutes a run; each run faint, the median over the runs bold.</p>\n"
+        << table.str() << body.str() << "</body></html>\n";
     return out.str();
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Gorvex::App {
@@ -34,5 +35,16 @@ struct SimRecord {
 };
 
 std::string SimReportHtml(const SimRecord& record);
+
+// The runs of one variant of a batch (`gorvex sim --seeds`): their records and summary figures.
+struct SimSpread {
+    std::string variant;  // empty without --variant
+    std::vector<SimRecord> runs;
+    std::vector<std::pair<std::string, std::string>> summary;
+};
+
+// The spread of a batch: per chart every run faint and the median over the runs bold, one
+// colour a variant, and the summary figures of the variants side by side.
+std::string SimSpreadReportHtml(double minutes, const std::vector<SimSpread>& variants);
 
 }  // namespace Gorvex::App

@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "content/JsonFields.h"
+#include "config/JsonFields.h"
 #include "engine/core/Exceptions.h"
 
 namespace Tessaloom::Gorvex::Content {

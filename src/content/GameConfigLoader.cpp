@@ -10,7 +10,7 @@
 
 #include "analytics/AbTestGroup.h"
 #include "config/FloatText.h"
-#include "content/JsonFields.h"
+#include "config/JsonFields.h"
 #include "content/BuildingsLoader.h"
 #include "content/LevelLoader.h"
 

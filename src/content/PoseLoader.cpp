@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "content/JsonFields.h"
+#include "config/JsonFields.h"
 #include "content/WorldTemplates.h"
 #include "engine/animation/Animator.h"
 

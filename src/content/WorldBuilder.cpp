@@ -1,17 +1,19 @@
 #include "content/WorldBuilder.h"
 
 #include <algorithm>
-#include <future>
 
 #include "config/GameConfig.h"
 #include "content/GameConfigLoader.h"
 #include "content/Level.h"
 #include "content/PoseLoader.h"
 #include "content/WorldTemplates.h"
+#include "engine/audio/Audio.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/physics/Collider.h"
+#include "gameplay/common/Obstacles.h"
 #include "engine/navigation/NavigationCrowd.h"
 #include "gameplay/common/SoundManager.h"
 #include "gameplay/world/BlocksZone.h"
@@ -26,30 +28,16 @@ using Gameplay::Common::SoundManager;
 using Gameplay::Spawners::BlocksZone;
 using Gameplay::Spawners::MonstersZone;
 
-// The stock clips are rendered at start-up, side by side: together they would cost it the
-// sum of their times (tens of milliseconds), this way about the longest one's. A build
-// without threads (the browser's, whose std::async would wait for ever) renders each when it
-// is first asked for.
-using PendingClip = std::future<Engine::AudioClipPtr>;
-#if defined(GORVEX_NO_THREADS) && GORVEX_NO_THREADS
-constexpr std::launch kClipLaunch = std::launch::deferred;
-#else
-constexpr std::launch kClipLaunch = std::launch::async;
-#endif
-
-PendingClip Render(const char* preset, int variation = 0) {
-    return std::async(kClipLaunch, [preset, variation] { return Engine::ClipSynth::Preset(preset, variation); });
+// The stock clips are made only when a device will play them: side by side on other
+// threads once one is open, else never (a headless run or a silent window hears none).
+Engine::AudioClipPtr Clip(std::vector<Engine::AudioClipPtr>& all, const char* preset, int variation = 0) {
+    all.push_back(Engine::ClipSynth::PresetLater(preset, variation));
+    return all.back();
 }
 
-std::vector<PendingClip> RenderVariations(const char* preset, int count) {
-    std::vector<PendingClip> clips;
-    for (int i = 0; i < count; ++i) clips.push_back(Render(preset, i));
-    return clips;
-}
-
-std::vector<Engine::AudioClipPtr> Take(std::vector<PendingClip>& pending) {
+std::vector<Engine::AudioClipPtr> Variations(std::vector<Engine::AudioClipPtr>& all, const char* preset, int count) {
     std::vector<Engine::AudioClipPtr> clips;
-    for (PendingClip& clip : pending) clips.push_back(clip.get());
+    for (int i = 0; i < count; ++i) clips.push_back(Clip(all, preset, i));
     return clips;
 }
 
@@ -69,13 +57,45 @@ void GroundPatch(Engine::Scene& scene, Engine::SceneObject& zone, Engine::MeshKi
     patch.AddComponent<Engine::MeshRenderer>(mesh, color);
 }
 
+// A solid box standing on the ground between two points, seen and felt.
+void BuildWall(Engine::Scene& scene, Engine::SceneObject& parent, const LevelWall& wall, Engine::NavMeshSource& source) {
+    Engine::Vector3 d = wall.to - wall.from;
+    d.y = 0;
+    const float length = glm::length(d);
+    const float yaw = glm::degrees(std::atan2(d.x, d.z));
+    const Engine::Vector3 centre = (wall.from + wall.to) * 0.5f;
+    Engine::SceneObject& o = scene.CreateObject("Wall", &parent.transform());
+    o.SetLayer(scene.LayerFromName(Gameplay::Common::kObstacleLayer));
+    o.transform().SetPosition({centre.x, wall.height * 0.5f, centre.z});
+    o.transform().SetRotation(Engine::Euler(0, yaw, 0));
+    o.transform().SetLocalScale({wall.thickness, wall.height, length});
+    o.AddComponent<Engine::MeshRenderer>(Engine::MeshKind::Cube, wall.color);
+    o.AddComponent<Engine::BoxCollider>();  // solid: the unit cube, scaled with the object
+    source.AddObstacle({{centre.x, wall.height * 0.5f, centre.z}, {wall.thickness, wall.height, length}, yaw});
+}
+
 void BuildGround(Engine::Scene& scene, const Level& level) {
     auto& crowd = scene.Service<Engine::NavigationCrowd>();
     if (crowd.Mesh()) return;
     Engine::NavMeshSource source;
     source.AddRectangle(level.groundMin, level.groundMax);
+    // The rim just outside the ground, then the level's own walls.
+    Engine::SceneObject& walls = scene.CreateObject("Walls");
+    constexpr float kRimThickness = 1.0f, kRimHeight = 0.8f;
+    const Engine::Vector2 lo = level.groundMin - Engine::Vector2(kRimThickness * 0.5f),
+                          hi = level.groundMax + Engine::Vector2(kRimThickness * 0.5f);
+    const Engine::Vector3 corners[4] = {{lo.x, 0, lo.y}, {hi.x, 0, lo.y}, {hi.x, 0, hi.y}, {lo.x, 0, hi.y}};
+    for (int i = 0; i < 4; ++i) {
+        LevelWall rim{corners[i], corners[(i + 1) % 4], kRimThickness, kRimHeight, level.rimColor};
+        // Long enough to close the corners.
+        const Engine::Vector3 along = glm::normalize(rim.to - rim.from) * (kRimThickness * 0.5f);
+        rim.from -= along;
+        rim.to += along;
+        BuildWall(scene, walls, rim, source);
+    }
+    for (const LevelWall& wall : level.walls) BuildWall(scene, walls, wall, source);
     Engine::NavMeshBuildSettings settings;
-    settings.cellSize = 0.4f;  // open ground: coarse voxels build fast and walk the same
+    settings.cellSize = 0.4f;  // open ground: coarse cells walk the same
     settings.cellHeight = 0.2f;
     crowd.SetMesh(Engine::NavMesh::Build(source, settings));
 }
@@ -83,38 +103,31 @@ void BuildGround(Engine::Scene& scene, const Level& level) {
 }  // namespace
 
 SoundManager& BuildSoundManager(Engine::Scene& scene) {
-    // The longest first, so that it starts soonest.
-    PendingClip music = Render("music_loop");
-    std::vector<PendingClip> walking = RenderVariations("footstep", 4), oreHits = RenderVariations("pick_hit", 3),
-                             pouchHits = RenderVariations("pouch_hit", 3), chestHits = RenderVariations("chest_hit", 3),
-                             hurts = RenderVariations("player_hurt", 3);
-    PendingClip blockBreak = Render("block_break"), monsterHit = Render("monster_hit"),
-                resources = Render("resources_collect"), death = Render("death"), click = Render("button_click"),
-                gateOpen = Render("gate_open"), bonus = Render("bonus_appear"), whoosh = Render("whoosh"),
-                dailyReward = Render("daily_reward"), powerUp = Render("power_up"), revive = Render("revive"),
-                levelUp = Render("level_up"), upgrade = Render("upgrade");
+    std::vector<Engine::AudioClipPtr> all;
     SoundManager::Clips c;
+    // The longest first, so that it is made soonest.
+    c.backgroundMusicClip = Clip(all, "music_loop");
     c.prefabSoundSource.volume = 0.8f;
     c.musicVolume = 0.25f;
-    c.walkingClips = Take(walking);
-    c.hitOreBlocksClip = Take(oreHits);
-    c.hitPouchBlocksClip = Take(pouchHits);
-    c.chestHitClips = Take(chestHits);
-    c.playerGettingDamageClips = Take(hurts);
-    c.blockDestructionClip = blockBreak.get();
-    c.hitMonsterClip = monsterHit.get();
-    c.gettingResourcesClip = resources.get();
-    c.minerDeathClip = death.get();
-    c.buttonClickClip = click.get();
-    c.gatesOpenClip = gateOpen.get();
-    c.bonusAppearanceClip = bonus.get();
-    c.cameraToBuildingMoveClip = whoosh.get();
-    c.openDailyRewardClip = dailyReward.get();
-    c.speedAndDamageEffectsClip = powerUp.get();
-    c.revivingEffectClip = revive.get();
-    c.backgroundMusicClip = music.get();
-    c.updatingBuildingClip = levelUp.get();
-    c.updatingSpecClip = upgrade.get();
+    c.walkingClips = Variations(all, "footstep", 4);
+    c.hitOreBlocksClip = Variations(all, "pick_hit", 3);
+    c.hitPouchBlocksClip = Variations(all, "pouch_hit", 3);
+    c.chestHitClips = Variations(all, "chest_hit", 3);
+    c.playerGettingDamageClips = Variations(all, "player_hurt", 3);
+    c.blockDestructionClip = Clip(all, "block_break");
+    c.hitMonsterClip = Clip(all, "monster_hit");
+    c.gettingResourcesClip = Clip(all, "resources_collect");
+    c.minerDeathClip = Clip(all, "death");
+    c.buttonClickClip = Clip(all, "button_click");
+    c.gatesOpenClip = Clip(all, "gate_open");
+    c.bonusAppearanceClip = Clip(all, "bonus_appear");
+    c.cameraToBuildingMoveClip = Clip(all, "whoosh");
+    c.openDailyRewardClip = Clip(all, "daily_reward");
+    c.speedAndDamageEffectsClip = Clip(all, "power_up");
+    c.revivingEffectClip = Clip(all, "revive");
+    c.updatingBuildingClip = Clip(all, "level_up");
+    c.updatingSpecClip = Clip(all, "upgrade");
+    scene.Service<Engine::AudioSystem>().PrepareWhenAudible(all);
     return scene.CreateObject("SoundManager").AddComponent<SoundManager>(std::move(c));
 }
 

@@ -1,6 +1,6 @@
 #include "model/Records.h"
 
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 
 namespace Tessaloom::Gorvex::Model {
 

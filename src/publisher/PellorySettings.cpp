@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "content/JsonFields.h"
+#include "config/JsonFields.h"
 
 namespace Pellory::Internal {
 namespace {

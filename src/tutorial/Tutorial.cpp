@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "analytics/Analytics.h"
-#include "controller/ITutorialInfo.h"
+#include "meta/ITutorialInfo.h"
 #include "controller/Meta.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"

@@ -10,7 +10,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "model/Player.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "support/GameFixtures.h"
 #include "support/Process.h"
 

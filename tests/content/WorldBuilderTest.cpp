@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "content/GameConfigLoader.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "controller/Meta.h"
 #include "engine/animation/Animator.h"
 #include "engine/graphics/MeshRenderer.h"
@@ -18,7 +18,7 @@
 #include "gameplay/world/MonsterBaseMachine.h"
 #include "gameplay/world/MonstersZone.h"
 #include "gameplay/world/ShadowPlane.h"
-#include "gameplay/world/SpawnerZoneSaveData.h"
+#include "model/SpawnerZoneSaveData.h"
 #include "persistence/Persistence.h"
 #include "support/GameFixtures.h"
 
@@ -76,6 +76,19 @@ TEST_F(WorldGame, LevelZonesAreFilledAroundTheStart) {
         EXPECT_FALSE(Zone<MonstersZone>(id).Enemies().empty()) << id;
     EXPECT_NE(Gameplay::Common::SoundManager::Instance(), nullptr);
     EXPECT_NE(Gameplay::Common::SoundManager::Instance()->MusicSource(), nullptr);
+}
+
+TEST_F(WorldGame, NoSoundIsMadeWithoutADeviceToHearIt) {
+    const auto& c = Gameplay::Common::SoundManager::Instance()->GetClips();
+    std::vector<Engine::AudioClipPtr> clips{c.blockDestructionClip, c.backgroundMusicClip, c.buttonClickClip};
+    for (const auto* set : {&c.walkingClips, &c.hitOreBlocksClip, &c.playerGettingDamageClips})
+        clips.insert(clips.end(), set->begin(), set->end());
+    ASSERT_TRUE(FramesUntil([&] { return Gameplay::Common::SoundManager::Instance()->MusicSource()->IsPlaying(); }, 120));
+    for (const auto& clip : clips) {
+        ASSERT_NE(clip, nullptr);
+        EXPECT_GT(clip->Length(), 0) << clip->Name();
+        EXPECT_FALSE(clip->SamplesMade()) << clip->Name();
+    }
 }
 
 TEST_F(WorldGame, TheAvatarBreaksABlockAndItsZoneRecordsIt) {

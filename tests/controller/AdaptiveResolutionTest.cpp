@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "content/GameConfigLoader.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "controller/Meta.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/render/Screen.h"

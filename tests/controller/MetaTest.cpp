@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "support/StoreView.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "controller/Meta.h"
 #include "engine/storage/PreferenceStore.h"
 #include "gameplay/characters/CharacterStateMachine.h"
 #include "gameplay/characters/FollowCamera.h"
 #include "gameplay/characters/Joystick.h"
 #include "persistence/DocumentCodec.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "persistence/Persistence.h"
 #include "support/GameFixtures.h"
 

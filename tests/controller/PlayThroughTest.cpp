@@ -32,7 +32,7 @@
 #include "tutorial/Tutorial.h"
 #include "tutorial/TutorialViews.h"
 #include "content/Level.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTestDriver.h"
 #include "gameplay/buildings/SpecBuilding.h"

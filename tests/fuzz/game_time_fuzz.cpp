@@ -1,6 +1,6 @@
 // The game clock's document, and the start date it carries.
 #include "DocumentFuzz.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 
 using Tessaloom::Gorvex::Gameplay::GameTime;
 using Tessaloom::Gorvex::Gameplay::GameTimeData;

@@ -1,6 +1,6 @@
 // A spawn zone's document.
 #include "DocumentFuzz.h"
-#include "gameplay/world/SpawnerZoneSaveData.h"
+#include "model/SpawnerZoneSaveData.h"
 
 using Tessaloom::Gorvex::Gameplay::Spawners::SpawnerZoneSaveData;
 

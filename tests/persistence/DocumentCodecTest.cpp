@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "gameplay/world/SpawnerZoneSaveData.h"
+#include "model/SpawnerZoneSaveData.h"
 #include "model/Player.h"
 #include "persistence/DocumentCodec.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 
 namespace GORVEX_TEST_FILE {
 

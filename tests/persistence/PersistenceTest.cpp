@@ -5,9 +5,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
-#include "gameplay/world/SpawnerZoneSaveData.h"
+#include "model/SpawnerZoneSaveData.h"
 #include "model/Player.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "persistence/Persistence.h"
 
 namespace GORVEX_TEST_FILE {

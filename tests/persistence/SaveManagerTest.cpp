@@ -8,7 +8,7 @@
 #include "config/Formulas.h"
 #include "engine/storage/PreferenceStore.h"
 #include "persistence/DocumentCodec.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "persistence/Persistence.h"
 #include "persistence/SaveManager.h"
 #include "support/GameFixtures.h"

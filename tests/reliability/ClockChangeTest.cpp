@@ -27,7 +27,7 @@
 #include "gameplay/world/BlocksZone.h"
 #include "gameplay/world/MonstersZone.h"
 #include "model/Player.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "support/Process.h"
 
 namespace GORVEX_TEST_FILE {

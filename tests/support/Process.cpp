@@ -24,9 +24,31 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-}  // namespace
+std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
 
-ProcessResult RunGorvex(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+bool Steers(const std::string& name) {
+    return name.rfind("GORVEX_", 0) == 0 || name.rfind("LC_", 0) == 0 || name == "LANG" || name == "LANGUAGE" ||
+           name == "TZ";
+}
+
+std::vector<std::string> Inherited() {
+    std::vector<std::string> entries;
+    for (char** e = environ; *e; ++e) entries.emplace_back(*e);
+    return entries;
+}
+
+// `base` with each of `added` replacing the entry of its name (the first of two entries of one
+// name is the one getenv finds).
+std::vector<std::string> Merged(std::vector<std::string> base, const std::vector<std::string>& added) {
+    for (const std::string& entry : added) {
+        const std::string name = NameOf(entry);
+        std::erase_if(base, [&](const std::string& e) { return NameOf(e) == name; });
+        base.push_back(entry);
+    }
+    return base;
+}
+
+ProcessResult Spawn(const std::vector<std::string>& args, std::vector<std::string> envStrings) {
     TempDir io;
     const std::string outPath = io.File("out"), errPath = io.File("err");
     posix_spawn_file_actions_t actions;
@@ -40,9 +62,6 @@ ProcessResult RunGorvex(const std::vector<std::string>& args, const std::vector<
     for (std::string& a : argvStrings) argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
-    envStrings.insert(envStrings.end(), env.begin(), env.end());
     std::vector<char*> envp;
     for (std::string& e : envStrings) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -66,6 +85,18 @@ ProcessResult RunGorvex(const std::vector<std::string>& args, const std::vector<
     result.out = ReadAll(outPath);
     result.err = ReadAll(errPath);
     return result;
+}
+
+}  // namespace
+
+ProcessResult RunGorvex(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    return Spawn(args, Merged(Inherited(), env));
+}
+
+ProcessResult RunGorvexPinned(const std::vector<std::string>& args) {
+    std::vector<std::string> entries = Inherited();
+    std::erase_if(entries, [](const std::string& e) { return Steers(NameOf(e)); });
+    return Spawn(args, Merged(std::move(entries), {"TZ=UTC", "LC_ALL=C"}));
 }
 
 TempDir::TempDir() {

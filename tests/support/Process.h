@@ -18,8 +18,14 @@ struct ProcessResult {
 };
 
 // Runs GORVEX_BINARY with the arguments (no shell involved) and collects its output; `env`
-// entries (NAME=VALUE) are added to this process's environment.
+// entries (NAME=VALUE) are added to this process's environment, replacing a variable of the
+// same name.
 ProcessResult RunGorvex(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+
+// The same with none of the surroundings that steer a run: no GORVEX_* variable (scripted
+// store and ads failures, keys), the time zone UTC and the C locale, whatever the shell that
+// started the tests had. For runs whose output is compared with a recording.
+ProcessResult RunGorvexPinned(const std::vector<std::string>& args);
 
 // A fresh directory under the system's temporary folder, removed with the object.
 class TempDir {

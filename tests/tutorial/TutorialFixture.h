@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/ITutorialInfo.h"
+#include "meta/ITutorialInfo.h"
 #include "engine/scene/Scene.h"
 #include "model/Player.h"
 #include "support/GameFixtures.h"

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "content/GameConfigLoader.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "controller/Meta.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/RectTransform.h"

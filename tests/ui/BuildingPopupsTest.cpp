@@ -15,7 +15,7 @@
 #include "ui/common/ScreenController.h"
 #include "ui/components/SpecView.h"
 #include "ui/popups/BuildingPopups.h"
-#include "controller/IBuildingPopups.h"
+#include "ui/popups/IBuildingPopups.h"
 
 namespace GORVEX_TEST_FILE {
 

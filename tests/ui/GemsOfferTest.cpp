@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/ShopConfig.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "controller/Meta.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/UiTestDriver.h"

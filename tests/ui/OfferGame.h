@@ -11,7 +11,7 @@
 
 #include "support/StoreView.h"
 #include "config/GameConfig.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "controller/Meta.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/scene/SceneObject.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "support/StoreView.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "controller/Meta.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/UiTestDriver.h"

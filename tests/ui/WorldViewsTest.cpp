@@ -17,7 +17,7 @@
 #include "gameplay/buildings/ResourcesView.h"
 #include "gameplay/common/SoundManager.h"
 #include "model/Loot.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "support/GameFixtures.h"
 #include "ui/components/WorldViews.h"
 

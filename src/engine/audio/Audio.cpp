@@ -12,14 +12,59 @@ namespace Engine {
 // ---------------------------------------------------------------- clip
 
 AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<std::int16_t> samples)
-    : name(std::move(name)), frequency(frequency), channels(channels), samples(std::move(samples)) {
-    const std::string where = "Audio clip '" + this->name + "': ";
+    : name(std::move(name)), frequency(frequency), channels(channels), frames(0), samples(std::move(samples)) {
+    Check();
+    if (this->samples.size() % static_cast<std::size_t>(channels) != 0)
+        throw ArgumentException("Audio clip '" + this->name +
+                                "': the stereo samples end in half a frame; interleave left and right in pairs");
+    frames = this->samples.size() / static_cast<std::size_t>(channels);
+}
+
+AudioClip::AudioClip(std::string name, int frequency, int channels, std::size_t frameCount, Maker make)
+    : name(std::move(name)), frequency(frequency), channels(channels), frames(frameCount), make(std::move(make)) {
+    Check();
+    if (!this->make) throw ArgumentException("Audio clip '" + this->name + "': nothing to make its samples with");
+    made.store(false, std::memory_order_release);
+}
+
+// A thread still making samples is waited for: it only reads what it was given.
+AudioClip::~AudioClip() {
+    if (prepared.valid()) prepared.wait();
+}
+
+void AudioClip::Check() const {
+    const std::string where = "Audio clip '" + name + "': ";
     if (frequency != 44100 && frequency != 48000)
         throw ArgumentException(where + "sample rate " + std::to_string(frequency) + " Hz; use 44100 or 48000");
     if (channels != 1 && channels != 2)
         throw ArgumentException(where + std::to_string(channels) + " channels; use 1 (mono) or 2 (stereo)");
-    if (this->samples.size() % static_cast<std::size_t>(channels) != 0)
-        throw ArgumentException(where + "the stereo samples end in half a frame; interleave left and right in pairs");
+}
+
+const std::vector<std::int16_t>& AudioClip::Samples() const {
+    if (made.load(std::memory_order_acquire)) return samples;
+    std::lock_guard lock(making);
+    if (made.load(std::memory_order_relaxed)) return samples;
+    std::vector<std::int16_t> result = prepared.valid() ? prepared.get() : make();
+    if (result.size() != frames * static_cast<std::size_t>(channels))
+        throw ArgumentException("Audio clip '" + name + "': made " + std::to_string(result.size()) +
+                                " samples where its length asks for " +
+                                std::to_string(frames * static_cast<std::size_t>(channels)));
+    samples = std::move(result);
+    make = nullptr;
+    made.store(true, std::memory_order_release);
+    return samples;
+}
+
+void AudioClip::Prepare() const {
+#if defined(GORVEX_NO_THREADS) && GORVEX_NO_THREADS
+    // No thread to make it on (the browser build, where std::async would wait for ever):
+    // Samples() makes it when it is first played.
+    return;
+#endif
+    if (made.load(std::memory_order_acquire)) return;
+    std::lock_guard lock(making);
+    if (made.load(std::memory_order_relaxed) || prepared.valid()) return;
+    prepared = std::async(std::launch::async, make);
 }
 
 // ---------------------------------------------------------------- listener
@@ -145,11 +190,24 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> value) {
     backend.reset();  // a device backend lets go of the device before another takes it
     backend = value ? std::move(value) : std::make_unique<SilentAudioBackend>();
     backend->SetMasterVolume(listener.volume);
+    if (backend->Audible()) {
+        for (const auto& weak : toPrepare)
+            if (AudioClipPtr clip = weak.lock()) clip->Prepare();
+        toPrepare.clear();
+    }
     const double now = scene.GetTime().TimeSinceStart();
     for (AudioSource* s : tracked) {
         if (s->hasMain)
             s->main.voice = s->main.loop && s->main.Lasts(now) ? backend->Play(s->main.clip, s->volume, true) : 0;
         for (AudioSource::Playback& shot : s->shots) shot.voice = 0;
+    }
+}
+
+void AudioSystem::PrepareWhenAudible(const std::vector<AudioClipPtr>& clips) {
+    for (const AudioClipPtr& clip : clips) {
+        if (!clip || clip->SamplesMade()) continue;
+        if (backend->Audible()) clip->Prepare();
+        else toPrepare.push_back(clip);
     }
 }
 

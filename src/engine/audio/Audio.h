@@ -3,8 +3,12 @@
 // volume, and a backend that makes them heard. Whether a source is playing
 // follows the clip's length in game time, whatever the backend does, so the
 // silent backend (the default, and the one tests use) behaves like a device.
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,24 +19,45 @@ namespace Engine {
 
 class AudioClip {
 public:
+    using Maker = std::function<std::vector<std::int16_t>()>;
+
     // Interleaved samples; throws ArgumentException for a rate other than 44100
     // or 48000 Hz, a channel count other than 1 or 2, or a partial frame.
     AudioClip(std::string name, int frequency, int channels, std::vector<std::int16_t> samples);
+    // Samples made only when something needs them (a device playing the clip), by
+    // `make`, which must give frameCount frames; the clip's length is known before.
+    // Nothing ever heard costs nothing: a silent run makes none.
+    AudioClip(std::string name, int frequency, int channels, std::size_t frameCount, Maker make);
+    ~AudioClip();
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
 
     const std::string& Name() const { return name; }
     int Frequency() const { return frequency; }
     int Channels() const { return channels; }
-    const std::vector<std::int16_t>& Samples() const { return samples; }
-    std::size_t FrameCount() const { return samples.size() / static_cast<std::size_t>(channels); }
+    // Makes them first if they are not made yet (or waits for Prepare's thread).
+    // Throws ArgumentException when the maker gave a different number of frames.
+    const std::vector<std::int16_t>& Samples() const;
+    bool SamplesMade() const { return made.load(std::memory_order_acquire); }
+    // Starts making the samples on another thread, so that the first Play() does not.
+    void Prepare() const;
+    std::size_t FrameCount() const { return frames; }
     // Seconds.
     double Duration() const { return static_cast<double>(FrameCount()) / frequency; }
     float Length() const { return static_cast<float>(Duration()); }
 
 private:
+    void Check() const;
+
     std::string name;
     int frequency;
     int channels;
-    std::vector<std::int16_t> samples;
+    std::size_t frames;
+    mutable std::vector<std::int16_t> samples;
+    mutable std::atomic<bool> made{true};
+    mutable std::mutex making;
+    mutable Maker make;
+    mutable std::future<std::vector<std::int16_t>> prepared;
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
@@ -45,6 +70,8 @@ public:
 
     virtual ~AudioBackend() = default;
     virtual const char* Name() const = 0;
+    // Whether what it plays is heard: clips made on demand are made ahead for it.
+    virtual bool Audible() const { return true; }
     // 0 when it cannot play the clip (the source still keeps its timing).
     virtual Voice Play(const AudioClipPtr& clip, float volume, bool loop) = 0;
     virtual void Stop(Voice voice) = 0;
@@ -57,6 +84,7 @@ public:
 class SilentAudioBackend final : public AudioBackend {
 public:
     const char* Name() const override { return "silent"; }
+    bool Audible() const override { return false; }
     Voice Play(const AudioClipPtr&, float, bool) override { return ++lastVoice; }
     void Stop(Voice) override {}
     void SetVolume(Voice, float) override {}
@@ -159,6 +187,10 @@ public:
     // Sources with something playing.
     std::size_t PlayingCount() const { return tracked.size(); }
 
+    // Clips that will be played: their samples are made ahead, side by side on other
+    // threads, as soon as an audible backend is set (at once if it is already).
+    void PrepareWhenAudible(const std::vector<AudioClipPtr>& clips);
+
     void AfterMovement() override;
 
 private:
@@ -171,6 +203,7 @@ private:
     AudioListener listener{*this};
     std::unique_ptr<AudioBackend> backend;
     std::vector<AudioSource*> tracked;
+    std::vector<std::weak_ptr<const AudioClip>> toPrepare;
 };
 
 }  // namespace Engine

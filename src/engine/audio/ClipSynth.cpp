@@ -267,14 +267,34 @@ const std::array<PresetEntry, 21>& Table() {
 
 }  // namespace
 
-AudioClipPtr Render(const Recipe& recipe) {
-    const auto frames = static_cast<std::size_t>(std::lround(std::max(0.0f, recipe.length) * static_cast<float>(recipe.frequency)));
+namespace {
+
+std::size_t RecipeFrames(const Recipe& recipe) {
+    return static_cast<std::size_t>(std::lround(std::max(0.0f, recipe.length) * static_cast<float>(recipe.frequency)));
+}
+
+std::vector<std::int16_t> MixRecipe(const Recipe& recipe) {
+    const std::size_t frames = RecipeFrames(recipe);
     std::vector<float> mix(frames, 0.0f);
     for (const Layer& layer : recipe.layers) Mix(layer, recipe.frequency, mix);
     std::vector<std::int16_t> samples(frames);
     for (std::size_t i = 0; i < frames; ++i)
         samples[i] = static_cast<std::int16_t>(std::clamp(std::lrint(mix[i] * 32767.0f), -32768L, 32767L));
-    return std::make_shared<AudioClip>(recipe.name, recipe.frequency, 1, std::move(samples));
+    return samples;
+}
+
+}  // namespace
+
+AudioClipPtr Render(const Recipe& recipe) {
+    return std::make_shared<AudioClip>(recipe.name, recipe.frequency, 1, MixRecipe(recipe));
+}
+
+AudioClipPtr RenderLater(Recipe recipe) {
+    const std::size_t frames = RecipeFrames(recipe);
+    std::string name = recipe.name;
+    const int frequency = recipe.frequency;
+    return std::make_shared<AudioClip>(std::move(name), frequency, 1, frames,
+                                       [recipe = std::move(recipe)] { return MixRecipe(recipe); });
 }
 
 AudioClipPtr Tone(std::string name, float frequency, float duration, float volume) {
@@ -323,5 +343,6 @@ Recipe PresetRecipe(std::string_view name, int variation) {
 }
 
 AudioClipPtr Preset(std::string_view name, int variation) { return Render(PresetRecipe(name, variation)); }
+AudioClipPtr PresetLater(std::string_view name, int variation) { return RenderLater(PresetRecipe(name, variation)); }
 
 }  // namespace Engine::ClipSynth

@@ -41,6 +41,8 @@ struct Recipe {
 };
 
 AudioClipPtr Render(const Recipe& recipe);
+// The same clip, its samples made only when first needed (see AudioClip).
+AudioClipPtr RenderLater(Recipe recipe);
 
 // A plain tone and a noise burst, for quick use.
 AudioClipPtr Tone(std::string name, float frequency, float duration, float volume = 0.3f);
@@ -56,5 +58,6 @@ std::span<const std::string_view> PresetNames();
 // Unknown names raise KeyNotFoundException listing the known ones.
 Recipe PresetRecipe(std::string_view name, int variation = 0);
 AudioClipPtr Preset(std::string_view name, int variation = 0);
+AudioClipPtr PresetLater(std::string_view name, int variation = 0);
 
 }  // namespace Engine::ClipSynth

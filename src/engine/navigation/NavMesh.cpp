@@ -38,6 +38,14 @@ void Check(bool ok, const char* step) {
     if (!ok) throw ArgumentException(std::string("The navigation mesh could not be built: ") + step + " failed.");
 }
 
+void CheckSource(const NavMeshSource& source) {
+    const int vertexCount = static_cast<int>(source.vertices.size());
+    if (source.indices.size() < 3) throw ArgumentException("The navigation mesh source has no triangles.");
+    for (int index : source.indices)
+        if (index < 0 || index >= vertexCount)
+            throw ArgumentException("The navigation mesh source has a triangle index out of range.");
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- source
@@ -89,12 +97,28 @@ NavMesh::NavMesh() : detour(std::make_unique<Detour>()) {}
 NavMesh::~NavMesh() = default;
 
 std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSource& source, const NavMeshBuildSettings& s) {
+    CheckSource(source);
+    NavMeshBuild::Tile tile;
+    if (!NavMeshBuild::Flat(source, s, tile)) return BuildByVoxels(source, s);
+    dtNavMeshCreateParams params{};
+    params.verts = tile.vertices.data();
+    params.vertCount = static_cast<int>(tile.vertices.size() / 3);
+    params.polys = tile.polys.data();
+    std::vector<unsigned char> areas(static_cast<std::size_t>(tile.polygonCount), RC_WALKABLE_AREA);
+    std::vector<unsigned short> flags(static_cast<std::size_t>(tile.polygonCount), kWalkableFlag);
+    params.polyAreas = areas.data();
+    params.polyFlags = flags.data();
+    params.polyCount = tile.polygonCount;
+    params.nvp = tile.verticesPerPolygon;
+    rcVcopy(params.bmin, tile.bmin);
+    rcVcopy(params.bmax, tile.bmax);
+    return FromParams(params, s);
+}
+
+std::shared_ptr<NavMesh> NavMesh::BuildByVoxels(const NavMeshSource& source, const NavMeshBuildSettings& s) {
+    CheckSource(source);
     const int vertexCount = static_cast<int>(source.vertices.size());
     const int triangleCount = static_cast<int>(source.indices.size() / 3);
-    if (triangleCount == 0) throw ArgumentException("The navigation mesh source has no triangles.");
-    for (int index : source.indices)
-        if (index < 0 || index >= vertexCount)
-            throw ArgumentException("The navigation mesh source has a triangle index out of range.");
 
     std::vector<float> verts(static_cast<std::size_t>(vertexCount) * 3);
     for (int i = 0; i < vertexCount; ++i) {
@@ -197,13 +221,17 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSource& source, const NavMe
     params.detailVertsCount = parts.detail->nverts;
     params.detailTris = parts.detail->tris;
     params.detailTriCount = parts.detail->ntris;
+    rcVcopy(params.bmin, pm.bmin);
+    rcVcopy(params.bmax, pm.bmax);
+    return FromParams(params, s);
+}
+
+std::shared_ptr<NavMesh> NavMesh::FromParams(dtNavMeshCreateParams& params, const NavMeshBuildSettings& s) {
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.agentMaxClimb;
-    rcVcopy(params.bmin, pm.bmin);
-    rcVcopy(params.bmax, pm.bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
+    params.cs = s.cellSize;
+    params.ch = s.cellHeight;
     params.buildBvTree = true;
     unsigned char* data = nullptr;
     int dataSize = 0;
@@ -221,9 +249,9 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSource& source, const NavMe
     Check(d.query && dtStatusSucceed(d.query->init(d.mesh, kQueryNodes)), "the Detour query");
     d.filter.setIncludeFlags(kWalkableFlag);
     d.filter.setExcludeFlags(0);
-    rcVcopy(d.bmin, pm.bmin);
-    rcVcopy(d.bmax, pm.bmax);
-    d.polygons = pm.npolys;
+    rcVcopy(d.bmin, params.bmin);
+    rcVcopy(d.bmax, params.bmax);
+    d.polygons = params.polyCount;
     return result;
 }
 

@@ -5,6 +5,8 @@
 
 #include "engine/core/Math.h"
 
+struct dtNavMeshCreateParams;
+
 namespace Engine {
 
 // Sizes the walkable surface is voxelised and simplified with; the agent values
@@ -52,8 +54,12 @@ struct NavMeshSource {
 class NavMesh {
 public:
     // Raises ArgumentException when the source has no triangles or nothing
-    // walkable remains.
+    // walkable remains. Flat rectangular open ground becomes the one polygon the voxel
+    // build would make of it, without voxelising (a level's start spent most of its
+    // time there); any other source is voxelised.
     static std::shared_ptr<NavMesh> Build(const NavMeshSource& source, const NavMeshBuildSettings& settings = {});
+    // Always through the voxels, whatever the source.
+    static std::shared_ptr<NavMesh> BuildByVoxels(const NavMeshSource& source, const NavMeshBuildSettings& settings = {});
 
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
@@ -77,6 +83,8 @@ public:
 
 private:
     NavMesh();
+    // The mesh and its query from the polygons, whichever way they were made.
+    static std::shared_ptr<NavMesh> FromParams(dtNavMeshCreateParams& params, const NavMeshBuildSettings& settings);
     std::unique_ptr<Detour> detour;
 };
 

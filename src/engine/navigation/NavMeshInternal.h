@@ -3,6 +3,8 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <vector>
+
 #include "engine/navigation/NavMesh.h"
 
 namespace Engine {
@@ -23,5 +25,24 @@ struct NavMesh::Detour {
     // Within the half extents only.
     bool NearestWithin(const float* point, const float* halfExtents, dtPolyRef& ref, float* nearest) const;
 };
+
+namespace NavMeshBuild {
+
+// One tile's polygons in Detour's layout (vertices in cells above the tile's lower corner,
+// each polygon its vertex indices then its neighbours, 0xffff for none).
+struct Tile {
+    std::vector<unsigned short> vertices;
+    std::vector<unsigned short> polys;
+    int verticesPerPolygon = 0;
+    int polygonCount = 0;
+    float bmin[3] = {0, 0, 0};
+    float bmax[3] = {0, 0, 0};
+};
+
+// The tile of flat rectangular open ground, built without voxelising; false when the
+// source is not that (the voxel build then does it).
+bool Flat(const NavMeshSource& source, const NavMeshBuildSettings& settings, Tile& tile);
+
+}  // namespace NavMeshBuild
 
 }  // namespace Engine

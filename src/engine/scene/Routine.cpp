@@ -153,7 +153,8 @@ bool RoutineScheduler::Ready(const RoutineState& state) const {
 }
 
 void RoutineScheduler::ResumePass() {
-    passing = true;
+    ++walking;
+    // Routines started during the pass ran up to their first wait already: they join the next.
     const std::size_t count = entries.size();
     for (std::size_t i = 0; i < count; ++i) {
         RoutineState& state = *entries[i];
@@ -162,8 +163,7 @@ void RoutineScheduler::ResumePass() {
         Guarded([&] { ready = Ready(state); }, "routine wait");
         if (ready) Resume(state);
     }
-    passing = false;
-    Compact();
+    if (--walking == 0) Compact();
 }
 
 void RoutineScheduler::Compact() {
@@ -174,22 +174,29 @@ void RoutineScheduler::Compact() {
 
 void RoutineScheduler::StopOwned(Component* owner) {
     std::vector<RoutineState*> owned = owner->TakeRoutines();
+    if (owned.empty()) return;
+    // The states stay in `entries` until the walk ends: a freed frame's destructors may stop more.
+    ++walking;
     for (RoutineState* s : owned) {
         s->stopped = true;
         s->owner = nullptr;
         if (!s->running) s->DestroyFrame();
     }
-    if (!passing && !owned.empty()) Compact();
+    if (--walking == 0) Compact();
 }
 
 void RoutineScheduler::StopAll() {
-    for (auto& s : entries) {
+    ++walking;
+    // By index and to the current end: freeing a frame runs the destructors of its locals,
+    // which may start or stop routines.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        std::shared_ptr<RoutineState> s = entries[i];
         s->stopped = true;
         if (s->owner) s->owner->ForgetRoutine(s.get());
         s->owner = nullptr;
         if (!s->running) s->DestroyFrame();
     }
-    if (!passing) Compact();
+    if (--walking == 0) Compact();
 }
 
 std::size_t RoutineScheduler::Count() const {

@@ -159,6 +159,8 @@ public:
     void ResumePass();
     // Stops every routine of the owner.
     void StopOwned(Component* owner);
+    // Stops every routine, those started meanwhile too (a routine's frame, freed here, may
+    // start one from a destructor).
     void StopAll();
     std::size_t Count() const;
 
@@ -169,7 +171,8 @@ private:
 
     const Time& time;
     std::vector<std::shared_ptr<RoutineState>> entries;
-    bool passing = false;
+    // Walks of `entries` under way; while any is, stopped routines stay in place (no Compact).
+    int walking = 0;
 };
 
 }  // namespace Engine

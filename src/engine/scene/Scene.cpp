@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/Exceptions.h"
 #include "engine/scene/Guard.h"
@@ -124,14 +125,15 @@ std::size_t Scene::ObjectCount() const {
 }
 
 void Scene::Destroy(SceneObject& object) {
-    if (object.destroyRequested || clearing) return;
+    if (object.destroyRequested || object.destroying || clearing) return;
     object.destroyRequested = true;
     destroyQueue.push_back(&object);
     if (Transform* parent = object.xform.Parent()) NoteHierarchyChanged(parent->sceneObject(), HierarchyChange::Children);
 }
 
 void Scene::Destroy(Component& component) {
-    if (component.destroyRequested || clearing) return;
+    // A component of an object being destroyed goes with it; queued, it would outlive it.
+    if (component.destroyRequested || component.owner->destroying || clearing) return;
     component.destroyRequested = true;
     componentDestroyQueue.push_back(&component);
     NoteHierarchyChanged(*component.owner, HierarchyChange::ComponentRemoved);
@@ -200,6 +202,26 @@ const std::string& Scene::LayerName(int layer) const {
 
 // ---------------------------------------------------------------- lifecycle
 
+namespace {
+// The children of one object as they were before a walk calls back; most objects have a few.
+class ChildList {
+public:
+    template <class It>
+    ChildList(It first, It last) : count(static_cast<std::size_t>(last - first)) {
+        if (count > kInline) many.assign(first, last);
+        else std::copy(first, last, few.begin());
+    }
+    Transform* const* begin() const { return count > kInline ? many.data() : few.data(); }
+    Transform* const* end() const { return begin() + count; }
+
+private:
+    static constexpr std::size_t kInline = 16;
+    std::size_t count;
+    std::array<Transform*, kInline> few{};
+    std::vector<Transform*> many;
+};
+}  // namespace
+
 void Scene::SyncActivation(SceneObject& object) {
     Transform* parent = object.xform.Parent();
     bool active = object.activeSelf && (!parent || parent->sceneObject().activeInHierarchy);
@@ -218,12 +240,20 @@ void Scene::SyncActivation(SceneObject& object) {
             }
         }
     }
-    for (Transform* child : object.xform.Children()) SyncActivation(child->sceneObject());
+    // A copy: the callbacks above and those of the children's subtrees may attach or move
+    // children. One attached meanwhile took its parent's state when it was attached, one
+    // moved away was synced by the move; syncing it again reads its new parent and changes
+    // nothing.
+    const auto& children = object.xform.Children();
+    if (children.empty()) return;
+    ChildList walk(children.begin(), children.end());
+    for (Transform* child : walk) SyncActivation(child->sceneObject());
 }
 
 void Scene::SyncComponent(Component& c) {
     if (c.destroyRequested || clearing) return;
     SceneObject& o = *c.owner;
+    if (o.destroying) return;  // attached by a callback of the object's own destruction
     if (constructionDepth > 0) {
         if (std::find(constructed.begin(), constructed.end(), &o) == constructed.end()) constructed.push_back(&o);
         return;
@@ -309,12 +339,19 @@ void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
 void Scene::DestroyNow(SceneObject& root) {
     std::vector<SceneObject*> subtree;
     CollectSubtree(root, subtree);
+    // Marked before any callback: the subtree is what was there now. Callbacks below may add
+    // components (they never wake and go with the object), attach children (they stay, as
+    // roots) or move members of the subtree elsewhere (they go all the same, and leave
+    // their new parent).
+    for (SceneObject* o : subtree) o->destroying = true;
     for (SceneObject* o : subtree) {
         o->destroyRequested = true;
-        for (auto& c : o->components) {
-            c->destroyRequested = true;
-            if (c->enabledState) DisableComponent(*c);
-            routines.StopOwned(c.get());
+        // By index: OnDisable may add a component to the list.
+        for (std::size_t i = 0; i < o->components.size(); ++i) {
+            Component& c = *o->components[i];
+            c.destroyRequested = true;
+            if (c.enabledState) DisableComponent(c);
+            routines.StopOwned(&c);
         }
     }
     for (SceneObject* o : subtree)
@@ -323,10 +360,10 @@ void Scene::DestroyNow(SceneObject& root) {
             if (c.awoken) Guarded([&] { c.OnDestroy(); }, "OnDestroy");
             routines.StopOwned(&c);  // OnDestroy may have started one
         }
-    if (Transform* parent = root.xform.parent) std::erase(parent->children, &root.xform);
-    root.xform.parent = nullptr;
     // Unlink everything before freeing anything: the lists below point into the subtree.
     for (SceneObject* o : subtree) {
+        if (Transform* parent = o->xform.parent; parent && !parent->sceneObject().destroying)
+            std::erase(parent->children, &o->xform);
         for (int channel = 0; channel < kChannelCount; ++channel)
             if (o->xform.changedMask & (1u << channel)) std::erase(changed[channel], o);
         for (auto& c : o->components)
@@ -335,7 +372,7 @@ void Scene::DestroyNow(SceneObject& root) {
         for (auto& [type, index] : componentIndexes) std::erase(index->objects, o);
         // A child attached during OnDestroy was not part of the subtree: it stays, as a root.
         for (Transform* child : o->xform.children)
-            if (!child->sceneObject().destroyRequested) child->parent = nullptr;
+            if (!child->sceneObject().destroying) child->parent = nullptr;
     }
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         SceneObject* o = *it;

@@ -144,6 +144,7 @@ private:
     bool activeSelf = true;
     bool activeInHierarchy = true;
     bool destroyRequested = false;
+    bool destroying = false;  // its destruction is under way: components added now never wake
     int sceneIndex = -1;
     Engine::Transform xform;
     std::vector<std::unique_ptr<Component>> components;

@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "gameplay/common/SoundManager.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "ui/components/ResourceViews.h"
 #include "ui/components/WorldViews.h"
 #include "utils/DoubleExtensions.h"
@@ -47,9 +47,7 @@ void BuildingResourcesView::Awake() {
     look = built.root;
     mainButton = built.button;
     priceView = built.priceView;
-    mainButton->OnClick().Add([view = Engine::Ref<BuildingResourcesView>(this)] {
-        if (view) view->Click();
-    });
+    mainButton->OnClick().Add(*this, [this] { Click(); });
     ShowPrice();
 }
 

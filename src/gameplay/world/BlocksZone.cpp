@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "gameplay/world/Block.h"
-#include "gameplay/world/SpawnerZoneSaveData.h"
+#include "model/SpawnerZoneSaveData.h"
 #include "model/PlayerStats.h"
 #include "persistence/Persistence.h"
 #include "ui/components/ResourceViews.h"
@@ -162,7 +162,7 @@ const Configuration::TemplateName& BlocksZone::GetBlockPrefab(const Configuratio
 }
 
 void BlocksZone::Subscribe(Block& block) {
-    block.OnDestroyed().Add([this](Block& broken) { OnBlockOnDestroyed(broken); });
+    block.OnDestroyed().Add(*this, [this](Block& broken) { OnBlockOnDestroyed(broken); });
 }
 
 void BlocksZone::OnBlockOnDestroyed(Block& block) {

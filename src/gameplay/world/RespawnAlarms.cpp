@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gameplay/world/SpawnZone.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Spawners {
 

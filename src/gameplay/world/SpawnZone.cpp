@@ -8,9 +8,9 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Scene.h"
 #include "gameplay/world/RespawnAlarms.h"
-#include "gameplay/world/SpawnerZoneSaveData.h"
+#include "model/SpawnerZoneSaveData.h"
 #include "model/DocumentRepair.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "persistence/Persistence.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Spawners {

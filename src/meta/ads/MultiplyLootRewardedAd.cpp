@@ -6,7 +6,7 @@
 #include "analytics/Analytics.h"
 #include "config/PriceConfig.h"
 #include "config/RewardedAdsConfig.h"
-#include "controller/PlayerExtensions.h"
+#include "meta/PlayerExtensions.h"
 #include "engine/scene/Scene.h"
 #include "gameplay/characters/Backpack.h"
 #include "gameplay/characters/Character.h"

@@ -3,10 +3,9 @@
 #include <string>
 
 #include "engine/core/Exceptions.h"
+#include "meta/purchasing/IPurchasePopups.h"
 #include "model/IPlayerResources.h"
 #include "publisher/PurchaseController.h"
-#include "ui/common/ScreenController.h"
-#include "ui/popups/NotEnoughPopup.h"
 
 namespace Tessaloom::Gorvex::Meta::Purchasing {
 
@@ -43,8 +42,7 @@ IapShopProduct& Shop::FindLackingGemsOffer(std::int32_t price) const {
 
 void Shop::ShowLackingGemsOffer(std::int32_t price) const {
     IapShopProduct& product = FindLackingGemsOffer(price);
-    if (auto* screens = UI::Common::ScreenController::Instance())
-        screens->ShowPopup<UI::Popups::NotEnoughPopup>().Setup(product);
+    if (auto* popups = IPurchasePopups::Current()) popups->ShowNotEnoughPopup(product);
 }
 
 }  // namespace Tessaloom::Gorvex::Meta::Purchasing

@@ -13,7 +13,7 @@
 #include "meta/PriceManager.h"
 #include "model/IPlayerResources.h"
 #include "model/Records.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "persistence/SaveManager.h"
 #include "ui/components/Widgets.h"
 #include "utils/DoubleExtensions.h"

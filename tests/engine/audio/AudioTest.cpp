@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -260,6 +263,74 @@ TEST(AudioClipSynth, MusicLoopsWithoutASeamAndHelpersHaveTheirLength) {
         ADD_FAILURE() << "an unknown preset was made";
     } catch (const Engine::KeyNotFoundException& e) {
         EXPECT_NE(std::string(e.what()).find("known: footstep, pick_hit"), std::string::npos) << e.what();
+    }
+}
+
+// Clips whose samples are made on demand: a silent run never makes them, a device gets
+// them made ahead on other threads.
+TEST(AudioClipLater, KeepsItsLengthAndTimingOnASilentBackendWithoutMakingSamples) {
+    const Engine::ClipSynth::Recipe recipe = Engine::ClipSynth::PresetRecipe("block_break");
+    const AudioClipPtr now = Engine::ClipSynth::Render(recipe), later = Engine::ClipSynth::PresetLater("block_break");
+    EXPECT_EQ(later->Name(), now->Name());
+    EXPECT_EQ(later->FrameCount(), now->FrameCount());
+    EXPECT_FALSE(later->SamplesMade());
+
+    Scene scene;
+    scene.GetTime().SetFixedStep(kStep);
+    scene.Service<AudioSystem>().PrepareWhenAudible({later});
+    auto& source = scene.CreateObject("speaker").AddComponent<AudioSource>(later);
+    source.Play();
+    const int framesLong = static_cast<int>(std::ceil(later->Duration() / kStep - 1e-6));
+    for (int i = 1; i < framesLong; ++i) {
+        scene.Frame(kStep);
+        ASSERT_TRUE(source.IsPlaying()) << "frame " << i;
+    }
+    scene.Frame(kStep);
+    EXPECT_FALSE(source.IsPlaying()) << "ended with its length, frame " << framesLong;
+    EXPECT_FALSE(later->SamplesMade()) << "nobody heard it";
+
+    EXPECT_EQ(later->Samples(), now->Samples());
+    EXPECT_TRUE(later->SamplesMade());
+}
+
+TEST(AudioClipLater, AnAudibleBackendHasThemMadeAheadOnOtherThreads) {
+    struct Made {
+        std::atomic<int> calls{0};
+        std::thread::id on;
+    };
+    auto clipMaking = [](Made& made) {
+        return std::make_shared<AudioClip>("tone", 44100, 1, 441, [&made] {
+            made.on = std::this_thread::get_id();
+            ++made.calls;
+            return std::vector<std::int16_t>(441, 7);
+        });
+    };
+    Made before, after;
+    const AudioClipPtr early = clipMaking(before), late = clipMaking(after);
+    Scene scene;
+    AudioSystem& audio = scene.Service<AudioSystem>();
+    audio.PrepareWhenAudible({early});
+    scene.Frame(kStep);
+    EXPECT_EQ(before.calls, 0) << "made for a silent backend";
+
+    audio.SetBackend(std::make_unique<RecordingBackend>());
+    audio.PrepareWhenAudible({late});
+    EXPECT_EQ(early->Samples(), std::vector<std::int16_t>(441, 7));
+    EXPECT_EQ(late->Samples(), std::vector<std::int16_t>(441, 7));
+    for (const Made* made : {&before, &after}) {
+        EXPECT_EQ(made->calls, 1);
+        EXPECT_NE(made->on, std::this_thread::get_id()) << "made on the game's thread";
+    }
+    EXPECT_EQ(early->Samples().data(), early->Samples().data()) << "made once";
+}
+
+TEST(AudioClipLater, SamplesOfAnotherLengthThanPromisedAreRefused) {
+    const AudioClip clip("short", 44100, 2, 100, [] { return std::vector<std::int16_t>(150); });
+    try {
+        clip.Samples();
+        ADD_FAILURE() << "the wrong samples were taken";
+    } catch (const Engine::ArgumentException& e) {
+        EXPECT_STREQ(e.what(), "Audio clip 'short': made 150 samples where its length asks for 200");
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/physics/Collider.h"
 #include "engine/core/Exceptions.h"
@@ -236,6 +237,75 @@ TEST(NavigationMesh, AnySoupWindingAndTurnedObstaclesWork) {
     EXPECT_TRUE(mesh->SamplePosition({17, 0, 3}, 0.5f).has_value());
     EXPECT_FALSE(mesh->SamplePosition({10, 0, 12.5f}, 0.2f).has_value()) << "the turned box's corner";
     EXPECT_TRUE(mesh->SamplePosition({12.2f, 0, 12.2f}, 0.2f).has_value()) << "beside its face, where the unturned box stood";
+}
+
+// Flat open ground is built without voxels: the same ground must be walkable and the same
+// paths found as through the voxels.
+struct FlatCase {
+    const char* name;
+    Engine::Vector2 min, max;
+    float cellSize;
+    float height;
+};
+
+class NavigationFlat : public ::testing::TestWithParam<FlatCase> {};
+
+float PathLength(const std::vector<Vector3>& corners) {
+    float length = 0;
+    for (std::size_t i = 1; i < corners.size(); ++i) length += glm::length(corners[i] - corners[i - 1]);
+    return length;
+}
+
+TEST_P(NavigationFlat, KeepsTheGroundAndThePathsOfTheVoxelBuild) {
+    const FlatCase& c = GetParam();
+    Engine::NavMeshSource source;
+    source.AddRectangle(c.min, c.max, c.height);
+    Engine::NavMeshBuildSettings settings;
+    settings.cellSize = c.cellSize;
+    const auto flat = NavMesh::Build(source, settings), voxels = NavMesh::BuildByVoxels(source, settings);
+    EXPECT_EQ(flat->PolygonCount(), 1);
+    EXPECT_LT(glm::length(flat->BoundsMin() - voxels->BoundsMin()), 1e-4f);
+    EXPECT_LT(glm::length(flat->BoundsMax() - voxels->BoundsMax()), 1e-4f);
+    // Walkable on one exactly where on the other, at the same height; a point off the
+    // ground comes to the same place.
+    std::vector<Vector3> points;
+    for (float x = c.min.x - 1; x <= c.max.x + 1; x += 0.13f)
+        for (float z = c.min.y - 1; z <= c.max.y + 1; z += 0.13f) points.emplace_back(x, c.height, z);
+    int walkable = 0;
+    for (const Vector3& p : points) {
+        const auto a = flat->SamplePosition(p, 0.01f), b = voxels->SamplePosition(p, 0.01f);
+        ASSERT_EQ(a.has_value(), b.has_value()) << "(" << p.x << ", " << p.z << ") walkable on only one";
+        if (!a) continue;
+        ++walkable;
+        ASSERT_EQ(a->y, b->y) << "(" << p.x << ", " << p.z << ")";
+    }
+    EXPECT_GT(walkable, 0);
+    for (std::size_t i = 0; i < points.size(); i += 97) {
+        const Vector3& from = points[i];
+        const Vector3& to = points[points.size() - 1 - i];
+        const auto a = flat->FindPath(from, to), b = voxels->FindPath(from, to);
+        ASSERT_FALSE(a.empty());
+        ASSERT_FALSE(b.empty());
+        EXPECT_LT(glm::length(a.front() - b.front()), 1e-3f) << "from (" << from.x << ", " << from.z << ")";
+        EXPECT_LT(glm::length(a.back() - b.back()), 1e-3f) << "to (" << to.x << ", " << to.z << ")";
+        EXPECT_NEAR(PathLength(a), PathLength(b), 1e-3f) << "from (" << from.x << ", " << from.z << ") to (" << to.x
+                                                         << ", " << to.z << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NavigationMesh, NavigationFlat,
+                         ::testing::Values(FlatCase{"Ground", {0, 0}, {20, 20}, 0.2f, 0},
+                                           FlatCase{"TheLevelsGroundAndCells", {-50, -50}, {50, 50}, 0.4f, 0},
+                                           FlatCase{"NotAWholeNumberOfCells", {0.05f, -3}, {20.13f, 17.3f}, 0.2f, 0},
+                                           FlatCase{"Raised", {-4, 2}, {9, 11}, 0.2f, 3.5f},
+                                           FlatCase{"JustLargeEnoughToKeep", {0, 0}, {3.2f, 3.2f}, 0.2f, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NavigationMesh, GroundTooSmallForAnAgentIsRefusedLikeTheVoxelBuildRefusesIt) {
+    Engine::NavMeshSource source;
+    source.AddRectangle({0, 0}, {3.0f, 3.0f});  // 15 cells a side: 7 walkable, under the 8 a region needs
+    EXPECT_THROW(NavMesh::BuildByVoxels(source), Engine::ArgumentException);
+    EXPECT_THROW(NavMesh::Build(source), Engine::ArgumentException);
 }
 
 TEST(NavigationMesh, BuildRefusesSourcesWithoutGround) {

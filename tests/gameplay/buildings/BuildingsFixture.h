@@ -14,7 +14,7 @@
 #include "gameplay/buildings/GatesBuilding.h"
 #include "gameplay/buildings/PlayerUpgradesBuilding.h"
 #include "gameplay/characters/AvatarFixture.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 
 namespace TestSupport {
 

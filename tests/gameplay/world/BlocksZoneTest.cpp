@@ -10,7 +10,7 @@
 #include "engine/ui/UiSystem.h"
 #include "gameplay/world/Block.h"
 #include "gameplay/world/BlocksZone.h"
-#include "gameplay/world/SpawnerZoneSaveData.h"
+#include "model/SpawnerZoneSaveData.h"
 #include "gameplay/world/WorldFixture.h"
 #include "model/PlayerStats.h"
 #include "ui/components/ResourceViews.h"

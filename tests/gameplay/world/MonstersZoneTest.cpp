@@ -4,7 +4,7 @@
 
 #include "gameplay/world/MonsterBaseMachine.h"
 #include "gameplay/world/MonstersZone.h"
-#include "gameplay/world/SpawnerZoneSaveData.h"
+#include "model/SpawnerZoneSaveData.h"
 #include "gameplay/world/WorldFixture.h"
 
 namespace GORVEX_TEST_FILE {

@@ -14,7 +14,7 @@
 #include "engine/storage/PreferenceStore.h"
 #include "engine/physics/RigidBody.h"
 #include "gameplay/common/SoundManager.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "persistence/Persistence.h"
 #include "support/GameFixtures.h"
 

@@ -6,7 +6,7 @@
 
 #include "support/StoreView.h"
 #include "content/GameConfigLoader.h"
-#include "controller/Game.h"
+#include "content/Game.h"
 #include "controller/Meta.h"
 #include "engine/storage/PreferenceStore.h"
 #include "model/Player.h"

@@ -11,7 +11,7 @@
 #include "gameplay/characters/CharacterSkin.h"
 #include "gameplay/characters/CharacterStateMachine.h"
 #include "gameplay/characters/FollowCamera.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "persistence/Persistence.h"
 #include "ui/debug/DebugGame.h"
 

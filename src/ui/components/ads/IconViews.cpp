@@ -4,7 +4,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "model/Records.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "utils/SceneExtensions.h"
 
 namespace Tessaloom::Gorvex::UI::Components {

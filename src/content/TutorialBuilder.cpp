@@ -1,4 +1,4 @@
-#include "tutorial/TutorialBuilder.h"
+#include "content/TutorialBuilder.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "content/JsonFields.h"
+#include "config/JsonFields.h"
 
 #include <cmath>
 #include <limits>

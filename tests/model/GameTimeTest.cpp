@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 #include "support/GameFixtures.h"
 
 namespace GORVEX_TEST_FILE {

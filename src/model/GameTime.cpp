@@ -1,4 +1,4 @@
-#include "persistence/GameTime.h"
+#include "model/GameTime.h"
 
 #include <charconv>
 
