@@ -66,7 +66,7 @@ const GoldenCase kCases[] = {
     // The first minutes of a new player: the tutorial's steps and the first building.
     {"NewPlayerThroughTheTutorial", 1, nullptr, 3, nullptr, 1, 0},
     // Long enough to buy buildings and their upgrades and to open the first gate.
-    {"BuildingsAndAGate", 6, nullptr, 9, nullptr, 2, 1},
+    {"BuildingsAndAGate", 6, nullptr, 11, nullptr, 2, 1},
     // A stored game loaded a day after it was saved: the mines have filled, the blocks grown
     // back, the daily gift is due; then the first gate.
     {"NextDayFromACampSave", 9, &kCampAfterFiveMinutes, 5, "2026-01-02T12:00Z", 2, 1},
