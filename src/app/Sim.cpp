@@ -15,6 +15,7 @@
 #include "app/CommandLine.h"
 #include "app/EconomyTable.h"
 #include "app/HeadlessRunner.h"
+#include "app/NumberOptions.h"
 #include "app/Environment.h"
 #include "app/SimBatch.h"
 #include "app/SimReport.h"
@@ -27,6 +28,7 @@
 #include "controller/Meta.h"
 #include "engine/scene/Guard.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FrameLoop.h"
 #include "engine/storage/PreferenceStore.h"
 #include "gameplay/buildings/GatesBuilding.h"
 #include "gameplay/buildings/Map.h"
@@ -48,6 +50,7 @@ using namespace Tessaloom::Gorvex;
 namespace {
 
 struct SimOptions {
+    std::string minutesText;
     double minutes = 0;
     std::string reportPath;
     std::string seeds;                  // --seeds A-B: a batch of runs
@@ -55,6 +58,8 @@ struct SimOptions {
     std::vector<std::string> variants;  // --variant NAME=OPTIONS
     std::string recordPath;             // a batch's child hands its record back here
 };
+
+constexpr double kMaxSimMinutes = 525'600;
 
 SimOptions& Sim() {
     static SimOptions options;
@@ -108,7 +113,10 @@ bool Bad(double v) { return !std::isfinite(v) || v < 0; }
 
 // The first invariant that does not hold, or empty.
 std::string CheckInvariants(Meta::Meta& meta, Engine::IPreferenceStore& store, Engine::Log::Capture& log) {
-    auto& player = *dynamic_cast<Model::Player*>(meta.Player());
+    // Before the first frame has built the world there is nothing to check yet.
+    auto* playerModel = dynamic_cast<Model::Player*>(meta.Player());
+    if (!playerModel) return {};
+    auto& player = *playerModel;
     const Model::Loot r = player.Resources();
     const char* names[4] = {"dollars", "meat", "coins", "gems"};
     const double values[4] = {r.Dollars, r.Meat, r.Coins, static_cast<double>(r.Gems)};
@@ -171,10 +179,113 @@ private:
     bool shown;
 };
 
+// What `gorvex sim` adds to the frame: the time each activity of the pilot took, and once a
+// game second the sample for the report, the invariants (a failure ends the run), the trace, a
+// line a game minute and the progress bar.
+class SimProbe final : public Engine::FrameObserver {
+public:
+    SimProbe(SimSession& session, const SimOptions& sim, SimRecord& record, std::int32_t tutorialSteps)
+        : session(session),
+          sim(sim),
+          record(record),
+          tutorialSteps(tutorialSteps),
+          framesPerSecond(std::max<std::int64_t>(1, std::llround(1.0 / session.Step()))),
+          caughtBefore(Engine::GuardedExceptionCount()),
+          progress(static_cast<double>(std::llround(sim.minutes * 60))) {}
+
+    std::int64_t FramesPerSecond() const { return framesPerSecond; }
+    double Simulated() const { return simulated; }
+    const std::array<double, Autopilot::kActivityCount>& Spent() const { return spent; }
+
+    std::string TutorialText() {
+        auto* player = dynamic_cast<Model::Player*>(session.Meta().Player());
+        if (!player) return "0";
+        return player->TutorialStep() >= tutorialSteps ? "done" : std::to_string(player->TutorialStep());
+    }
+
+    void OnFrameEnd(Engine::FrameLoop& loop, const Engine::FrameRecord&) override {
+        spent[static_cast<int>(session.Pilot().CurrentActivity())] += session.Step();
+        if (++framesThisSecond < framesPerSecond) return;
+        framesThisSecond = 0;
+        EndOfSecond(loop);
+    }
+
+    void OnRunEnd(Engine::FrameLoop&) override { progress.Done(); }
+
+private:
+    void EndOfSecond(Engine::FrameLoop& loop) {
+        Meta::Meta& meta = session.Meta();
+        const std::int64_t second = ++seconds;
+        simulated = static_cast<double>(second);
+        if (!meta.Player() || !meta.Map()) return;
+        const Snapshot now = Take(meta);
+        SimSample sample;
+        sample.t = simulated;
+        sample.resources = {now.resources.Dollars, now.resources.Meat, now.resources.Coins,
+                            static_cast<double>(now.resources.Gems)};
+        sample.lifetime = {now.lifetime.Dollars, now.lifetime.Meat, now.lifetime.Coins};
+        sample.buildingLevels = now.buildingLevels;
+        sample.specLevels = now.specLevels;
+        sample.gates = now.gates;
+        sample.deaths = now.deaths;
+        // Kept only for the report: a day's run would otherwise hold one sample a second.
+        if (!sim.reportPath.empty() || !sim.recordPath.empty()) record.samples.push_back(std::move(sample));
+        if (record.buildingIds.empty())
+            for (const auto& entry : meta.Map()->Buildings())
+                if (dynamic_cast<Gameplay::Buildings::SpecBuilding*>(entry.Get())) record.buildingIds.push_back(entry->Id());
+
+        if (lastPurchases >= 0)
+            for (int p = lastPurchases; p < now.purchases; ++p) record.purchaseTimes.push_back(simulated);
+        lastPurchases = now.purchases;
+        if (record.firstBuildingAt < 0 && now.buildings > 0) record.firstBuildingAt = simulated;
+        if (record.firstGateAt < 0 && now.gates > 0) record.firstGateAt = simulated;
+        if (record.tutorialDoneAt < 0 && TutorialText() == "done") record.tutorialDoneAt = simulated;
+
+        record.failure = CheckInvariants(meta, session.Game().Store(), session.Log());
+        if (Engine::GuardedExceptionCount() != caughtBefore && record.failure.empty())
+            record.failure = "an exception was caught in the frame loop";
+        if (trace) Trace(second, now);
+        if (second % 60 == 0) {
+            std::printf("SIM %s\n", Keys(simulated, now, TutorialText()).c_str());
+            std::fflush(stdout);
+        }
+        if (second % 5 == 0) progress.Show(simulated);
+        if (!record.failure.empty()) loop.Stop();
+    }
+
+    // A designer's view of every second: where the avatar is and what the pilot is after.
+    void Trace(std::int64_t second, const Snapshot& now) {
+        Meta::Meta& meta = session.Meta();
+        const auto p = meta.Character()->transform().Position();
+        auto* screens = UI::Common::ScreenController::Instance();
+        auto* stick = meta.Character() ? session.Scene().FindComponent<Gameplay::Characters::Joystick>() : nullptr;
+        std::fprintf(stderr, "trace t=%lld stick=%d/%d ui=%d popups=%zu at=(%.1f,%.1f) hp=%.0f pack=%d/%d state=%d %s | %s\n",
+                     static_cast<long long>(second), stick ? stick->IsDisabled() : -1, stick ? stick->IsPressed() : -1,
+                     screens ? screens->IsUiBlockingGameplay() : -1, screens ? screens->CurrentPopups().size() : 0,
+                     p.x, p.z, meta.Character()->Hp(),
+                     meta.Character()->Backpack().Weight(), meta.Character()->Backpack().MaxWeight(),
+                     static_cast<int>(meta.Character()->State()), session.Pilot().Intent().c_str(),
+                     Keys(simulated, now, TutorialText()).c_str());
+    }
+
+    SimSession& session;
+    const SimOptions& sim;
+    SimRecord& record;
+    std::int32_t tutorialSteps;
+    std::int64_t framesPerSecond;
+    std::int64_t caughtBefore;
+    ProgressBar progress;
+    const bool trace = std::getenv("GORVEX_SIM_TRACE") != nullptr;
+    std::array<double, Autopilot::kActivityCount> spent{};
+    std::int64_t framesThisSecond = 0, seconds = 0;
+    int lastPurchases = -1;
+    double simulated = 0;
+};
+
 }  // namespace
 
 void AddSimOptions(CLI::App& command) {
-    command.add_option("--minutes", Sim().minutes, "Game minutes to play")->required()->check(CLI::PositiveNumber);
+    command.add_option("--minutes", Sim().minutesText, "Game minutes to play (one game second to a year)")->required();
     command.add_option("--report", Sim().reportPath, "Write the balance report (HTML) to this file");
     command.add_option("--seeds", Sim().seeds,
                        "Run every seed from A to B (A-B), each in DIR/[VARIANT/]seed-S under --data-dir, and "
@@ -191,7 +302,13 @@ void AddSimOptions(CLI::App& command) {
 
 int RunSim(const Options& options) {
     Engine::Log::SetMinLevel(options.logLevel);
-    const SimOptions sim = Sim();
+    SimOptions sim = Sim();
+    // The sim plays whole game seconds: below one there is nothing to play, and a year is
+    // already most of a day of the machine's time.
+    if (auto refused = ReadNumber("--minutes", sim.minutesText, 1.0 / 60.0, kMaxSimMinutes, sim.minutes)) {
+        std::fprintf(stderr, "gorvex: %s\n", refused->c_str());
+        return kExitUsage;
+    }
     if (!sim.seeds.empty() || !sim.variants.empty()) {
         SimBatchOptions batch;
         std::string error;
@@ -217,7 +334,6 @@ int RunSim(const Options& options) {
     std::unique_ptr<SimSession> session = SimSession::Open(options, openFailure);
     if (!session) return openFailure;
     const Content::GameConfigLoadResult& loaded = session->Content().config;
-    const double step = session->Step();
     const std::int32_t tutorialSteps =
         loaded.assets->level && loaded.assets->level->tutorial
             ? static_cast<std::int32_t>(loaded.assets->level->tutorial->steps.size())
@@ -227,83 +343,22 @@ int RunSim(const Options& options) {
     record.minutes = static_cast<int>(std::lround(sim.minutes));
     record.seed = options.seed;
     record.startDate = Engine::DateTime{session->StartTicks(), 0}.ToLocalString() + "Z";
-    std::array<double, Autopilot::kActivityCount> spent{};
 
     Engine::Scene& scene = session->Scene();
     Meta::Meta& meta = session->Meta();
-    Autopilot::Autopilot& pilot = session->Pilot();
     Controller::GameContext& game = session->Game();
     Engine::Log::Capture& log = session->Log();
 
-    const std::int64_t framesPerSecond = std::max<std::int64_t>(1, std::llround(1.0 / step));
+    SimProbe probe(*session, sim, record, tutorialSteps);
     const std::int64_t seconds = static_cast<std::int64_t>(std::llround(sim.minutes * 60));
-    const std::int64_t caughtBefore = Engine::GuardedExceptionCount();
-    ProgressBar progress(static_cast<double>(seconds));
     const auto wallStart = std::chrono::steady_clock::now();
-    int lastPurchases = -1;
-    // A designer's view of every second: where the avatar is and what the pilot is after.
-    const bool trace = std::getenv("GORVEX_SIM_TRACE") != nullptr;
-    double simulated = 0;
-
-    auto tutorialText = [&]() -> std::string {
-        auto* player = dynamic_cast<Model::Player*>(meta.Player());
-        if (!player) return "0";
-        return player->TutorialStep() >= tutorialSteps ? "done" : std::to_string(player->TutorialStep());
-    };
-
-    for (std::int64_t second = 1; second <= seconds && record.failure.empty(); ++second) {
-        for (std::int64_t f = 0; f < framesPerSecond && !scene.QuitRequested(); ++f) {
-            session->Frame();
-            spent[static_cast<int>(pilot.CurrentActivity())] += step;
-        }
-        simulated = static_cast<double>(second);
-        if (!meta.Player() || !meta.Map()) continue;
-        const Snapshot now = Take(meta);
-        SimSample sample;
-        sample.t = simulated;
-        sample.resources = {now.resources.Dollars, now.resources.Meat, now.resources.Coins,
-                            static_cast<double>(now.resources.Gems)};
-        sample.lifetime = {now.lifetime.Dollars, now.lifetime.Meat, now.lifetime.Coins};
-        sample.buildingLevels = now.buildingLevels;
-        sample.specLevels = now.specLevels;
-        sample.gates = now.gates;
-        sample.deaths = now.deaths;
-        // Kept only for the report: a day's run would otherwise hold one sample a second.
-        if (!sim.reportPath.empty() || !sim.recordPath.empty()) record.samples.push_back(std::move(sample));
-        if (record.buildingIds.empty())
-            for (const auto& entry : meta.Map()->Buildings())
-                if (dynamic_cast<Gameplay::Buildings::SpecBuilding*>(entry.Get())) record.buildingIds.push_back(entry->Id());
-
-        if (lastPurchases >= 0)
-            for (int p = lastPurchases; p < now.purchases; ++p) record.purchaseTimes.push_back(simulated);
-        lastPurchases = now.purchases;
-        if (record.firstBuildingAt < 0 && now.buildings > 0) record.firstBuildingAt = simulated;
-        if (record.firstGateAt < 0 && now.gates > 0) record.firstGateAt = simulated;
-        if (record.tutorialDoneAt < 0 && tutorialText() == "done") record.tutorialDoneAt = simulated;
-
-        record.failure = CheckInvariants(meta, game.Store(), log);
-        if (Engine::GuardedExceptionCount() != caughtBefore && record.failure.empty())
-            record.failure = "an exception was caught in the frame loop";
-        if (trace) {
-            const auto p = meta.Character()->transform().Position();
-            auto* screens = UI::Common::ScreenController::Instance();
-            auto* stick = meta.Character() ? scene.FindComponent<Gameplay::Characters::Joystick>() : nullptr;
-            std::fprintf(stderr, "trace t=%lld stick=%d/%d ui=%d popups=%zu at=(%.1f,%.1f) hp=%.0f pack=%d/%d state=%d %s | %s\n",
-                         static_cast<long long>(second), stick ? stick->IsDisabled() : -1, stick ? stick->IsPressed() : -1,
-                         screens ? screens->IsUiBlockingGameplay() : -1, screens ? screens->CurrentPopups().size() : 0,
-                         p.x, p.z, meta.Character()->Hp(),
-                         meta.Character()->Backpack().Weight(), meta.Character()->Backpack().MaxWeight(),
-                         static_cast<int>(meta.Character()->State()), pilot.Intent().c_str(),
-                         Keys(simulated, now, tutorialText()).c_str());
-        }
-        if (second % 60 == 0) {
-            std::printf("SIM %s\n", Keys(simulated, now, tutorialText()).c_str());
-            std::fflush(stdout);
-        }
-        if (second % 5 == 0) progress.Show(simulated);
-    }
-    progress.Done();
-    scene.ApplicationPause(true);
+    Engine::FrameLoop& loop = session->Loop();
+    loop.SetFrameLimit(seconds * probe.FramesPerSecond());
+    loop.AddObserver(probe);
+    // The run ends with the pause notification, as a phone sent to the background saves.
+    if (seconds > 0) loop.Run();
+    else loop.Finish();
+    const double simulated = probe.Simulated();
     if (record.failure.empty()) record.failure = CheckInvariants(meta, game.Store(), log);
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -317,12 +372,12 @@ int RunSim(const Options& options) {
         longest = std::max(longest, simulated - previous);
         auto when = [](double t) { return t < 0 ? std::string("none") : Amount(t); };
         std::printf("SIM done %s first_building=%s first_gate=%s purchases=%zu longest_without_purchase=%s speed=%s\n",
-                    Keys(simulated, end, tutorialText()).c_str(), when(record.firstBuildingAt).c_str(),
+                    Keys(simulated, end, probe.TutorialText()).c_str(), when(record.firstBuildingAt).c_str(),
                     when(record.firstGateAt).c_str(), record.purchaseTimes.size(), Amount(longest).c_str(), speed);
         std::fflush(stdout);
     }
     for (int a = 0; a < Autopilot::kActivityCount; ++a)
-        record.timeSpent.emplace_back(Autopilot::ToString(static_cast<Autopilot::Activity>(a)), spent[a]);
+        record.timeSpent.emplace_back(Autopilot::ToString(static_cast<Autopilot::Activity>(a)), probe.Spent()[a]);
     scene.Clear();
 
     int code = kExitOk;

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "app/CommandLine.h"
+#include "app/DataFolderLock.h"
 #include "app/Paths.h"
 #include "engine/core/Log.h"
 
@@ -56,7 +57,7 @@ bool MadeByARun(const fs::path& file) {
     const std::string name = file.filename().string();
     for (const char* prefix : {"preferences.db", "analytics.jsonl", "sim.", "record.json"})
         if (name.rfind(prefix, 0) == 0) return true;
-    return name == "services.json" || name == "remote_config.json";
+    return name == "services.json" || name == "remote_config.json" || name == DataFolderLock::kFileName;
 }
 
 // Empties a run folder left by an earlier batch, so that every run starts from a new player.
@@ -276,6 +277,12 @@ int RunSimBatch(const Options& options, double minutes, const std::string& repor
     if (options.dataDir == DefaultDataDir()) {
         std::fprintf(stderr, "gorvex sim: --seeds needs --data-dir DIR, a folder for the runs' saves\n");
         return kExitUsage;
+    }
+    // Another batch on the same folder would empty the run folders under this one's runs.
+    std::string lockError;
+    if (!DataFolderLock::HoldForProcess(options.dataDir, lockError)) {
+        std::fprintf(stderr, "gorvex sim: %s\n", lockError.c_str());
+        return kExitFailure;
     }
     const std::string exe = fs::read_symlink("/proc/self/exe").string();
     std::vector<SimVariant> variants = batch.variants;

@@ -25,6 +25,9 @@
 #include "gameplay/characters/Joystick.h"
 #include "gameplay/common/DamageableMapObject.h"
 #include "gameplay/common/ObjectDetector.h"
+#include "gameplay/common/Obstacles.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavigationCrowd.h"
 #include "gameplay/world/Block.h"
 #include "gameplay/world/BlocksZone.h"
 #include "gameplay/world/Enemy.h"
@@ -851,7 +854,21 @@ void Autopilot::Pursue() {
     StickToward(goalPoint);
 }
 
-void Autopilot::StickToward(const Vector3& point) {
+// The point itself when the way there is straight; otherwise the next corner round the walls
+// (a thumb steers round a wall it sees, it does not push into it).
+Vector3 Autopilot::Waypoint(const Vector3& point) const {
+    const Vector3 at = meta.Character()->transform().Position();
+    if (!scene.Service<Gameplay::Common::Obstacles>().Blocks(at, point)) return point;
+    const Engine::NavMesh* mesh = scene.Service<Engine::NavigationCrowd>().Mesh();
+    if (!mesh) return point;
+    const std::vector<Vector3> corners = mesh->FindPath(at, point);
+    for (std::size_t i = 1; i < corners.size(); ++i)
+        if (GroundDistance(at, corners[i]) > 0.4f) return corners[i];
+    return point;
+}
+
+void Autopilot::StickToward(const Vector3& target) {
+    const Vector3 point = Waypoint(target);
     auto& input = scene.GetInput();
     const Vector2 origin(input.screenWidth * 0.5f, input.screenHeight * 0.5f);
     if (!stickDown) {

@@ -108,6 +108,7 @@ private:
     bool GiftIsDue() const;
     void Pursue();
     void StickToward(const Engine::Vector3& point);
+    Engine::Vector3 Waypoint(const Engine::Vector3& point) const;
     void LiftStick();
     void UpdateActivity(bool uiBusy);
 

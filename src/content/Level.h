@@ -40,6 +40,16 @@ struct LevelMonstersZone {
     std::optional<Engine::Color> groundColor;
 };
 
+// A wall on the ground from one point to another: the avatar cannot walk through it, nor can
+// monsters find a way across.
+struct LevelWall {
+    Engine::Vector3 from{0, 0, 0};
+    Engine::Vector3 to{0, 0, 0};
+    float thickness = 0.6f;
+    float height = 1.5f;
+    Engine::Color color{0.45f, 0.42f, 0.38f, 1};
+};
+
 // One link of the tutorial chain and what its kind reads.
 struct LevelTutorialStep {
     enum class Kind {
@@ -119,6 +129,9 @@ struct Level {
     // The walkable ground, a rectangle of the x-z plane.
     Engine::Vector2 groundMin{-50, -50};
     Engine::Vector2 groundMax{50, 50};
+    // The low wall round the ground that keeps everyone on it.
+    Engine::Color rimColor{0.45f, 0.42f, 0.38f, 1};
+    std::vector<LevelWall> walls;
     std::vector<LevelBlocksZone> blocksZones;
     std::vector<LevelMonstersZone> monstersZones;
     // The first minutes' guided steps; none in a level without a tutorial.

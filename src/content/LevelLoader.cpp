@@ -346,8 +346,20 @@ std::shared_ptr<const Level> ReadLevel(const std::string& contentDir, const Conf
         level->groundMin = {lo.x, lo.z};
         level->groundMax = {hi.x, hi.z};
         if (!(lo.x < hi.x && lo.z < hi.z)) ground.Report("max", "", "must lie above min on x and z");
+        if (ground.Optional("rimColor")) level->rimColor = ReadRgba(ground, "rimColor");
         ground.Finish();
     }
+    ForEachObject(root, "walls", [&](ObjectReader& e) {
+        LevelWall w;
+        w.from = ReadVector(e, "from", {0, 0, 0});
+        w.to = ReadVector(e, "to", {0, 0, 0});
+        w.thickness = e.Float("thickness", Positive());
+        w.height = e.Float("height", Positive());
+        if (e.Optional("color")) w.color = ReadRgba(e, "color");
+        const Vector3 d = w.to - w.from;
+        if (d.x * d.x + d.z * d.z < 1e-4f) e.Report("to", "", "must lie apart from from on the ground");
+        level->walls.push_back(w);
+    });
 
     std::set<std::string, std::less<>> zoneIds;
     auto uniqueId = [&](ObjectReader& e, const std::string& id) {

@@ -18,6 +18,7 @@
 #include "gameplay/buildings/MainBuilding.h"
 #include "gameplay/buildings/Map.h"
 #include "gameplay/buildings/PlayerUpgradesBuilding.h"
+#include "gameplay/common/Obstacles.h"
 
 namespace Tessaloom::Gorvex::Content {
 
@@ -31,6 +32,10 @@ namespace {
 constexpr const char* kGroundCircle = "BuildingGroundCircle";
 constexpr float kMainShadowSize = 4.6f;  // past the main building's foundation
 constexpr float kBuildingShadowSize = 3.1f;  // a thin rim round a building's foundation
+// A closed gate's barrier covers its look, and at least this much without one.
+constexpr float kGateBarrierHalfWidth = 2.0f;
+constexpr float kGateBarrierHalfDepth = 0.3f;
+constexpr float kGateBarrierHeight = 3.0f;
 
 SceneObject& Child(Engine::Scene& scene, const std::string& name, SceneObject& parent, Vector3 at = {0, 0, 0}) {
     SceneObject& o = scene.CreateObject(name, &parent.transform());
@@ -201,14 +206,32 @@ Buildings::SpecBuilding& BuildSpecBuilding(Engine::Scene& scene, const SpecBuild
     return root.AddComponent<Buildings::PlayerUpgradesBuilding>(std::move(base), std::move(spec));
 }
 
+Engine::Vector2 GateFootprint(const std::vector<ModelVisual>& models, const GatesContent& content) {
+    Engine::Vector2 half(kGateBarrierHalfWidth, kGateBarrierHalfDepth);
+    for (const Configuration::TemplateName& look : {content.skin, content.model}) {
+        auto model = std::find_if(models.begin(), models.end(), [&](const ModelVisual& m) { return m.name == look; });
+        if (model == models.end()) continue;
+        for (const PrimitivePart& part : model->parts) {
+            half.x = std::max(half.x, std::fabs(part.position.x) + std::fabs(part.scale.x) * 0.5f);
+            half.y = std::max(half.y, std::fabs(part.position.z) + std::fabs(part.scale.z) * 0.5f);
+        }
+    }
+    return half;
+}
+
 Buildings::GatesBuilding& BuildGates(Engine::Scene& scene, const GatesContent& content,
-                                     const Engine::Color& circleColor) {
+                                     const Engine::Color& circleColor, Engine::Vector2 footprint) {
     RegisterBuildingTemplates(scene);
     SceneObject& root = scene.CreateObject(content.texts.id);
     root.transform().SetPosition(content.position);
     root.transform().SetRotation(Engine::Euler(0, content.rotationY, 0));
     Buildings::BaseBuilding::Settings base = BaseSettings(scene, root, content.texts, true, circleColor);
     if (!content.skin.empty()) scene.Instantiate(content.skin, &base.skinRoot->transform());
+    // The closed gate's barrier belongs to its look: opening the gate clears the look and with
+    // it the barrier, and a gate restored open never keeps one.
+    SceneObject& barrier = Child(scene, "Barrier", *base.skinRoot, {0, kGateBarrierHeight * 0.5f, 0});
+    barrier.SetLayer(scene.LayerFromName(Gameplay::Common::kObstacleLayer));
+    barrier.AddComponent<Engine::BoxCollider>().SetSize({footprint.x * 2, kGateBarrierHeight, footprint.y * 2});
 
     // The leaf lives outside the skin: hiding the gate clears the skin while the leaf flies.
     SceneObject& animations = Child(scene, "Animations", root);
@@ -260,7 +283,9 @@ Buildings::Map& BuildMap(Engine::Scene& scene, const MapContent& content) {
         } else {
             const auto& gatesContent = std::get<GatesContent>(entry);
             Buildings::GatesBuilding& gates = BuildGates(
-                scene, gatesContent, CircleColorOf(content.models, gatesContent.model.empty() ? gatesContent.skin : gatesContent.model));
+                scene, gatesContent,
+                CircleColorOf(content.models, gatesContent.model.empty() ? gatesContent.skin : gatesContent.model),
+                GateFootprint(content.models, gatesContent));
             gatesById[gatesContent.texts.id] = &gates;
             settings.buildings.push_back(&gates);
         }

@@ -134,9 +134,11 @@ void RegisterBuildingTemplates(Engine::Scene& scene);
 Gameplay::Buildings::SpecBuilding& BuildSpecBuilding(Engine::Scene& scene, const SpecBuildingContent& content,
                                                      const Engine::Color& circleColor = Engine::Color::White());
 // The leaf's animator plays the scene's "gates" controller (AnimatorLibrary); without one the
-// leaf has no animator.
+// leaf has no animator. While closed, a solid barrier of `footprint` (half width, half depth)
+// bars the way through.
 Gameplay::Buildings::GatesBuilding& BuildGates(Engine::Scene& scene, const GatesContent& content,
-                                               const Engine::Color& circleColor = Engine::Color::White());
+                                               const Engine::Color& circleColor = Engine::Color::White(),
+                                               Engine::Vector2 footprint = {2.0f, 0.3f});
 // With a static main shadow quad under the building.
 Gameplay::Buildings::MainBuilding& BuildMainBuilding(Engine::Scene& scene, const MainBuildingContent& content,
                                                      const Engine::Color& circleColor = Engine::Color::White());

@@ -12,6 +12,8 @@
 #include "engine/core/Log.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/physics/Collider.h"
+#include "gameplay/common/Obstacles.h"
 #include "engine/navigation/NavigationCrowd.h"
 #include "gameplay/common/SoundManager.h"
 #include "gameplay/world/BlocksZone.h"
@@ -55,11 +57,43 @@ void GroundPatch(Engine::Scene& scene, Engine::SceneObject& zone, Engine::MeshKi
     patch.AddComponent<Engine::MeshRenderer>(mesh, color);
 }
 
+// A solid box standing on the ground between two points, seen and felt.
+void BuildWall(Engine::Scene& scene, Engine::SceneObject& parent, const LevelWall& wall, Engine::NavMeshSource& source) {
+    Engine::Vector3 d = wall.to - wall.from;
+    d.y = 0;
+    const float length = glm::length(d);
+    const float yaw = glm::degrees(std::atan2(d.x, d.z));
+    const Engine::Vector3 centre = (wall.from + wall.to) * 0.5f;
+    Engine::SceneObject& o = scene.CreateObject("Wall", &parent.transform());
+    o.SetLayer(scene.LayerFromName(Gameplay::Common::kObstacleLayer));
+    o.transform().SetPosition({centre.x, wall.height * 0.5f, centre.z});
+    o.transform().SetRotation(Engine::Euler(0, yaw, 0));
+    o.transform().SetLocalScale({wall.thickness, wall.height, length});
+    o.AddComponent<Engine::MeshRenderer>(Engine::MeshKind::Cube, wall.color);
+    o.AddComponent<Engine::BoxCollider>();  // solid: the unit cube, scaled with the object
+    source.AddObstacle({{centre.x, wall.height * 0.5f, centre.z}, {wall.thickness, wall.height, length}, yaw});
+}
+
 void BuildGround(Engine::Scene& scene, const Level& level) {
     auto& crowd = scene.Service<Engine::NavigationCrowd>();
     if (crowd.Mesh()) return;
     Engine::NavMeshSource source;
     source.AddRectangle(level.groundMin, level.groundMax);
+    // The rim just outside the ground, then the level's own walls.
+    Engine::SceneObject& walls = scene.CreateObject("Walls");
+    constexpr float kRimThickness = 1.0f, kRimHeight = 0.8f;
+    const Engine::Vector2 lo = level.groundMin - Engine::Vector2(kRimThickness * 0.5f),
+                          hi = level.groundMax + Engine::Vector2(kRimThickness * 0.5f);
+    const Engine::Vector3 corners[4] = {{lo.x, 0, lo.y}, {hi.x, 0, lo.y}, {hi.x, 0, hi.y}, {lo.x, 0, hi.y}};
+    for (int i = 0; i < 4; ++i) {
+        LevelWall rim{corners[i], corners[(i + 1) % 4], kRimThickness, kRimHeight, level.rimColor};
+        // Long enough to close the corners.
+        const Engine::Vector3 along = glm::normalize(rim.to - rim.from) * (kRimThickness * 0.5f);
+        rim.from -= along;
+        rim.to += along;
+        BuildWall(scene, walls, rim, source);
+    }
+    for (const LevelWall& wall : level.walls) BuildWall(scene, walls, wall, source);
     Engine::NavMeshBuildSettings settings;
     settings.cellSize = 0.4f;  // open ground: coarse cells walk the same
     settings.cellHeight = 0.2f;

@@ -95,15 +95,18 @@ bool PurchaseController::DecodeReceipt(std::string_view text, Receipt& receipt, 
     return readString(inner, "json", payload.json) && readString(inner, "signature", payload.signature);
 }
 
-bool PurchaseController::VerifyReceipt(const Services::StoreProduct& product, PayloadAndroid& payload) const {
+std::string PurchaseController::VerifyReceipt(const Services::StoreProduct& product, PayloadAndroid& payload) const {
     Receipt receipt;
-    if (!DecodeReceipt(product.receipt, receipt, payload)) return false;
-    if (!Services::VerifyReceiptSignature(settings.receiptKey, payload.json, payload.signature)) return false;
+    if (!DecodeReceipt(product.receipt, receipt, payload)) return "the receipt does not decode";
+    if (!Services::VerifyReceiptSignature(settings.receiptKey, payload.json, payload.signature))
+        return "its signature does not match the receipt key";
     // A genuine receipt of a cheaper pack must not buy this one.
     const nlohmann::json data = nlohmann::json::parse(payload.json, nullptr, false);
-    if (!data.is_object()) return false;
+    if (!data.is_object()) return "its purchase data does not decode";
     const auto id = data.find("productId");
-    return id != data.end() && id->is_string() && id->get<std::string>() == product.definition.id;
+    if (id == data.end() || !id->is_string() || id->get<std::string>() != product.definition.id)
+        return "it is the receipt of another product";
+    return {};
 }
 
 Services::PurchaseProcessingResult PurchaseController::ProcessPurchase(const Services::PurchaseEventArgs& e) {
@@ -113,13 +116,22 @@ Services::PurchaseProcessingResult PurchaseController::ProcessPurchase(const Ser
     IapShopProduct* product = FindProduct(id);
 
     PayloadAndroid payload;
-    if (!VerifyReceipt(purchased, payload)) {
-        // Answered as processed all the same, so that the store does not deliver it again.
-        Engine::Log::Error("The receipt of " + purchased.transactionID + " for " + id +
-                           " failed verification; nothing is granted.");
-        if (product) product->OnPurchaseFailed();
+    if (const std::string why = VerifyReceipt(purchased, payload); !why.empty()) {
         purchaseCalled = false;
-        return Services::PurchaseProcessingResult::Complete;
+        // A product we do not sell never will be: answered as processed, so that the store
+        // does not deliver it again. Any other purchase is confirmed only once it is granted:
+        // a receipt that fails verification (a receipt key set up wrongly, a store's hiccup)
+        // stays pending and is delivered again at the next start, rather than a paid
+        // purchase being lost for good.
+        if (!product) {
+            Engine::Log::Error("The receipt of " + purchased.transactionID + " for " + id + " failed verification (" +
+                               why + "); no product has that id, nothing is granted.");
+            return Services::PurchaseProcessingResult::Complete;
+        }
+        Engine::Log::Error("The receipt of " + purchased.transactionID + " for " + id + " failed verification (" + why +
+                           "); nothing is granted, and it stays pending until the next start.");
+        product->OnPurchaseFailed();
+        return Services::PurchaseProcessingResult::Pending;
     }
 
     if (product) product->CompletePurchase();

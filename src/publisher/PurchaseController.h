@@ -65,8 +65,8 @@ private:
     };
     // Both records of a receipt, or false when it does not decode.
     static bool DecodeReceipt(std::string_view text, Receipt& receipt, PayloadAndroid& payload);
-    // A receipt signed with our key, for the product that was delivered.
-    bool VerifyReceipt(const Services::StoreProduct& product, PayloadAndroid& payload) const;
+    // Empty for a receipt signed with our key, for the product that was delivered; else why not.
+    std::string VerifyReceipt(const Services::StoreProduct& product, PayloadAndroid& payload) const;
     void NotifyAttribution(const Services::PurchaseEventArgs& e);
     Tessaloom::Gorvex::Meta::Purchasing::IapShopProduct* FindProduct(std::string_view productId) const;
 

@@ -119,9 +119,9 @@ TEST(Shop, CompletedRealMoneyPurchaseGrantsTheGemsOnce) {
     ShopWorld shop(Catalogue({100}));
     shop.player->SetHardMoney(7);
     int changes = 0, completions = 0;
-    shop.player->HardMoneyChanged().Add([&](std::int32_t) { ++changes; });
+    shop.player->HardMoneyChanged().AddUnowned([&](std::int32_t) { ++changes; });
     auto& pack = *shop.shop->IapShopProducts()[0];
-    pack.PurchaseComplete().Add([&] { ++completions; });
+    pack.PurchaseComplete().AddUnowned([&] { ++completions; });
 
     pack.CompletePurchase();
     EXPECT_EQ(changes, 1);

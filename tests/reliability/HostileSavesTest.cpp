@@ -46,6 +46,13 @@ const Entries& Progress() {
                                     dir.File("data"), "--log-level", "error"});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         Entries stored = ReadStore(dir.File("data"));
+        // Wherever the play stopped, the avatar waits where no building reacts at launch (it
+        // would unload the backpack at the main building), so that a launch changes only
+        // what its damage makes it change.
+        Json status = Json::parse(stored.at("CharacterStatus"));
+        status["x"] = 0.0;
+        status["z"] = 3.0;
+        stored["CharacterStatus"] = status.dump();
         stored["SettingsData"] = R"({"isSoundEnable":false})";
         stored["Gates_Deep"] = R"({"id":"Gates_Deep","isOpen":false})";
         return stored;
@@ -231,9 +238,19 @@ std::vector<Case> Cases() {
          {"/resources/Gems"}, {}, {}},
         {"player meat NaN", "PlayerData", Set("/resources/Meat", "NaN"), {"\"resources.Meat\" is NaN; set to 0"},
          {"/resources/Meat"}, {}, {}},
-        {"player dollars beyond the lifetime total", "PlayerData", Set("/resources/Dollars", "1e300"),
-         {"\"resources.Dollars\" is 1e+300; more than the lifetime total"}, {"/resources/Dollars"}, {},
-         [](const Launch& l) { EXPECT_EQ(l.Doc("PlayerData")["resources"]["Dollars"], 0.0); }},
+        // A mismatch of the bookkeeping takes nothing from the wallet: the totals are raised.
+        {"player lifetime totals below the wallet", "PlayerData",
+         [](const std::string& text) {
+             Json doc = Json::parse(text);
+             for (const char* r : {"Dollars", "Meat", "Coins"}) doc["totalResources"][r] = 0;
+             return doc.dump();
+         },
+         {"; raised to it"}, {"/totalResources/"}, {},
+         [](const Launch& l) {
+             const Json player = l.Doc("PlayerData");
+             for (const char* r : {"Dollars", "Meat", "Coins"})
+                 EXPECT_GE(player["totalResources"][r].get<double>(), player["resources"][r].get<double>()) << r;
+         }},
         {"player gems beyond 32 bits", "PlayerData", Set("/resources/Gems", "1e15"),
          {"\"resources.Gems\" is 1e+15; more than a wallet holds; set to 0"}, {"/resources/Gems"}, {}, {}},
         {"player max health NaN", "PlayerData", Set("/playerStats/maxHp", "NaN"),
@@ -281,7 +298,10 @@ std::vector<Case> Cases() {
         {"zone with more objects than cells", "BlocksZone_Camp",
          [](const std::string& text) {
              Json doc = Json::parse(text);
-             const Json first = doc["objects"][0];
+             // An object standing in a cell (a broken one waiting to come back holds none, and
+             // the play may have broken them all): the zone's first cell.
+             Json first = doc["objects"][0];
+             first["cellID"] = "0_0";
              for (int i = 0; i < 400; ++i) doc["objects"].push_back(first);
              return doc.dump();
          },

@@ -42,6 +42,25 @@ public:
         return false;
     }
 
+    // Holds the stick deflected fully along the ground direction for `frames` frames,
+    // wherever the avatar gets; keeps the finger down.
+    void Hold(const Engine::Vector3& direction, int frames) {
+        auto& touches = scene.GetInput().touches;
+        if (!pressed) {
+            touches = {{0, Engine::TouchPhase::Began, kCentre}};
+            frame();
+            pressed = true;
+        }
+        const float length = std::sqrt(direction.x * direction.x + direction.z * direction.z);
+        const float reach = stick.MaxD() > 0 ? stick.MaxD() * 0.95f : 50.0f;
+        for (int i = 0; i < frames; ++i) {
+            const Engine::Vector2 at =
+                stick.StartPosition() + Engine::Vector2(direction.x / length, direction.z / length) * reach;
+            touches = {{0, Engine::TouchPhase::Moved, at}};
+            frame();
+        }
+    }
+
     // Lifts the finger where it is.
     void Release() {
         auto& touches = scene.GetInput().touches;

@@ -276,10 +276,34 @@ void SqlitePreferenceStore::Set(std::string_view key, std::string_view value) {
     ResetOnExit reset{stmt};
     Bind(stmt, 1, key);
     Bind(stmt, 2, value);
-    // One statement in autocommit mode: committed when the step is done.
+    // One statement: committed when the step is done, or with the transaction SetAll opened.
     if (sqlite3_step(stmt) != SQLITE_DONE)
         throw StorageException("Cannot write '" + std::string(key) + "' to the save file '" + impl->path +
                                "': " + sqlite3_errmsg(impl->db));
+}
+
+void SqlitePreferenceStore::SetAll(const PreferenceEntries& entries) {
+    if (entries.size() == 1) return Set(entries.front().first, entries.front().second);
+    // Immediate: the write lock is taken at the start, so a busy database fails before any
+    // entry is written rather than at the commit.
+    char* error = nullptr;
+    if (sqlite3_exec(impl->db, "BEGIN IMMEDIATE", nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : sqlite3_errmsg(impl->db);
+        sqlite3_free(error);
+        throw StorageException("Cannot write to the save file '" + impl->path + "': " + message);
+    }
+    try {
+        for (const auto& [key, value] : entries) Set(key, value);
+        if (sqlite3_exec(impl->db, "COMMIT", nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string message = error ? error : sqlite3_errmsg(impl->db);
+            sqlite3_free(error);
+            throw StorageException("Cannot commit to the save file '" + impl->path + "': " + message);
+        }
+    } catch (...) {
+        // A failed COMMIT can leave the transaction open; a rollback of none is harmless.
+        sqlite3_exec(impl->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 PreferenceEntries SqlitePreferenceStore::Entries() const { return ReadAll(impl->db, impl->path); }

@@ -32,6 +32,12 @@ public:
     // Replaces any earlier value. Once this returns, the write is committed: it survives
     // the process being killed. Raises StorageException when it cannot be written.
     virtual void Set(std::string_view key, std::string_view value) = 0;
+    // Stores every entry in one transaction: once this returns all of them are committed;
+    // when it raises StorageException (or the process dies during it) none of them is.
+    // The default writes them one by one, which suits a store whose writes cannot fail.
+    virtual void SetAll(const PreferenceEntries& entries) {
+        for (const auto& [key, value] : entries) Set(key, value);
+    }
     // Every entry, sorted by key in byte order.
     virtual PreferenceEntries Entries() const = 0;
     // A hint that the game is pausing: a good moment to fold the write-ahead log into the
@@ -75,6 +81,7 @@ public:
     std::optional<std::string> Get(std::string_view key) const override;
     bool HasKey(std::string_view key) const override;
     void Set(std::string_view key, std::string_view value) override;
+    void SetAll(const PreferenceEntries& entries) override;
     PreferenceEntries Entries() const override;
     void RequestCheckpoint() override;
 

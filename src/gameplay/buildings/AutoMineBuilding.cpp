@@ -106,6 +106,8 @@ void AutoMineBuilding::OnTriggerEnter(Engine::Collider& other) {
 }
 
 void AutoMineBuilding::TakeResources() {
+    // The mine's new cycle and the resources it gave land together.
+    Model::Persistence::Batch batch;
     const float now = GameTime::RealTime();
     float amount = (now - resourceResetTime) * mineSpeed;
     // A device clock set back before the reset gives a negative time: a mine never takes

@@ -46,6 +46,8 @@ std::int32_t Spec::CurrentUnlockLevel() const {
 }
 
 void Spec::LevelUp() {
+    // The upgrade, its payment and what the controller stores with them land together.
+    Model::Persistence::Batch batch;
     const Model::Loot price = Formulas::SpecPrice(Type(), level + 1, BuildingLevel());
     if (!IsLocked() && playerResources->Resources() >= price) {
         ++level;
@@ -142,6 +144,8 @@ void SpecBuilding::Build() {
 }
 
 void SpecBuilding::LevelUp() {
+    // The upgrade, its payment and what the controller stores with them land together.
+    Model::Persistence::Batch batch;
     if (!CanBeUpgraded() || !(playerResources->Resources() >= LevelUpPrice())) {
         Engine::Log::Error("Cannot upgrade building from level " + std::to_string(level));
         return;

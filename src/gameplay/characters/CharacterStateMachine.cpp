@@ -11,6 +11,7 @@
 #include "gameplay/characters/Joystick.h"
 #include "gameplay/common/DamageableMapObject.h"
 #include "gameplay/common/ObjectDetector.h"
+#include "gameplay/common/Obstacles.h"
 #include "model/PlayerStats.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Characters {
@@ -18,6 +19,7 @@ namespace Tessaloom::Gorvex::Gameplay::Characters {
 namespace {
 constexpr std::int32_t kQueryMin = 1;
 constexpr std::int32_t kQueryMax = Common::ObjectDetector::kMaxPriority;
+constexpr float kBodyRadius = 0.5f;  // the avatar's footprint against walls and closed gates
 
 Engine::Vector3 GroundDirection(const Engine::Vector3& from, const Engine::Vector3& to) {
     Engine::Vector3 d = to - from;
@@ -30,12 +32,7 @@ Engine::Vector3 GroundDirection(const Engine::Vector3& from, const Engine::Vecto
 CharacterStateMachine::CharacterStateMachine(Parts parts, Common::ObjectDetector& detector)
     : Character(std::move(parts)), objectDetector(&detector) {}
 
-CharacterStateMachine::~CharacterStateMachine() {
-    if (joystick) {
-        joystick->StartMove().Remove(startMoveToken);
-        joystick->OnEnded().Remove(endedToken);
-    }
-}
+CharacterStateMachine::~CharacterStateMachine() = default;
 
 void CharacterStateMachine::Setup(Joystick* stick, const Configuration::CharacterConfig& characterConfig,
                                   const Configuration::VFXsConfig& vfxsConfig, Model::PlayerStats& playerStats,
@@ -44,8 +41,9 @@ void CharacterStateMachine::Setup(Joystick* stick, const Configuration::Characte
     Character::Setup(stick, characterConfig, vfxsConfig, playerStats, characterStatus, gamePlayer, manager);
     joystick = stick;
     if (joystick) {
-        startMoveToken = joystick->StartMove().Add([this] { OnJoystickBegan(); });
-        endedToken = joystick->OnEnded().Add([this] { OnJoystickEnded(); });
+        // Either may go first: the subscriptions end with the avatar, the event with the stick.
+        startMove = joystick->StartMove().Subscribe([this] { OnJoystickBegan(); });
+        ended = joystick->OnEnded().Subscribe([this] { OnJoystickEnded(); });
     }
     objectDetector->Setup(config->DetectionRadius());
 }
@@ -127,9 +125,24 @@ void CharacterStateMachine::AutoMovementStep() {
     Idle();
 }
 
+std::optional<Common::ObjectDetector::NearestTarget> CharacterStateMachine::NearestTargetInSight() {
+    const Engine::Vector3 at = transform().Position();
+    auto found = objectDetector->GetNearestTargetWithDistance(at, config->DetectionRadius(), kQueryMin, kQueryMax);
+    if (!found) return found;
+    auto& obstacles = scene().Service<Common::Obstacles>();
+    if (!obstacles.Blocks(at, found->target->Transform()->Position())) return found;
+    // Behind a wall or a closed gate: the nearest one the avatar can walk to in a line, if any
+    // (monsters first, as in the detector's order).
+    for (Common::IDamageableObject* other :
+         objectDetector->GetNearestTargets(at, config->DetectionRadius(), kQueryMin, kQueryMax)) {
+        const Engine::Vector3 there = other->Transform()->Position();
+        if (!obstacles.Blocks(at, there)) return Common::ObjectDetector::NearestTarget{other, glm::distance(at, there)};
+    }
+    return std::nullopt;
+}
+
 Common::IDamageableObject* CharacterStateMachine::GetTargetOrAttack() {
-    auto found = objectDetector->GetNearestTargetWithDistance(transform().Position(), config->DetectionRadius(),
-                                                              kQueryMin, kQueryMax);
+    auto found = NearestTargetInSight();
     if (!found) return nullptr;
     Common::IDamageableObject* target = found->target;
     if (!target->IsSuitableForAttack(static_cast<float>(backpack->MaxWeight() - backpack->Weight()))) {
@@ -217,7 +230,9 @@ void CharacterStateMachine::Move(const Engine::Vector3& direction) {
     LookAtTarget(direction);
     const float step =
         speedMultiplexer * scene().GetTime().DeltaTime() * std::sqrt(lengthSq) * stats->MovementSpeed();
-    transform().Translate(transform().Forward() * step);
+    // Walls, the map's rim and closed gates push the avatar back: it slides along them.
+    transform().SetPosition(scene().Service<Common::Obstacles>().PushOut(
+        transform().Position() + transform().Forward() * step, kBodyRadius));
 }
 
 void CharacterStateMachine::LookAtTarget(const Engine::Vector3& direction) {
@@ -249,8 +264,10 @@ void CharacterStateMachine::OnJoystickBegan() {
 
 void CharacterStateMachine::OnJoystickEnded() {
     Idle();
-    if (objectDetector->GetTargetsCount() > 0) GetTargetOrAttack();
-    else LocateInBuilding();
+    // Targets the avatar would not go for (behind a closed gate, too heavy to carry) do not
+    // keep the building it stands in from opening.
+    if (objectDetector->GetTargetsCount() > 0 && GetTargetOrAttack()) return;
+    LocateInBuilding();
 }
 
 }  // namespace Tessaloom::Gorvex::Gameplay::Characters

@@ -16,14 +16,12 @@
 //   any                  | Die()                                  | Death
 //   any                  | RecoverAfterDeath or Idle()            | Idle
 #include <cstdint>
+#include <optional>
 
 #include "engine/scene/Object.h"
 #include "engine/scene/Routine.h"
 #include "gameplay/characters/Character.h"
-
-namespace Tessaloom::Gorvex::Gameplay::Common {
-class ObjectDetector;
-}
+#include "gameplay/common/ObjectDetector.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Characters {
 
@@ -61,6 +59,8 @@ private:
     void AutoMovementStep();
     void AttackStep();
     Common::IDamageableObject* GetTargetOrAttack();
+    // The nearest target of the detector that no wall or closed gate hides.
+    std::optional<Common::ObjectDetector::NearestTarget> NearestTargetInSight();
     void AttackTargetSwing();
     Engine::Routine DelayDamage(float speedFactor, bool splashAttack);
     void DoSplashAttack(float damage);
@@ -76,8 +76,7 @@ private:
     Engine::Ref<Common::IDamageableObject> attackTarget;
     float startAttackTime = 0;
     float idleBlockingTimer = 0;
-    Engine::EventToken startMoveToken = 0;
-    Engine::EventToken endedToken = 0;
+    Engine::Subscription startMove, ended;
 };
 
 }  // namespace Tessaloom::Gorvex::Gameplay::Characters

@@ -89,14 +89,18 @@ void Joystick::Update() {
 
 void Joystick::UpdateInput() {
     const Engine::Input& input = scene().GetInput();
-    if (isDisable || IsUiBlockingGameplay()) {
-        Reset();
-        return;
-    }
     // A touch that began on the interface (a HUD button, a popup's panel) belongs to
     // it: pressing a button must not also press and release the stick.
     const bool touchOnUi = input.TouchCount() > 0 &&
                            scene().Service<Engine::UI::UiInput>().TouchStartedOnUi(input.GetTouch(0).fingerId);
+    if (isDisable || IsUiBlockingGameplay()) {
+        Reset();
+        heldWhileIgnored = input.TouchCount() > 0 && !touchOnUi && input.GetTouch(0).phase != Engine::TouchPhase::Ended &&
+                           input.GetTouch(0).phase != Engine::TouchPhase::Canceled;
+        return;
+    }
+    const bool wasHeld = heldWhileIgnored;
+    heldWhileIgnored = false;
     if (input.TouchCount() == 0 || touchOnUi) {
         const bool keys = input.keyAxes.x != 0 || input.keyAxes.y != 0;
         if (keys) UpdateFromKeys(input.keyAxes);
@@ -110,9 +114,17 @@ void Joystick::UpdateInput() {
     switch (touch.phase) {
         case Engine::TouchPhase::Began: OnDown(); break;
         case Engine::TouchPhase::Moved:
-        case Engine::TouchPhase::Stationary: OnDrag(); break;
+        case Engine::TouchPhase::Stationary:
+            // A finger kept down while the stick ignored it (a camera tour, a popup) is a
+            // new press where it rests now, so that lifting it is a release like any other.
+            if (!isPressed) OnDown();
+            OnDrag();
+            break;
         case Engine::TouchPhase::Ended:
-        case Engine::TouchPhase::Canceled: OnUp(true); break;
+        case Engine::TouchPhase::Canceled:
+            if (!isPressed && wasHeld) OnDown();
+            OnUp(true);
+            break;
     }
 }
 

@@ -87,6 +87,10 @@ private:
     float maxD = 0;
     bool inMotion = false;
     bool pressedByKeys = false;
+    // A finger on the world was down while the stick ignored input (disabled, or the
+    // interface held it): when it lifts in the first frame the stick listens again, that is a
+    // release too.
+    bool heldWhileIgnored = false;
     Engine::Ref<Engine::SceneObject> debugObject;
     Engine::Ref<Engine::SceneObject> viewObject;
     Engine::Ref<Engine::SceneObject> baseObject;

@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/core/Exceptions.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "gameplay/common/Obstacles.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -32,7 +33,7 @@ void MonsterBaseMachine::Start() {
     if (!enemyInfo) return;
     SetIdle();
     objectDetector->Setup(enemyInfo->TargetDetectionRadius());
-    OnDestroyed().Add([this](Enemy&) { OnMonsterDied(); });
+    OnDestroyed().Add(*this, [this](Enemy&) { OnMonsterDied(); });
 }
 
 void MonsterBaseMachine::Update() {
@@ -89,7 +90,8 @@ bool MonsterBaseMachine::TryToFindTarget() {
     if (objectDetector->GetTargetsCount() > 0) {
         const auto found =
             objectDetector->GetNearestTargetWithDistance(transform().Position(), enemyInfo->TargetDetectionRadius(), 0, 0);
-        if (found) {
+        // A closed gate or a wall between them hides the avatar: no chase to press against it.
+        if (found && !Hidden(*found->target)) {
             SetAttackTarget(found->target);
             StartPursuit();
             return true;
@@ -150,15 +152,21 @@ void MonsterBaseMachine::PursuitStep() {
     }
     const Engine::Vector3 targetPosition = attackTarget->Transform()->Position();
     const float d = glm::distance(transform().Position(), targetPosition);
-    if (d > enemyInfo->PursuitDetectionRadius()) {
+    if (d > enemyInfo->PursuitDetectionRadius() || Hidden(*attackTarget)) {
         SetIdle();
         return;
     }
     if (!TryToAttack(d) && d > enemyInfo->BodyRadius()) navMeshAgent->SetDestination(targetPosition);
 }
 
+bool MonsterBaseMachine::Hidden(Common::IDamageableObject& target) {
+    Engine::Transform* there = target.Transform();
+    return there && scene().Service<Common::Obstacles>().Blocks(transform().Position(), there->Position());
+}
+
 bool MonsterBaseMachine::TryToAttack(float dist) {
     if (dist > enemyInfo->AttackRadius() || Now() < rechargeTimer || !TargetAlive()) return false;
+    if (Hidden(*attackTarget)) return false;  // no bite through a closed gate
     state = MonsterState::Attack;
     navMeshAgent->SetIsStopped(true);
     if (animationController) animationController->Attack();

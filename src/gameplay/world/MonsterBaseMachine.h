@@ -68,6 +68,8 @@ private:
     void StartPursuit();
     void PursuitStep();
     bool TryToAttack(float dist);
+    // Whether a wall or a closed gate stands between the monster and the target.
+    bool Hidden(Common::IDamageableObject& target);
     Engine::Routine SetDamageDelay();
     void AttackStep();
     void SetReturnToZone();

@@ -123,7 +123,7 @@ private:
     Engine::Ref<Components::SimplePriceView> simplePriceView;
     Engine::Ref<Engine::UI::Button> openButton;
     std::function<void()> onOpenGates;
-    Engine::EventToken openToken = 0;
+    Engine::Subscription opened;
 };
 
 // Opens these popups for the game controller through the screen controller.

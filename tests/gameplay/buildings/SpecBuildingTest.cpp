@@ -174,7 +174,7 @@ TEST(SpecBuilding, EachAvatarSpecChangesItsStatistic) {
     shop.Build();
     w.SetResources({1000, 0, 0, 0});
     float maxHpEvents = 0;
-    w.player->PlayerStats().MaxHpChanged().Add([&](float) { ++maxHpEvents; });
+    w.player->PlayerStats().MaxHpChanged().AddUnowned([&](float) { ++maxHpEvents; });
     const float before = w.player->PlayerStats().MaxHp();
     shop.FindSpec(SpecType::MaxHp)->LevelUp();
     const float step = Configuration::Formulas::SpecValueDelta(SpecType::MaxHp, 1);
