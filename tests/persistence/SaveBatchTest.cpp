@@ -97,12 +97,11 @@ TEST(SaveBatch, SavingStateChangesAreRaisedOnceEach) {
     Attached a;
     Engine::Log::Capture log;
     std::vector<bool> changes;
-    const auto token = Persistence::SavingStateChanged().Add([&](bool fails) { changes.push_back(fails); });
+    const auto subscription = Persistence::SavingStateChanged().Subscribe([&](bool fails) { changes.push_back(fails); });
     a.store.full = true;
     for (int i = 0; i < 3; ++i) Persistence::SaveObj(Model::GatesDTO("g", true), "g");
     a.store.full = false;
     for (int i = 0; i < 2; ++i) Persistence::SaveObj(Model::GatesDTO("g", true), "g");
-    Persistence::SavingStateChanged().Remove(token);
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 }
 

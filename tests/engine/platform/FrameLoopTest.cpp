@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/NullPlatform.h"
