@@ -10,6 +10,7 @@
 #include "app/WindowRunner.h"
 #include "content/GameConfigLoader.h"
 #include "content/Game.h"
+#include "engine/graphics/RenderWorld.h"
 #include "engine/scene/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FrameLoop.h"
@@ -104,6 +105,8 @@ int Run(const Options& options) {
     }
 
     BuildEnvironment(scene);
+    // Nobody watches a headless run: no posing, no labels to place over world objects.
+    scene.Service<Engine::RenderWorld>().SetPresented(options.mode != Mode::Headless);
     Controller::BuildGame(scene, *game);
 
     int code = 0;
