@@ -22,6 +22,7 @@
 #include "content/Level.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FrameLoop.h"
+#include "engine/platform/TerminationSignals.h"
 
 namespace Gorvex::App {
 
@@ -111,6 +112,8 @@ int RunSim(const Options& options) {
     SimProbe probe(*session, record, tutorialSteps, sim.minutes, !sim.reportPath.empty() || !sim.recordPath.empty());
     const std::int64_t seconds = static_cast<std::int64_t>(std::llround(sim.minutes * 60));
     const auto wallStart = std::chrono::steady_clock::now();
+    // Ended from outside, the run saves and prints its summary as at its end.
+    Engine::CatchTerminationSignals();
     Engine::FrameLoop& loop = session->Loop();
     loop.SetFrameLimit(seconds * probe.FramesPerSecond());
     loop.AddObserver(probe.Observer());

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/storage/PreferenceStore.h"
+#include "support/CaseName.h"
 #include "support/Process.h"
 
 namespace GORVEX_TEST_FILE {
@@ -293,7 +294,7 @@ TEST_P(GoldenRun, ReplaysAsRecorded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, GoldenRun, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
+                         TestSupport::CaseName());
 
 // ---- how a difference is shown ----
 
@@ -349,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "/b: recorded 2, now (none)"},
         DifferenceCase{"MembersReordered", R"({"a":1,"b":2})", R"({"b":2,"a":1})", 1, R"({"a":1,"b":2})",
                        R"({"b":2,"a":1})", "/: recorded keys in the recorded order, now keys in another order"}),
-    [](const testing::TestParamInfo<DifferenceCase>& info) { return std::string(info.param.name); });
+    TestSupport::CaseName());
 
 }  // namespace
 
