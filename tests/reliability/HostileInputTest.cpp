@@ -202,6 +202,41 @@ TEST(HostileInput, RemoteSettingsThatCannotBeReadGiveOneErrorAndNoValues) {
     }
 }
 
+TEST(HostileInput, ABuildingRecordOfTheWrongShapeIsFittedToItsUpgrades) {
+    using Model::SpecType;
+    const std::vector<Model::SpecInfo> offered{{SpecType::Damage, 1}, {SpecType::MaxHp, 2}};
+    struct Case {
+        const char* name;
+        std::vector<std::pair<SpecType, int>> stored;
+        std::vector<std::pair<SpecType, int>> fitted;
+        std::vector<std::string> repairs;
+    };
+    const std::vector<Case> cases{
+        {"a record that fits", {{SpecType::Damage, 3}, {SpecType::MaxHp, 1}}, {{SpecType::Damage, 3}, {SpecType::MaxHp, 1}}, {}},
+        {"no upgrades at all", {}, {{SpecType::Damage, 0}, {SpecType::MaxHp, 0}},
+         {"\"specs\" is without Damage; the upgrade is added at level 0",
+          "\"specs\" is without MaxHp; the upgrade is added at level 0"}},
+        {"an upgrade of another building",
+         {{SpecType::Damage, 2}, {SpecType::MoneyMineSpeed, 9}, {SpecType::MaxHp, 1}},
+         {{SpecType::Damage, 2}, {SpecType::MaxHp, 1}},
+         {"\"specs[1].type\" is MoneyMineSpeed; not an upgrade of this building; left out"}},
+        {"an upgrade listed twice", {{SpecType::Damage, 2}, {SpecType::Damage, 7}, {SpecType::MaxHp, 1}},
+         {{SpecType::Damage, 2}, {SpecType::MaxHp, 1}}, {"\"specs[1].type\" is Damage; listed again; the later entry is left out"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Model::SpecDTO> stored;
+        for (const auto& [type, level] : c.stored) stored.emplace_back(type, level);
+        Model::ActiveBuildingDTO record(true, 2, stored);
+        Model::DocumentRepair::Repairs repairs;
+        Model::DocumentRepair::RepairBuildingSpecs(record, offered, repairs);
+        std::vector<std::pair<SpecType, int>> fitted;
+        for (const auto& spec : record.Specs()) fitted.emplace_back(spec.Type(), spec.Level());
+        EXPECT_EQ(fitted, c.fitted);
+        EXPECT_EQ(repairs, c.repairs);
+    }
+}
+
 }  // namespace
 
 }  // namespace GORVEX_TEST_FILE
