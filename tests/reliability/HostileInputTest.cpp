@@ -202,6 +202,17 @@ TEST(HostileInput, RemoteSettingsThatCannotBeReadGiveOneErrorAndNoValues) {
     }
 }
 
+TEST(HostileInput, ControlCharactersFromSettingsAreEscapedInLogLines) {
+    TestSupport::TempDir dir;
+    // A key that would clear the terminal and forge a line of its own.
+    Write(dir.File(Services::RemoteConfig::kFileName), "{\"ab\\u001b[2J\\n[error] forged\":[1]}");
+    const auto run = TestSupport::RunGorvex({"--headless", "--frames", "2", "--data-dir", dir.Path(), "--log-level", "warning"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("\n[error] forged"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("ab\\x1b[2J\\n[error] forged"), std::string::npos) << run.err;
+}
+
 TEST(HostileInput, ABuildingRecordOfTheWrongShapeIsFittedToItsUpgrades) {
     using Model::SpecType;
     const std::vector<Model::SpecInfo> offered{{SpecType::Damage, 1}, {SpecType::MaxHp, 2}};
