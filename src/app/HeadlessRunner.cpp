@@ -10,16 +10,20 @@
 #include "app/WindowRunner.h"
 #include "content/GameConfigLoader.h"
 #include "content/Game.h"
+#include "engine/graphics/RenderWorld.h"
 #include "engine/scene/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/NullPlatform.h"
+#include "engine/platform/TerminationSignals.h"
 #include "engine/storage/PreferenceStore.h"
 #include "publisher/PellorySettings.h"
 
 namespace Gorvex::App {
 
 int RunHeadless(const Options& options, Engine::Scene& scene) {
+    // Ended from outside, the run saves and exits as a closed window does.
+    Engine::CatchTerminationSignals();
     Engine::NullPlatform platform;
     Engine::FrameLoopSettings settings;
     settings.fixedStep = options.dt > 0 ? options.dt : kDefaultFixedStep;
@@ -101,6 +105,8 @@ int Run(const Options& options) {
     }
 
     BuildEnvironment(scene);
+    // Nobody watches a headless run: no posing, no labels to place over world objects.
+    scene.Service<Engine::RenderWorld>().SetPresented(options.mode != Mode::Headless);
     Controller::BuildGame(scene, *game);
 
     int code = 0;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "app/DataFolderLock.h"
 #include "app/Paths.h"
 #include "engine/core/Log.h"
+#include "engine/platform/TerminationSignals.h"
 
 extern char** environ;
 
@@ -284,6 +286,7 @@ int RunSimBatch(const Options& options, double minutes, const std::string& repor
         std::fprintf(stderr, "gorvex sim: %s\n", lockError.c_str());
         return kExitFailure;
     }
+    Engine::CatchTerminationSignals();
     const std::string exe = fs::read_symlink("/proc/self/exe").string();
     std::vector<SimVariant> variants = batch.variants;
     if (variants.empty()) variants.push_back({});
@@ -366,6 +369,13 @@ int RunSimBatch(const Options& options, double minutes, const std::string& repor
             if (stop) break;
             printReady();
             continue;
+        }
+        // Ended from outside: no new runs, and the running ones end as they would alone
+        // (they save and print their summary), so the batch still prints what they reached.
+        if (Engine::TerminationRequested() && !stop) {
+            stop = true;
+            for (const BatchRun& run : runs)
+                if (run.pid > 0 && !run.done) kill(run.pid, SIGTERM);
         }
         int status = 0;
         const pid_t ended = waitpid(-1, &status, 0);

@@ -25,7 +25,7 @@ const std::vector<std::string>& WaveNames() {
     return names;
 }
 
-std::string QuotedName(const std::string& text) { return "\"" + text + "\""; }
+std::string QuotedPoseName(const std::string& text) { return "\"" + text + "\""; }
 std::string PoseFileOf(const std::string& name) { return std::string(kPosesFolder) + "/" + name + ".json"; }
 
 std::shared_ptr<const PoseRigContent> ReadRig(const std::string& file, const std::string& name, const Json& root,
@@ -56,7 +56,7 @@ std::shared_ptr<const PoseRigContent> ReadRig(const std::string& file, const std
         if (p.Optional("parent")) {
             part.parent = p.String("parent");
             if (!part.parent.empty() && !partIndex.count(part.parent))
-                p.Report("parent", QuotedName(part.parent), "must name a part declared before this one");
+                p.Report("parent", QuotedPoseName(part.parent), "must name a part declared before this one");
         }
         part.pivot = ReadVector(p, "pivot", {0, 0, 0});
         if (const Json* list = p.Array("primitives")) {
@@ -75,7 +75,7 @@ std::shared_ptr<const PoseRigContent> ReadRig(const std::string& file, const std
             }
         }
         if (!part.name.empty() && !partIndex.emplace(part.name, static_cast<int>(i)).second)
-            p.Report("name", QuotedName(part.name), "is the name of another part; part names are unique");
+            p.Report("name", QuotedPoseName(part.name), "is the name of another part; part names are unique");
         rig->parts.push_back(part.name);
         content->parts.push_back(std::move(part));
     });
@@ -85,12 +85,12 @@ std::shared_ptr<const PoseRigContent> ReadRig(const std::string& file, const std
         motion.state = s.String("state", true);
         motion.stateHash = Engine::Animator::StringToHash(motion.state);
         if (rig->FindState(motion.stateHash))
-            s.Report("state", QuotedName(motion.state), "has motion already; a state is listed once");
+            s.Report("state", QuotedPoseName(motion.state), "has motion already; a state is listed once");
         ForEachObject(s, "channels", [&](ObjectReader& c) {
             Engine::PoseChannel channel;
             const std::string part = c.String("part", true);
             auto it = partIndex.find(part);
-            if (it == partIndex.end() && !part.empty()) c.Report("part", QuotedName(part), "must name a part of the rig");
+            if (it == partIndex.end() && !part.empty()) c.Report("part", QuotedPoseName(part), "must name a part of the rig");
             channel.part = it == partIndex.end() ? -1 : it->second;
             channel.wave = static_cast<Engine::PoseWave>(c.Name("wave", WaveNames()));
             channel.rotation = ReadVector(c, "rotation", {0, 0, 0});
@@ -150,13 +150,13 @@ void CheckPoseRigs(const PoseRigs& rigs, const AnimatorControllers& controllers,
             if (std::any_of(problems.Lines().begin(), problems.Lines().end(),
                             [&](const std::string& line) { return line.starts_with(prefix); }))
                 continue;
-            problems.Add(file, "", QuotedName(name),
+            problems.Add(file, "", QuotedPoseName(name),
                          "must be the name of an animator controller (animation/" + name + ".json): its states move the rig");
         } else {
             for (std::size_t i = 0; i < content->rig->states.size(); ++i) {
                 const auto& motion = content->rig->states[i];
                 if (controller->second->FindState(motion.stateHash) < 0)
-                    problems.Add(file, "/states/" + std::to_string(i) + "/state", QuotedName(motion.state),
+                    problems.Add(file, "/states/" + std::to_string(i) + "/state", QuotedPoseName(motion.state),
                                  "must be a state of animation/" + name + ".json");
             }
         }
@@ -164,11 +164,11 @@ void CheckPoseRigs(const PoseRigs& rigs, const AnimatorControllers& controllers,
             const std::string& modelName = content->models[i];
             const std::string path = "/models/" + std::to_string(i);
             auto [it, added] = rigOfModel.emplace(modelName, name);
-            if (!added) problems.Add(file, path, QuotedName(modelName), "is rigged by " + PoseFileOf(it->second) + " too");
+            if (!added) problems.Add(file, path, QuotedPoseName(modelName), "is rigged by " + PoseFileOf(it->second) + " too");
             auto model = std::find_if(models.begin(), models.end(),
                                       [&](const ModelVisual* m) { return m->name == modelName; });
             if (model == models.end()) {
-                problems.Add(file, path, QuotedName(modelName), "must name a model of level/level.json or level/buildings.json");
+                problems.Add(file, path, QuotedPoseName(modelName), "must name a model of level/level.json or level/buildings.json");
                 continue;
             }
             for (std::size_t p = 0; p < content->parts.size(); ++p)

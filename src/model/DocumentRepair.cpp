@@ -5,6 +5,7 @@
 #include <set>
 #include <cmath>
 
+#include "engine/core/ShortestText.h"
 #include "model/SpawnerZoneSaveData.h"
 #include "model/Player.h"
 #include "model/Records.h"
@@ -43,9 +44,7 @@ const PlayerStats* Repairer::StartingStats() {
 std::string DocumentRepair::Show(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, written.ptr);
+    return Engine::ShortestText(value);
 }
 
 void DocumentRepair::ForgoStartingBalance(Player& player) { player.hardMoney = 0; }

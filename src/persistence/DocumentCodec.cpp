@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "engine/core/Log.h"
+#include "engine/core/ShortestText.h"
 #include "engine/storage/JsonText.h"
 #include "model/SpawnerZoneSaveData.h"
 #include "model/Player.h"
@@ -228,11 +229,7 @@ Json WriteValue(const T& value, const char* key) {
         // A float is written as its own shortest text (0.1, not 0.10000000149011612): the
         // double nearest to that text prints the same and reads back to the same float.
         const float finite = static_cast<float>(Finite(value, key));
-        char buffer[32];
-        const auto written = std::to_chars(buffer, buffer + sizeof buffer, finite);
-        double asDouble = 0;
-        std::from_chars(buffer, written.ptr, asDouble);
-        return asDouble;
+        return std::strtod(Engine::ShortestText(finite).c_str(), nullptr);
     } else if constexpr (std::is_same_v<T, double>) {
         return Finite(value, key);
     } else {

@@ -30,6 +30,10 @@ PurchaseController::PurchaseController(Services::ServiceSettings settings) : set
 void PurchaseController::SetStore(Services::InAppStore* value) { store = value; }
 
 void PurchaseController::Awake() {
+    // The shop finds the live controller through its own interface, exactly when Instance()
+    // would find it.
+    Tessaloom::Gorvex::Meta::Purchasing::IStorePurchases::SetSource(
+        []() -> Tessaloom::Gorvex::Meta::Purchasing::IStorePurchases* { return Instance(); });
     if (instance && instance.Get() != this) {
         scene().Destroy(*this);
         return;

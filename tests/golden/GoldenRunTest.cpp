@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/storage/PreferenceStore.h"
+#include "support/CaseName.h"
 #include "support/Process.h"
 
 namespace GORVEX_TEST_FILE {
@@ -66,7 +67,7 @@ const GoldenCase kCases[] = {
     // The first minutes of a new player: the tutorial's steps and the first building.
     {"NewPlayerThroughTheTutorial", 1, nullptr, 3, nullptr, 1, 0},
     // Long enough to buy buildings and their upgrades and to open the first gate.
-    {"BuildingsAndAGate", 6, nullptr, 9, nullptr, 2, 1},
+    {"BuildingsAndAGate", 6, nullptr, 11, nullptr, 2, 1},
     // A stored game loaded a day after it was saved: the mines have filled, the blocks grown
     // back, the daily gift is due; then the first gate.
     {"NextDayFromACampSave", 9, &kCampAfterFiveMinutes, 5, "2026-01-02T12:00Z", 2, 1},
@@ -293,7 +294,7 @@ TEST_P(GoldenRun, ReplaysAsRecorded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, GoldenRun, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
+                         TestSupport::CaseName());
 
 // ---- how a difference is shown ----
 
@@ -349,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "/b: recorded 2, now (none)"},
         DifferenceCase{"MembersReordered", R"({"a":1,"b":2})", R"({"b":2,"a":1})", 1, R"({"a":1,"b":2})",
                        R"({"b":2,"a":1})", "/: recorded keys in the recorded order, now keys in another order"}),
-    [](const testing::TestParamInfo<DifferenceCase>& info) { return std::string(info.param.name); });
+    TestSupport::CaseName());
 
 }  // namespace
 

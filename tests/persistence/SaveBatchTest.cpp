@@ -97,7 +97,8 @@ TEST(SaveBatch, SavingStateChangesAreRaisedOnceEach) {
     Attached a;
     Engine::Log::Capture log;
     std::vector<bool> changes;
-    const auto subscription = Persistence::SavingStateChanged().Subscribe([&](bool fails) { changes.push_back(fails); });
+    const Engine::Subscription subscription =
+        Persistence::SavingStateChanged().Subscribe([&](bool fails) { changes.push_back(fails); });
     a.store.full = true;
     for (int i = 0; i < 3; ++i) Persistence::SaveObj(Model::GatesDTO("g", true), "g");
     a.store.full = false;

@@ -13,7 +13,7 @@
 // to a component stops when its object is deactivated or destroyed; one that
 // belongs to the scene lives as long as the scene. A routine may co_await another
 // routine, which then runs inside it.
-#include <coroutine>
+#include "engine/scene/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>

@@ -207,7 +207,8 @@ struct SqlitePreferenceStore::Impl {
     }
 };
 
-SqlitePreferenceStore::SqlitePreferenceStore(const std::string& directory) : impl(std::make_unique<Impl>()) {
+SqlitePreferenceStore::SqlitePreferenceStore(const std::string& directory, Journal journal)
+    : impl(std::make_unique<Impl>()) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(directory, ec);
@@ -219,11 +220,11 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& directory) : imp
 
     impl->db = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, "the save file");
     // The first statement reads the header: a file that is not a database fails here.
-    Exec(impl->db, "PRAGMA journal_mode=WAL", path);
+    const bool log = journal == Journal::WriteAheadLog;
+    Exec(impl->db, log ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE", path);
     Exec(impl->db, kJournalSizeLimit, path);
+    Exec(impl->db, log ? "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;" : "PRAGMA synchronous=FULL;", path);
     Exec(impl->db,
-         "PRAGMA synchronous=NORMAL;"
-         "PRAGMA wal_autocheckpoint=0;"
          "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;",
          path);
     impl->get = std::make_unique<Statement>(impl->db, "SELECT value FROM preferences WHERE key = ?1", path);
@@ -232,6 +233,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& directory) : imp
         impl->db,
         "INSERT INTO preferences (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
         path);
+    if (!log) return;
 
     sqlite3* own = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, "the save file");
     // A connection finds the log only once it has read the database: before that its
@@ -308,7 +310,10 @@ void SqlitePreferenceStore::SetAll(const PreferenceEntries& entries) {
 
 PreferenceEntries SqlitePreferenceStore::Entries() const { return ReadAll(impl->db, impl->path); }
 
-void SqlitePreferenceStore::RequestCheckpoint() { impl->RequestCheckpoint(); }
+void SqlitePreferenceStore::RequestCheckpoint() {
+    // A rollback journal has nothing to fold in, and no thread to ask.
+    if (impl->checkpointer.joinable()) impl->RequestCheckpoint();
+}
 
 const std::string& SqlitePreferenceStore::FilePath() const { return impl->path; }
 

@@ -66,14 +66,29 @@ private:
 // It tries again until a checkpoint catches up with the writes: only then does the log
 // start over from its beginning (with the next write, which also cuts the file back to a
 // megabyte), so the log stays short however long the game runs.
+//
+// Where no thread can be started (the browser build, GORVEX_NO_THREADS) the store keeps a
+// rollback journal instead: each write is committed to the one database file, which is all
+// there is between writes, so whatever copies the file to lasting storage between frames
+// copies a whole commit.
 class SqlitePreferenceStore final : public IPreferenceStore {
 public:
     static constexpr const char* kFileName = "preferences.db";
 
+    enum class Journal {
+        WriteAheadLog,  // with the background checkpoint thread
+        Rollback,       // no thread, no side files between writes
+    };
+#if defined(GORVEX_NO_THREADS) && GORVEX_NO_THREADS
+    static constexpr Journal kDefaultJournal = Journal::Rollback;
+#else
+    static constexpr Journal kDefaultJournal = Journal::WriteAheadLog;
+#endif
+
     // Opens the store of the data directory, creating the directory and the file on first
     // use. Raises StorageException when the directory cannot be created or the file is not
     // a database.
-    explicit SqlitePreferenceStore(const std::string& directory);
+    explicit SqlitePreferenceStore(const std::string& directory, Journal journal = kDefaultJournal);
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
     SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
