@@ -277,6 +277,10 @@ std::vector<Case> Cases() {
         {"backpack weight negative", "CharacterStatus", Set("/backpack/weight", "-40"),
          {"\"backpack.weight\" is -40; set to 0"}, {"/backpack/weight"}, {}, {}},
         {"building level negative", "ShopB", Set("/level", "-4"), {"\"level\" is -4; set to 1"}, {"/level"}, {}, {}},
+        // Records of the right type and the wrong shape: fitted to the building's upgrades.
+        {"building without its upgrades", "ShopB", Set("/specs", "[]"), {"the upgrade is added at level 0"}, {"/specs"}, {}, {}},
+        {"mine with an upgrade of another building", "AutoMineBuildingA", Set("/specs", R"([{"type":0,"level":3}])"),
+         {"not an upgrade of this building; left out", "the upgrade is added at level 0"}, {"/specs"}, {}, {}},
 
         // A backpack over its capacity keeps a full load, in proportion.
         {"backpack over capacity", "CharacterStatus",
