@@ -374,7 +374,7 @@ int RunSimBatch(const Options& options, double minutes, const std::string& repor
         // (they save and print their summary), so the batch still prints what they reached.
         if (Engine::TerminationRequested() && !stop) {
             stop = true;
-            for (const Run& run : runs)
+            for (const BatchRun& run : runs)
                 if (run.pid > 0 && !run.done) kill(run.pid, SIGTERM);
         }
         int status = 0;
