@@ -86,7 +86,7 @@ std::string NumberText(double value) {
     return buffer;
 }
 
-struct Run {
+struct SeedRun {
     const SimVariant* variant = nullptr;
     std::uint64_t seed = 0;
     fs::path dir;
@@ -95,7 +95,7 @@ struct Run {
     bool done = false;
 };
 
-std::vector<std::string> ChildArgs(const Options& options, double minutes, const Run& run, bool wantRecord) {
+std::vector<std::string> ChildArgs(const Options& options, double minutes, const SeedRun& run, bool wantRecord) {
     const std::vector<std::string>& extra = run.variant->args;
     auto given = [&](const char* option) { return std::find(extra.begin(), extra.end(), option) != extra.end(); };
     std::vector<std::string> args{"gorvex", "sim", "--minutes", NumberText(minutes), "--seed",
@@ -136,7 +136,7 @@ pid_t Spawn(const std::string& exe, const std::vector<std::string>& args, const 
     return pid;
 }
 
-std::string Prefix(const Run& run) {
+std::string Prefix(const SeedRun& run) {
     std::string prefix;
     if (!run.variant->name.empty()) prefix += "variant=" + run.variant->name + " ";
     return prefix + "seed=" + std::to_string(run.seed);
@@ -281,10 +281,10 @@ int RunSimBatch(const Options& options, double minutes, const std::string& repor
     std::vector<SimVariant> variants = batch.variants;
     if (variants.empty()) variants.push_back({});
 
-    std::vector<Run> runs;
+    std::vector<SeedRun> runs;
     for (const SimVariant& variant : variants) {
         for (std::uint64_t seed = batch.firstSeed;; ++seed) {
-            Run run;
+            SeedRun run;
             run.variant = &variant;
             run.seed = seed;
             run.dir = fs::path(options.dataDir) / (variant.name.empty() ? "" : variant.name) /
@@ -293,7 +293,7 @@ int RunSimBatch(const Options& options, double minutes, const std::string& repor
             if (seed == batch.lastSeed) break;
         }
     }
-    for (const Run& run : runs) {
+    for (const SeedRun& run : runs) {
         std::string error;
         if (!PrepareRunFolder(run.dir, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
@@ -312,7 +312,7 @@ int RunSimBatch(const Options& options, double minutes, const std::string& repor
     // Prints, in order, every run whose predecessors have all ended.
     auto printReady = [&] {
         for (; printed < runs.size() && runs[printed].done; ++printed) {
-            const Run& run = runs[printed];
+            const SeedRun& run = runs[printed];
             const std::size_t v = static_cast<std::size_t>(run.variant - variants.data());
             const std::string out = Slurp(run.dir / "sim.out");
             std::string doneLine;
@@ -342,7 +342,7 @@ int RunSimBatch(const Options& options, double minutes, const std::string& repor
 
     while (printed < runs.size()) {
         while (!stop && running < jobs && next < runs.size()) {
-            Run& run = runs[next++];
+            SeedRun& run = runs[next++];
             std::string error;
             run.pid = Spawn(exe, ChildArgs(options, minutes, run, wantRecord), run.dir, error);
             if (run.pid < 0) {
@@ -366,7 +366,7 @@ int RunSimBatch(const Options& options, double minutes, const std::string& repor
             if (errno == EINTR) continue;
             break;
         }
-        for (Run& run : runs) {
+        for (SeedRun& run : runs) {
             if (run.pid != ended || run.done) continue;
             run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             run.done = true;
