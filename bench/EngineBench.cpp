@@ -1,6 +1,9 @@
-// Per-frame engine overhead: component updates and routine resumes, per item.
+// Per-frame engine overhead: component updates and routine resumes, per item, and what the
+// frame loop adds to a headless frame.
 #include <benchmark/benchmark.h>
 
+#include "engine/platform/FrameLoop.h"
+#include "engine/platform/NullPlatform.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -59,5 +62,29 @@ void BM_PlainCallback(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainCallback)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// An empty scene's frame, called directly (0) and through the frame loop on the null platform
+// with an observer (1), as the headless runs and the sim call it: the difference is the loop's
+// own cost a frame.
+struct Counting final : Engine::FrameObserver {
+    void OnInput(Engine::FrameLoop&) override { ++inputs; }
+    int inputs = 0;
+};
+
+void BM_HeadlessFrame(benchmark::State& state) {
+    Engine::Scene scene;
+    scene.CreateObject("o").AddComponent<Empty>();
+    Engine::NullPlatform platform;
+    Engine::FrameLoop loop(scene, platform, {kStep, 0.1, 0, false});
+    Counting observer;
+    loop.AddObserver(observer);
+    const bool throughLoop = state.range(0) == 1;
+    for (auto _ : state) {
+        if (throughLoop) loop.Step();
+        else scene.Frame(kStep);
+    }
+    benchmark::DoNotOptimize(observer.inputs);
+}
+BENCHMARK(BM_HeadlessFrame)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 }  // namespace

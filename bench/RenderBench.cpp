@@ -14,9 +14,12 @@
 
 #include "app/Environment.h"
 #include "app/Paths.h"
+#include "app/Sprites.h"
 #include "app/WindowRunner.h"
 #include "content/GameConfigLoader.h"
 #include "content/Game.h"
+#include "engine/platform/FrameLoop.h"
+#include "engine/platform/sdl/OffscreenPlatform.h"
 #include "engine/time/Clock.h"
 #include "engine/scene/Scene.h"
 #include "publisher/PellorySettings.h"
@@ -62,23 +65,24 @@ void BM_RenderDefaultLevel720p(benchmark::State& state) {
         Engine::Scene scene(1);
         Engine::VirtualClock clock(Engine::SystemClock().Now().utcTicks, [&scene] { return scene.GetTime().TimeSinceStart(); });
         scene.SetClock(clock);
-        scene.GetTime().SetFixedStep(1.0 / 60.0);
-        Gorvex::App::OffscreenView view;
-        if (!view.Open(1280, 720, content)) {
+        // Every frame waits for the GPU, so that a frame's time is its whole drawing.
+        Engine::Sdl::OffscreenPlatform view;
+        if (!view.Open({Gorvex::App::kWindowTitle, 1280, 720, true})) {
             state.SkipWithError("no GL context");
             return;
         }
+        Gorvex::App::LoadSprites(content, view.Renderer());
+        Engine::FrameLoopSettings settings;
+        settings.fixedStep = 1.0 / 60.0;
+        Engine::FrameLoop loop(scene, view, settings);
         Gorvex::App::BuildEnvironment(scene);
         Pellory::Internal::PellorySettings::SetResourcesRoot(content);
         Controller::BuildGame(scene, *game);
-        for (int i = 0; i < 60; ++i) {
-            scene.Frame(1.0 / 60.0);
-            view.Render(scene);  // warms shaders, meshes and the font atlas
-        }
+        for (int i = 0; i < 60; ++i) loop.Step();  // warms shaders, meshes and the font atlas
         // The software renderer spreads each frame over its threads: their CPU time, summed,
         // is the frame's work, which the wall time shows only when the machine is idle.
         const double workBefore = ProcessCpuSeconds();
-        for (auto _ : state) view.Render(scene);
+        for (auto _ : state) loop.Redraw();
         const double work = ProcessCpuSeconds() - workBefore;
         // The antialiasing the renderer chose (auto) or was told (GORVEX_ANTIALIASING).
         const char* antialiasing = std::getenv("GORVEX_ANTIALIASING");

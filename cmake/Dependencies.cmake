@@ -1,4 +1,9 @@
-# Every library comes from the distribution (scripts/install-deps.sh).
+# Every library comes from the distribution (scripts/install-deps.sh); the browser build's
+# are built from its source packages (scripts/web.sh).
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 # Its .pc drags in glib/dbus flags; the CMake config does not.

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/Commands.h"
+#include "app/NumberOptions.h"
 #include "app/Paths.h"
 
 namespace Gorvex::App {
@@ -17,23 +18,25 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Options& options
     bool headless = false;
     std::string screenshot, startDate, logLevel = "info";
     std::vector<std::string> remote;
-    std::int64_t frames = 0;
-    double dt = 0;
+    // Numbers are taken as text and read whole below: CLI11 would wrap or saturate a value
+    // beyond 64 bits and let "nan" through a range check.
+    std::string framesText, dtText, seedText;
 
     // Common options are accepted before or after any subcommand.
     app.option_defaults()->always_capture_default();
     app.add_flag("--headless", headless, "Run without a display (needs --frames)");
-    app.add_option("--frames", frames, "Number of frames to run, then exit")->check(CLI::PositiveNumber);
+    app.add_option("--frames", framesText, "Number of frames to run, then exit (1 to 1e9)");
     app.add_option("--screenshot", screenshot, "Render --frames frames and write the last as a PNG");
-    app.add_option("--seed", options.seed, "Seed of the random generator");
-    app.add_option("--dt", dt, "Fixed frame step in seconds")->check(CLI::Range(1e-4, 1.0));
-    app.add_option("--data-dir", options.dataDir, "Directory of the saves (default $XDG_DATA_HOME/gorvex)");
+    app.add_option("--seed", seedText, "Seed of the random generator");
+    app.add_option("--dt", dtText, "Fixed frame step in seconds (0.0001 to 1)");
+    CLI::Option* dataDir =
+        app.add_option("--data-dir", options.dataDir, "Directory of the saves (default $XDG_DATA_HOME/gorvex)");
     app.add_option("--content", options.contentDir, "Directory of the game data (default the bundled data/)")
         ->check(CLI::ExistingDirectory);
     app.add_option("--start-date", startDate, "Start the virtual clock at this local date (YYYY-MM-DD[THH:MM[:SS]][Z])");
     app.add_flag("--debug-panel", options.debugPanel, "Show the debug options panel");
     app.add_option("--script", options.scriptPath,
-                   "Play the window from a file of input steps and screenshots, then quit (see WindowRunner.h)")
+                   "Play the window from a file of input steps and screenshots, then quit (see WindowScript.h)")
         ->check(CLI::ExistingFile);
     app.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(64, 16384));
     app.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(64, 16384));
@@ -83,6 +86,18 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Options& options
 
     for (auto& [entry, sub] : parsedBy)
         if (sub->parsed()) options.command = entry->words;
+
+    std::int64_t frames = 0;
+    double dt = 0;
+    if (!framesText.empty())
+        if (auto refused = ReadWholeNumber("--frames", framesText, 1, kMaxFrames, frames)) return usageError(*refused);
+    if (!dtText.empty())
+        if (auto refused = ReadNumber("--dt", dtText, 1e-4, 1.0, dt)) return usageError(*refused);
+    if (!seedText.empty())
+        if (auto refused = ReadUnsigned("--seed", seedText, options.seed)) return usageError(*refused);
+    // An empty folder name would fall back to the player's own save.
+    if (dataDir->count() > 0 && options.dataDir.empty())
+        return usageError("--data-dir: an empty path; give the folder of the saves");
 
     if (headless && !screenshot.empty()) return usageError("--headless and --screenshot exclude each other");
     if (!options.scriptPath.empty() && (headless || !screenshot.empty()))

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct ParseResult {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
+
+// The longest headless or screenshot run in frames (about 190 days of game time at 60 a second).
+inline constexpr std::int64_t kMaxFrames = 1'000'000'000;
 
 // Parses argv into options. Help and version print to standard output; a bad
 // argument prints what is wrong and the usage to standard error.

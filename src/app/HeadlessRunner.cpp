@@ -4,27 +4,37 @@
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "app/DataFolderLock.h"
 #include "app/Environment.h"
 #include "app/StartupTiming.h"
 #include "app/WindowRunner.h"
 #include "content/GameConfigLoader.h"
 #include "content/Game.h"
+#include "engine/graphics/RenderWorld.h"
 #include "engine/scene/Guard.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FrameLoop.h"
+#include "engine/platform/NullPlatform.h"
+#include "engine/platform/TerminationSignals.h"
 #include "engine/storage/PreferenceStore.h"
 #include "publisher/PellorySettings.h"
 
 namespace Gorvex::App {
 
 int RunHeadless(const Options& options, Engine::Scene& scene) {
-    const double step = options.dt > 0 ? options.dt : kDefaultFixedStep;
-    scene.GetTime().SetFixedStep(step);
+    // Ended from outside, the run saves and exits as a closed window does.
+    Engine::CatchTerminationSignals();
+    Engine::NullPlatform platform;
+    Engine::FrameLoopSettings settings;
+    settings.fixedStep = options.dt > 0 ? options.dt : kDefaultFixedStep;
+    settings.frameLimit = options.frames;
+    Engine::FrameLoop loop(scene, platform, settings);
+    StartupTiming timing;
+    loop.AddObserver(timing);
     const std::int64_t caughtBefore = Engine::GuardedExceptionCount();
-    for (std::int64_t frame = 0; frame < options.frames && !scene.QuitRequested(); ++frame) {
-        scene.Frame(step);
-        MarkFrameDone();
-    }
-    scene.ApplicationPause(true);
+    // No frames asked for: the run ends before the first (to the loop, a limit of 0 is none).
+    if (options.frames > 0) loop.Run();
+    else loop.Finish();
     const std::int64_t caught = Engine::GuardedExceptionCount() - caughtBefore;
     if (caught > 0) {
         Engine::Log::Error("Headless run caught " + std::to_string(caught) + " exception(s)");
@@ -51,6 +61,13 @@ std::optional<LoadedContent> LoadContent(const Options& options) {
 
 bool OpenGame(const Options& options, LoadedContent& content,
               std::optional<Tessaloom::Gorvex::Controller::GameContext>& game) {
+    // One game per data folder, taken before the store is opened (and after the content
+    // checks, so that bad content leaves the folder untouched).
+    std::string lockError;
+    if (!DataFolderLock::HoldForProcess(options.dataDir, lockError)) {
+        Engine::Log::Error(lockError);
+        return false;
+    }
     try {
         game.emplace(options.dataDir, content.config.assets);
     } catch (const Engine::StorageException& e) {
@@ -88,6 +105,8 @@ int Run(const Options& options) {
     }
 
     BuildEnvironment(scene);
+    // Nobody watches a headless run: no posing, no labels to place over world objects.
+    scene.Service<Engine::RenderWorld>().SetPresented(options.mode != Mode::Headless);
     Controller::BuildGame(scene, *game);
 
     int code = 0;

@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Environment.h"
+#include "engine/graphics/RenderWorld.h"
 
 namespace Gorvex::App {
 
@@ -29,7 +30,9 @@ SimSession::SimSession(const Options& options, LoadedContent loaded)
       startTicks(options.startDate ? options.startDate->utcTicks : kDefaultStartUtcTicks) {
     if (!OpenGame(options, content, game)) return;
     scene = std::make_unique<Engine::Scene>(options.seed);
-    scene->GetTime().SetFixedStep(step);
+    Engine::FrameLoopSettings settings;
+    settings.fixedStep = step;  // set on the scene's time before the game is built on it
+    loop = std::make_unique<Engine::FrameLoop>(*scene, platform, settings);
     Engine::Scene& s = *scene;
     clock = std::make_unique<Engine::VirtualClock>(startTicks, [&s] { return s.GetTime().TimeSinceStart(); });
     scene->SetClock(*clock);
@@ -40,8 +43,10 @@ SimSession::SimSession(const Options& options, LoadedContent loaded)
 
     log.emplace();
     BuildEnvironment(*scene);
+    scene->Service<Engine::RenderWorld>().SetPresented(false);  // nobody watches: no posing, no labels to place
     meta = &Controller::BuildGame(*scene, *game);
     pilot = std::make_unique<Autopilot::Autopilot>(*scene, *meta, options.seed);
+    loop->AddObserver(pilotInput);
 }
 
 SimSession::~SimSession() {
@@ -49,9 +54,8 @@ SimSession::~SimSession() {
     if (scene) scene->Clear();
 }
 
-void SimSession::Frame() {
-    if (meta->Player()) pilot->BeforeFrame();
-    scene->Frame(step);
+void SimSession::PilotInput::OnInput(Engine::FrameLoop&) {
+    if (session.meta->Player()) session.pilot->BeforeFrame();
 }
 
 }  // namespace Gorvex::App

@@ -13,6 +13,8 @@
 #include "controller/Meta.h"
 #include "engine/time/Clock.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FrameLoop.h"
+#include "engine/platform/NullPlatform.h"
 #include "engine/scene/Scene.h"
 
 namespace Gorvex::App {
@@ -31,8 +33,11 @@ public:
     SimSession(const SimSession&) = delete;
     SimSession& operator=(const SimSession&) = delete;
 
-    // One fixed step: the pilot reads the world and sets the touches, then the frame runs.
-    void Frame();
+    // One fixed step of the session's frame loop: the pilot reads the world and sets the
+    // touches, then the frame runs.
+    void Frame() { loop->Step(); }
+    // The headless frame loop the session's frames run on, the pilot one of its observers.
+    Engine::FrameLoop& Loop() { return *loop; }
     double Step() const { return step; }
     std::int64_t StartTicks() const { return startTicks; }
 
@@ -57,6 +62,19 @@ private:
     std::optional<Engine::Log::Capture> log;
     Tessaloom::Gorvex::Meta::Meta* meta = nullptr;
     std::unique_ptr<Tessaloom::Gorvex::Autopilot::Autopilot> pilot;
+
+    // Lets the pilot set the frame's touches, once the game has a player to steer.
+    class PilotInput final : public Engine::FrameObserver {
+    public:
+        explicit PilotInput(SimSession& session) : session(session) {}
+        void OnInput(Engine::FrameLoop&) override;
+
+    private:
+        SimSession& session;
+    };
+    Engine::NullPlatform platform;
+    PilotInput pilotInput{*this};
+    std::unique_ptr<Engine::FrameLoop> loop;
 };
 
 }  // namespace Gorvex::App

@@ -6,9 +6,9 @@
 
 namespace Gorvex::App {
 
-void MarkFrameDone() {
+void StartupTiming::OnFrameEnd(Engine::FrameLoop& loop, const Engine::FrameRecord& frame) {
     static bool done = false;
-    if (done) return;
+    if (done || !(frame.presented || !loop.GetPlatform().HasSurface())) return;
     done = true;
     if (!std::getenv("GORVEX_STARTUP_TIMING")) return;
     // steady_clock is CLOCK_MONOTONIC: the same reading in every process of the machine.

@@ -1,19 +1,10 @@
 #include "config/FloatText.h"
 
-#include <charconv>
+#include "engine/core/ShortestText.h"
 
 namespace Tessaloom::Gorvex::Configuration {
 
-namespace {
-template <class T>
-std::string Shortest(T value) {
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return ec == std::errc() ? std::string(buffer, end) : std::string();
-}
-}  // namespace
-
-std::string ShortestText(float value) { return Shortest(value); }
-std::string ShortestText(double value) { return Shortest(value); }
+std::string ShortestText(float value) { return Engine::ShortestText(value); }
+std::string ShortestText(double value) { return Engine::ShortestText(value); }
 
 }  // namespace Tessaloom::Gorvex::Configuration

@@ -9,6 +9,7 @@
 
 #include "config/JsonFields.h"
 #include "engine/core/Exceptions.h"
+#include "engine/storage/JsonText.h"
 
 namespace Tessaloom::Gorvex::Content {
 
@@ -163,10 +164,11 @@ bool ReadJson(const fs::path& path, Problems& problems, const std::string& file,
     }
     std::ostringstream text;
     text << in.rdbuf();
-    try {
-        root = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        problems.Add(file, "", "(file)", std::string("is not valid JSON: ") + e.what());
+    Engine::JsonProblem problem;
+    if (auto parsed = Engine::ReadJsonText<Json>(text.str(), problem)) {
+        root = std::move(*parsed);
+    } else {
+        problems.Add(file, problem.path, "(file)", problem.what + (problem.detail.empty() ? "" : ": " + problem.detail));
         return false;
     }
     return true;

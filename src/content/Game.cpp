@@ -22,6 +22,7 @@
 #include "content/TutorialBuilder.h"
 #include "ui/Interface.h"
 #include "ui/components/WorldViews.h"
+#include "ui/debug/SROptions.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -126,6 +127,7 @@ Meta::Meta& BuildGame(Engine::Scene& scene, GameContext& context) {
     BuildAnalytics(scene, context, meta);
     UI::BuildInterface(scene, context.InterfaceLayout());
     meta.SetBuildingPopups(&UI::BuildingPopups());
+    meta.SetDebugOptions(&Utils::SROptions::Current());
     // What the debug options switch off and on: the interface and the in-world views.
     Engine::SceneObject* canvas = scene.Find("Canvas");
     meta.SetDebugCameras(canvas ? canvas->GetComponent<Engine::UI::Canvas>() : nullptr,

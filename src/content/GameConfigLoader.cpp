@@ -13,6 +13,7 @@
 #include "config/JsonFields.h"
 #include "content/BuildingsLoader.h"
 #include "content/LevelLoader.h"
+#include "engine/storage/JsonText.h"
 
 namespace Tessaloom::Gorvex::Content {
 
@@ -69,11 +70,12 @@ Document ReadDocument(const std::string& contentDir, const char* file, Problems&
     }
     std::ostringstream text;
     text << in.rdbuf();
-    try {
-        doc.root = Json::parse(text.str());
+    Engine::JsonProblem problem;
+    if (auto parsed = Engine::ReadJsonText<Json>(text.str(), problem)) {
+        doc.root = std::move(*parsed);
         doc.ok = true;
-    } catch (const Json::parse_error& e) {
-        problems.Add(file, "", "(file)", std::string("is not valid JSON: ") + e.what());
+    } else {
+        problems.Add(file, problem.path, "(file)", problem.what + (problem.detail.empty() ? "" : ": " + problem.detail));
     }
     return doc;
 }

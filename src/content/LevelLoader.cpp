@@ -5,8 +5,9 @@
 #include <set>
 #include <sstream>
 
-#include "content/GameConfigLoader.h"
 #include "config/JsonFields.h"
+#include "content/GameConfigLoader.h"
+#include "engine/storage/JsonText.h"
 
 namespace Tessaloom::Gorvex::Content {
 
@@ -306,10 +307,11 @@ std::shared_ptr<const Level> ReadLevel(const std::string& contentDir, const Conf
     std::ostringstream text;
     text << in.rdbuf();
     Json doc;
-    try {
-        doc = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        problems.Add(file, "", "(file)", std::string("is not valid JSON: ") + e.what());
+    Engine::JsonProblem problem;
+    if (auto parsed = Engine::ReadJsonText<Json>(text.str(), problem)) {
+        doc = std::move(*parsed);
+    } else {
+        problems.Add(file, problem.path, "(file)", problem.what + (problem.detail.empty() ? "" : ": " + problem.detail));
         return level;
     }
     ObjectReader root(problems, file, "", &doc);

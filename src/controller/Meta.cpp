@@ -28,7 +28,6 @@
 #include "ui/popups/DeathPopup.h"
 #include "engine/render/Screen.h"
 #include "ui/debug/FPSCounter.h"
-#include "ui/debug/SROptions.h"
 
 namespace Tessaloom::Gorvex::Meta {
 
@@ -71,30 +70,31 @@ void Meta::Start() {
     loadedStatus = saveManager->LoadCharacterStatus();
     shop = std::make_unique<Purchasing::Shop>(scene(), config->ShopConfig(), *player, *saveManager, *priceManager);
 
+    // The map and the avatar may outlive the game controller: their listeners end with it.
     if (map) {
         map->Setup(
             *config, *player, player->ActiveBlocksZoneId(), player->ActiveMonsterZonesIds(),
             [this](Gameplay::Buildings::SpecBuilding& building) { SetupSpecBuildingUiVew(building); },
             [this](Gameplay::Buildings::GatesBuilding& gates) { SetupGatesBuildingUiView(gates); }, abTest.get());
-        map->OnBlocksZoneChanged().Add([this](const std::string& id) { OnBlocksZoneChanged(id); });
+        map->OnBlocksZoneChanged().Add(*this, [this](const std::string& id) { OnBlocksZoneChanged(id); });
         map->OnMonsterZoneChanged().Add(
-            [this](const std::string& id, bool isRemoved) { OnMonsterZoneChanged(id, isRemoved); });
-        map->BuildingLevelUp().Add([this](Gameplay::Buildings::SpecBuilding& b) { MapOnBuildingLevelUpdated(b); });
-        map->BuildingSpecLevelUp().Add([this](Gameplay::Buildings::SpecBuilding& b, Gameplay::Buildings::Spec& spec) {
+            *this, [this](const std::string& id, bool isRemoved) { OnMonsterZoneChanged(id, isRemoved); });
+        map->BuildingLevelUp().Add(*this, [this](Gameplay::Buildings::SpecBuilding& b) { MapOnBuildingLevelUpdated(b); });
+        map->BuildingSpecLevelUp().Add(*this, [this](Gameplay::Buildings::SpecBuilding& b, Gameplay::Buildings::Spec& spec) {
             MapOnBuildingSpecLevelUpdated(b, spec);
         });
-        map->MineResourcesTaken().Add([this] { MapOnMineResourcesTaken(); });
+        map->MineResourcesTaken().Add(*this, [this] { MapOnMineResourcesTaken(); });
     }
     if (!character) return;
 
     character->OnLootUploaded().Add(
-        [this](const Gameplay::Characters::LootUploadInfo& info) { CharacterOnLootUploaded(info); });
+        *this, [this](const Gameplay::Characters::LootUploadInfo& info) { CharacterOnLootUploaded(info); });
     character->OnEnteredBuilding().Add(
-        [this](Gameplay::Buildings::BaseBuilding& building) { CharacterOnEnteredBuilding(building); });
+        *this, [this](Gameplay::Buildings::BaseBuilding& building) { CharacterOnEnteredBuilding(building); });
     character->Setup(joystick, config->CharacterConfig(), config->VFXsConfig(), player->PlayerStats(), *loadedStatus,
                      *player, *saveManager);
     if (map) character->SetupCompassMainTarget(map->MainBuildingTransform());
-    character->OnDied().Add([this] { CharacterOnDied(); });
+    character->OnDied().Add(*this, [this] { CharacterOnDied(); });
     // Saved dead: back at the base; the avatar's status event stores it, not the player.
     if (map && map->GetMainBuilding() && !(character->Hp() > 0)) character->ReviveOnBase(map->MainBuildingLocation());
     if (followCamera) followCamera->SetTarget(character->transform(), true, false);
@@ -209,6 +209,8 @@ void Meta::SetupSpecBuildingUiVew(Gameplay::Buildings::SpecBuilding& specBuildin
 }
 
 void Meta::PurchaseBuilding(Gameplay::Buildings::SpecBuilding& building) {
+    // The building and its price land together.
+    Persistence::Batch batch;
     building.Build();
     Model::Player& p = RequirePlayer();
     p.SetResources(p.Resources() - building.Cost());
@@ -242,6 +244,7 @@ void Meta::SetupGatesBuildingUiView(Gameplay::Buildings::GatesBuilding& gatesBui
 
 void Meta::OpenGates(Gameplay::Buildings::GatesBuilding& gatesBuilding) {
     EnableJoystick();
+    Persistence::Batch batch;
     gatesBuilding.OpenGates();
     Model::Player& p = RequirePlayer();
     p.SetResources(p.Resources() - gatesBuilding.Cost());
@@ -298,7 +301,7 @@ void Meta::OnDestroy() {
     rewardedAdsController.reset();
     // The autosave is a routine of the scene: it must stop with the manager.
     saveManager.reset();
-    if (Utils::SROptions::Current().Game() == this) Utils::SROptions::Current().Reset();
+    if (debugOptions && debugOptions->Game() == this) debugOptions->Reset();
     // The formulas must not keep pointing at this game's A/B test.
     if (abTest) Configuration::Formulas::Setup(static_cast<const AnalyticsSystems::AbTest*>(nullptr));
     GameTime::Detach(scene());
@@ -307,7 +310,7 @@ void Meta::OnDestroy() {
 void Meta::InitializeAdsService() {
     auto* sdk = scene().FindComponent<Services::RewardedVideoService>();
     if (!sdk) return;
-    sdk->OnSdkInitialized().Add([] {
+    sdk->OnSdkInitialized().Add(*this, [] {
         if (auto* ads = AdControllers::AdsManager::Instance()) ads->OnAdsSdkInitialized();
     });
     sdk->InitializeSdk();
@@ -331,6 +334,7 @@ Model::Player& Meta::RequirePlayer() const {
 std::int32_t Meta::SavedTutorialStep() const { return RequirePlayer().TutorialStep(); }
 
 void Meta::SetSavedTutorialStep(std::int32_t value) {
+    Persistence::Batch batch;
     RequirePlayer().SetTutorialStep(value);
     saveManager->SavePlayer();
     saveManager->SaveGame();
@@ -341,6 +345,7 @@ const std::vector<std::int32_t>& Meta::CompletedFreeTutorialSteps() const {
 }
 
 void Meta::SetCompletedFreeTutorialSteps(std::vector<std::int32_t> value) {
+    Persistence::Batch batch;
     RequirePlayer().SetCompletedFreeTutorialSteps(std::move(value));
     saveManager->SavePlayer();
     saveManager->SaveGame();
@@ -360,8 +365,9 @@ void Meta::CharacterOnLootUploaded(const Model::Loot& loot) {
 
 void Meta::StartDeveloperOptions() {
     if (config->EnableAdaptiveResolution()) StartRoutine(CheckTargetFrameRate());
-    Utils::SROptions::Current().Setup(config.get(), player, character, followCamera, uiCamera, additionalFxCamera, this,
-                                      abTest.get(), map);
+    if (debugOptions)
+        debugOptions->Setup(config.get(), player, character, followCamera, uiCamera, additionalFxCamera, this,
+                            abTest.get(), map);
 }
 
 Engine::Routine Meta::CheckTargetFrameRate() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analytics/AbTest.h"
+#include "controller/IDebugOptions.h"
 #include "ui/popups/IBuildingPopups.h"
 #include "ui/popups/ICharacterReviveManager.h"
 #include "ui/screens/IMeta.h"
@@ -72,6 +73,8 @@ public:
     Gameplay::Buildings::Map* Map() const { return map; }
     // Where the building popups open; without it entering a building opens nothing.
     void SetBuildingPopups(IBuildingPopups* value) { buildingPopups = value; }
+    // The developer options handed the references at start; none, nothing is handed over.
+    void SetDebugOptions(IDebugOptions* value) { debugOptions = value; }
     // The active A/B test group; null before the scene starts.
     AnalyticsSystems::AbTest* AbTest() const { return abTest.get(); }
     // The remote configuration the A/B group is read from; set before the scene starts.
@@ -168,6 +171,7 @@ private:
     Engine::Component* additionalFxCamera = nullptr;
     Gameplay::Buildings::Map* map = nullptr;
     IBuildingPopups* buildingPopups = nullptr;
+    IDebugOptions* debugOptions = nullptr;
     Services::RemoteConfig* remoteConfig = nullptr;
     std::unique_ptr<AnalyticsSystems::AbTest> abTest;
     Model::Player* player = nullptr;

@@ -1,14 +1,16 @@
 #include "meta/PlayerExtensions.h"
 
-#include "ui/debug/SROptions.h"
+#include "meta/DebugOptionValues.h"
 
 namespace Tessaloom::Gorvex::Meta {
 
-float PlayerExtensions::UploadBackpackMultiplexer() { return Utils::SROptions::Current().UploadBackpackMultiplexer(); }
+float PlayerExtensions::UploadBackpackMultiplexer() {
+    return Utils::DebugOptionValues::Current().UploadBackpackMultiplexer();
+}
 
 void PlayerExtensions::AddResources(Model::IPlayerResources& player, const Model::Loot& loot) {
     player.SetResources(player.Resources() + loot * UploadBackpackMultiplexer());
-    Utils::SROptions::Current().SetTotalResources(player.TotalResources());
+    Utils::DebugOptionValues::Current().SetTotalResources(player.TotalResources());
 }
 
 }  // namespace Tessaloom::Gorvex::Meta

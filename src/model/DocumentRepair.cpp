@@ -5,7 +5,7 @@
 #include <set>
 #include <cmath>
 
-#include "analytics/AbTestGroup.h"
+#include "engine/core/ShortestText.h"
 #include "model/SpawnerZoneSaveData.h"
 #include "model/Player.h"
 #include "model/Records.h"
@@ -17,46 +17,11 @@ namespace {
 
 constexpr float kSecondsPerDay = 86400;
 
-class Fixer {
-public:
-    explicit Fixer(DocumentRepair::Repairs& repairs) : repairs(repairs) {}
-
-    void Note(const std::string& field, const std::string& value, const std::string& action) {
-        repairs.push_back("\"" + field + "\" is " + value + "; " + action);
-    }
-
-    // A resource amount, a lifetime total or a count kept as a double: finite and not negative.
-    void Amount(const std::string& field, double& value) {
-        if (std::isfinite(value) && value >= 0) return;
-        Note(field, DocumentRepair::Show(value), "set to 0");
-        value = 0;
-    }
-    void Amounts(const std::string& prefix, Loot& loot) {
-        Amount(prefix + ".Dollars", loot.Dollars);
-        Amount(prefix + ".Meat", loot.Meat);
-        Amount(prefix + ".Coins", loot.Coins);
-        Amount(prefix + ".Gems", loot.Gems);
-    }
-    void Count(const std::string& field, std::int32_t& value) {
-        if (value >= 0) return;
-        Note(field, std::to_string(value), "set to 0");
-        value = 0;
-    }
-    // A bonus or a position: finite; a bonus also not negative.
-    void Bonus(const std::string& field, float& value) {
-        if (std::isfinite(value) && value >= 0) return;
-        Note(field, DocumentRepair::Show(value), "set to 0");
-        value = 0;
-    }
-    void Finite(const std::string& field, float& value, float replacement, const std::string& action) {
-        if (std::isfinite(value)) return;
-        Note(field, DocumentRepair::Show(value), action);
-        value = replacement;
-    }
-
-private:
-    DocumentRepair::Repairs& repairs;
-};
+template <class T>
+void Replace(T& value, T replacement, const std::string& field, const std::string& action, Repairer& fix) {
+    fix.Note(field, DocumentRepair::Show(static_cast<double>(value)), action);
+    value = replacement;
+}
 
 bool IsGroup(AnalyticsSystems::AbTestGroup group) {
     const auto n = static_cast<std::int32_t>(group);
@@ -71,145 +36,117 @@ bool IsSpecType(SpecType type) {
 
 }  // namespace
 
+const PlayerStats* Repairer::StartingStats() {
+    if (!starting && context.startingStats) starting = context.startingStats();
+    return starting ? &*starting : nullptr;
+}
+
 std::string DocumentRepair::Show(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, written.ptr);
+    return Engine::ShortestText(value);
 }
 
 void DocumentRepair::ForgoStartingBalance(Player& player) { player.hardMoney = 0; }
 
-void DocumentRepair::Repair(Player& p, Repairs& repairs) {
-    Fixer fix(repairs);
-    fix.Amounts("resources", p.resources);
-    fix.Amounts("totalResources", p.totalResources);
+void DocumentRepair::NotNegative(double& value, const std::string& field, Repairer& fix) {
+    if (!(std::isfinite(value) && value >= 0)) Replace(value, 0.0, field, "set to 0", fix);
+}
+void DocumentRepair::NotNegative(float& value, const std::string& field, Repairer& fix) {
+    if (!(std::isfinite(value) && value >= 0)) Replace(value, 0.0f, field, "set to 0", fix);
+}
+void DocumentRepair::NotNegative(std::int32_t& value, const std::string& field, Repairer& fix) {
+    if (value < 0) Replace(value, 0, field, "set to 0", fix);
+}
+void DocumentRepair::Finite(float& value, const std::string& field, Repairer& fix) {
+    if (!std::isfinite(value)) Replace(value, 0.0f, field, "set to 0", fix);
+}
+void DocumentRepair::Number(float& value, const std::string& field, Repairer& fix) {
+    if (std::isnan(value)) Replace(value, 0.0f, field, "set to 0", fix);
+}
+void DocumentRepair::FiniteOrNow(float& value, const std::string& field, Repairer& fix) {
+    if (!std::isfinite(value)) Replace(value, Gameplay::GameTime::RealTime(), field, "set to now", fix);
+}
+void DocumentRepair::RespawnAgain(float& value, const std::string& field, Repairer& fix) {
+    if (!std::isfinite(value))
+        Replace(value, Gameplay::GameTime::RealTime() + kSecondsPerDay, field, "the object waits to respawn again", fix);
+}
+void DocumentRepair::AtLeastOne(std::int32_t& value, const std::string& field, Repairer& fix) {
+    if (value < 1) Replace(value, 1, field, "set to 1", fix);
+}
+void DocumentRepair::KnownGroup(AnalyticsSystems::AbTestGroup& value, const std::string& field, Repairer& fix) {
+    if (IsGroup(value)) return;
+    fix.Note(field, std::to_string(static_cast<std::int32_t>(value)), "set to None");
+    value = AnalyticsSystems::AbTestGroup::None;
+}
+
+bool DocumentRepair::NotNegativeEntry(std::int32_t& value, const std::string& list, std::size_t, Repairer& fix) {
+    if (value >= 0) return true;
+    fix.Note(list, std::to_string(value), "left out");
+    return false;
+}
+
+bool DocumentRepair::KnownSpec(SpecDTO& spec, const std::string& list, std::size_t index, Repairer& fix) {
+    if (IsSpecType(spec.type)) return true;
+    fix.Note(list + "[" + std::to_string(index) + "].type", std::to_string(static_cast<std::int32_t>(spec.type)),
+             "the upgrade is left out");
+    return false;
+}
+
+void DocumentRepair::Wallet(Player& p, Repairer& fix) {
     // Every gain of dollars, meat and coins is added to its lifetime total, so the wallet never
-    // holds more than the total (rounding aside): a larger amount is damage, and nothing of it
-    // can be trusted.
-    const auto bounded = [&fix](const char* field, double& amount, double total) {
+    // holds more than the total (rounding aside). A larger wallet is a bookkeeping mismatch,
+    // not a reason to take what the player holds: the total is raised to the wallet.
+    const auto bounded = [&fix](const char* field, double amount, double& total) {
         if (amount <= total + 1e-9 * total + 1) return;
-        fix.Note(std::string("resources.") + field, DocumentRepair::Show(amount),
-                 "more than the lifetime total " + DocumentRepair::Show(total) + "; set to 0");
-        amount = 0;
+        fix.Note(std::string("totalResources.") + field, DocumentRepair::Show(total),
+                 "less than the wallet's " + DocumentRepair::Show(amount) + "; raised to it");
+        total = amount;
     };
     bounded("Dollars", p.resources.Dollars, p.totalResources.Dollars);
     bounded("Meat", p.resources.Meat, p.totalResources.Meat);
     bounded("Coins", p.resources.Coins, p.totalResources.Coins);
-    // Gems are whole and counted in 32 bits everywhere they are spent or granted.
+    // Gems are whole and counted in 32 bits everywhere they are spent or granted: no play
+    // gives more, so more is damage.
     if (p.resources.Gems > 2147483647.0) {
         fix.Note("resources.Gems", DocumentRepair::Show(p.resources.Gems), "more than a wallet holds; set to 0");
         p.resources.Gems = 0;
     }
-    for (std::size_t i = 0; i < p.lastMinedResources.size(); ++i)
-        fix.Amounts("lastMinedResources[" + std::to_string(i) + "]", p.lastMinedResources[i]);
-
-    // A gift time that is no number would hold the gift back for ever; from now it opens
-    // after a full day, as after a gift just taken.
-    fix.Finite("giftRewardedDTO.timeOpen", p.giftRewardedDTO.timeOpen, Gameplay::GameTime::RealTime(),
-               "set to now");
-    fix.Amount("giftRewardedDTO.lastRewardedValue", p.giftRewardedDTO.lastRewardedValue);
-    fix.Count("giftRewardedDTO.currentDayIndex", p.giftRewardedDTO.currentDayIndex);
-    fix.Count("giftRewardedDTO.totalBonusCount", p.giftRewardedDTO.totalBonusCount);
-
-    PlayerStats& s = p.playerStats;
-    fix.Bonus("playerStats.enemyPowerUpDamageBonus", s.enemyPowerUpDamageBonus);
-    fix.Bonus("playerStats.blockPowerUpDamageBonus", s.blockPowerUpDamageBonus);
-    fix.Bonus("playerStats.dollarsMiningBonus", s.dollarsMiningBonus);
-    fix.Bonus("playerStats.meatMiningBonus", s.meatMiningBonus);
-    fix.Bonus("playerStats.coinsMiningBonus", s.coinsMiningBonus);
-    fix.Bonus("playerStats.gemsMiningBonus", s.gemsMiningBonus);
-
-    // A step at or beyond the chain's length is a finished tutorial; only a negative one is damage.
-    fix.Count("tutorialStep", p.tutorialStep);
-    std::vector<std::int32_t> steps;
-    for (std::int32_t step : p.completedFreeTutorialSteps) {
-        if (step >= 0) steps.push_back(step);
-        else fix.Note("completedFreeTutorialSteps", std::to_string(step), "left out");
-    }
-    p.completedFreeTutorialSteps = std::move(steps);
-
-    fix.Count("hardMoney", p.hardMoney);
-    fix.Count("boughtHardMoney", p.boughtHardMoney);
-    fix.Count("purchasesCount", p.purchasesCount);
-    fix.Amount("deathCount", p.deathCount);
-    fix.Count("advResurrectionCount", p.advResurrectionCount);
-    fix.Count("boughtResurrectionCount", p.boughtResurrectionCount);
-    fix.Count("dollarsMiningPowerUpLevelFromShop", p.dollarsMiningPowerUpLevelFromShop);
-    fix.Count("meatMiningPowerUpLevelFromShop", p.meatMiningPowerUpLevelFromShop);
-    fix.Count("coinsMiningPowerUpLevelFromShop", p.coinsMiningPowerUpLevelFromShop);
-    fix.Count("gemsMiningPowerUpLevelFromShop", p.gemsMiningPowerUpLevelFromShop);
-    fix.Count("attackEnemyPowerUpLevelFromShop", p.attackEnemyPowerUpLevelFromShop);
-    fix.Count("attackBlockPowerUpLevelFromShop", p.attackBlockPowerUpLevelFromShop);
-    fix.Count("minedHardMoney", p.minedHardMoney);
-    fix.Count("minedBlocksAmount", p.minedBlocksAmount);
-
-    // Outside the enumeration: no group, as for a player the test has not reached yet.
-    if (!IsGroup(p.abTestGroup)) {
-        fix.Note("abTestGroup", std::to_string(static_cast<std::int32_t>(p.abTestGroup)), "set to None");
-        p.abTestGroup = AnalyticsSystems::AbTestGroup::None;
-    }
 }
 
-void DocumentRepair::Repair(CharacterStatus& status, Repairs& repairs) {
-    Fixer fix(repairs);
-    fix.Finite("x", status.x, 0, "set to 0");
-    fix.Finite("z", status.z, 0, "set to 0");
-    // No health that is a number: the avatar is taken as fallen and wakes at the base.
-    if (std::isnan(status.hp)) {
-        fix.Note("hp", "NaN", "set to 0");
-        status.hp = 0;
-    }
-    fix.Amounts("backpack.loot", status.backpack.loot);
-    fix.Count("backpack.weight", status.backpack.weight);
-}
-
-void DocumentRepair::Repair(Gameplay::GameTimeData& time, Repairs& repairs) {
-    if (std::isfinite(time.time) && time.time >= 0) return;
-    Fixer(repairs).Note("time", Show(time.time), "set to 0");
-    time.time = 0;
-}
-
-void DocumentRepair::Repair(ActiveBuildingDTO& building, Repairs& repairs) {
-    Fixer fix(repairs);
-    if (building.level < 1) {
-        fix.Note("level", std::to_string(building.level), "set to 1");
-        building.level = 1;
-    }
-    std::vector<SpecDTO> specs;
+void DocumentRepair::RepairBuildingSpecs(ActiveBuildingDTO& building, const std::vector<SpecInfo>& offered,
+                                         Repairs& repairs) {
+    const RepairContext none;
+    Repairer fix(repairs, none);
+    const auto isOffered = [&](SpecType type) {
+        return std::any_of(offered.begin(), offered.end(), [&](const SpecInfo& info) { return info.Type() == type; });
+    };
+    std::vector<SpecDTO> kept;
     for (std::size_t i = 0; i < building.specs.size(); ++i) {
-        SpecDTO spec = building.specs[i];
-        const std::string field = "specs[" + std::to_string(i) + "]";
-        if (!IsSpecType(spec.type)) {
-            fix.Note(field + ".type", std::to_string(static_cast<std::int32_t>(spec.type)), "the upgrade is left out");
+        const SpecDTO& spec = building.specs[i];
+        const std::string field = "specs[" + std::to_string(i) + "].type";
+        if (!isOffered(spec.type)) {
+            fix.Note(field, ToString(spec.type), "not an upgrade of this building; left out");
             continue;
         }
-        fix.Count(field + ".level", spec.level);
-        specs.push_back(spec);
+        if (std::any_of(kept.begin(), kept.end(), [&](const SpecDTO& k) { return k.type == spec.type; })) {
+            fix.Note(field, ToString(spec.type), "listed again; the later entry is left out");
+            continue;
+        }
+        kept.push_back(spec);
     }
-    building.specs = std::move(specs);
-}
-
-void DocumentRepair::Repair(MineBuildingDTO& mine, Repairs& repairs) {
-    Repair(static_cast<ActiveBuildingDTO&>(mine), repairs);
-    // The mine's cycle starts again now: nothing is produced for the time that was lost.
-    Fixer(repairs).Finite("resourcesResetTime", mine.resourcesResetTime, Gameplay::GameTime::RealTime(),
-                          "set to now");
-}
-
-void DocumentRepair::Repair(Gameplay::Spawners::SpawnerZoneSaveData& zone, Repairs& repairs) {
-    Fixer fix(repairs);
-    // A respawn time that is no number would keep the object out for ever (or bring it back
-    // at once): it waits again, a day at most, which the zone cuts to the object's own delay.
-    for (std::size_t i = 0; i < zone.objects.size(); ++i)
-        fix.Finite("objects[" + std::to_string(i) + "].timer", zone.objects[i].timer,
-                   Gameplay::GameTime::RealTime() + kSecondsPerDay, "the object waits to respawn again");
+    for (const SpecInfo& info : offered) {
+        if (std::any_of(kept.begin(), kept.end(), [&](const SpecDTO& k) { return k.type == info.Type(); })) continue;
+        fix.Note("specs", "without " + ToString(info.Type()), "the upgrade is added at level 0");
+        kept.emplace_back(info.Type());
+    }
+    building.specs = std::move(kept);
 }
 
 void DocumentRepair::RepairZoneCells(Gameplay::Spawners::SpawnerZoneSaveData& zone,
                                      const std::vector<std::string>& cellIds, Repairs& repairs) {
-    Fixer fix(repairs);
+    const RepairContext none;
+    Repairer fix(repairs, none);
     std::set<std::string, std::less<>> held;
     for (std::size_t i = 0; i < zone.objects.size(); ++i) {
         auto& o = zone.objects[i];

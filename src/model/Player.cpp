@@ -1,5 +1,6 @@
 #include "model/Player.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -49,8 +50,9 @@ std::int32_t Player::BoughtHardMoney() const { return TruncateToInt32(totalResou
 
 void Player::CheckObsoleteHardMoney() {
     if (hardMoney <= 0 && boughtHardMoney <= 0) return;
-    resources.Gems += hardMoney;
-    totalResources.Gems += boughtHardMoney;
+    // Saturating: a balance beyond 32 bits would be taken for damage at the next load.
+    resources.Gems = std::min(resources.Gems + hardMoney, 2147483647.0);
+    totalResources.Gems = std::min(totalResources.Gems + boughtHardMoney, 2147483647.0);
     hardMoney = 0;
     boughtHardMoney = 0;
 }

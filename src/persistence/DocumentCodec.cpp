@@ -2,12 +2,17 @@
 
 #include <cctype>
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
+#include <tuple>
+#include <type_traits>
 
 #include "engine/core/Log.h"
+#include "engine/core/ShortestText.h"
+#include "engine/storage/JsonText.h"
 #include "model/SpawnerZoneSaveData.h"
 #include "model/Player.h"
 #include "model/Records.h"
@@ -19,6 +24,185 @@ namespace {
 
 // ordered_json keeps the keys in the order they are written: the field order.
 using Json = nlohmann::ordered_json;
+using Model::DocumentRepair;
+using Model::Repairer;
+
+// ---------------------------------------------------------------- field tables
+// A field: its key in the document, the member that holds it, and the rule that mends a
+// damaged value (for a list, the rule that decides whether an entry stays). A field of a
+// record type is read, written and repaired by that record's own table; its default is
+// the value of a freshly created record.
+struct NoRule {};
+
+template <class Record, class T, class Rule>
+struct FieldOf {
+    const char* key;
+    T Record::*member;
+    Rule rule;
+};
+
+template <class T>
+using ValueRule = void (*)(T& value, const std::string& field, Repairer& fix);
+template <class E>
+using EntryRule = bool (*)(E& entry, const std::string& list, std::size_t index, Repairer& fix);
+
+template <class Record, class T>
+constexpr FieldOf<Record, T, NoRule> F(const char* key, T Record::*member) {
+    return {key, member, {}};
+}
+template <class Record, class T>
+constexpr FieldOf<Record, T, ValueRule<T>> F(const char* key, T Record::*member, ValueRule<std::type_identity_t<T>> rule) {
+    return {key, member, rule};
+}
+template <class Record, class E>
+constexpr FieldOf<Record, std::vector<E>, EntryRule<E>> F(const char* key, std::vector<E> Record::*member,
+                                                           EntryRule<std::type_identity_t<E>> keep) {
+    return {key, member, keep};
+}
+
+// A record's fields in their stored order, and the check of the record as a whole that runs
+// after its fields are mended.
+template <class Record>
+void NoCheck(Record&, Repairer&) {}
+
+template <class Record, class Fields>
+struct TableOf {
+    Fields fields;
+    void (*check)(Record& record, Repairer& fix) = &NoCheck<Record>;
+};
+
+template <class Record, class... Fields>
+constexpr TableOf<Record, std::tuple<Fields...>> Table(Fields... fields) {
+    return {{fields...}};
+}
+
+// A derived record's table: the base record's fields, then its own.
+template <class Record, class Base, class... Fields>
+constexpr auto Extend(const Base& base, Fields... fields) {
+    using All = decltype(std::tuple_cat(base.fields, std::tuple<Fields...>(fields...)));
+    return TableOf<Record, All>{std::tuple_cat(base.fields, std::tuple<Fields...>(fields...))};
+}
+
+}  // namespace
+
+// Every stored record's fields, in their stored order, in one place. A friend of the records.
+struct JsonAccess {
+    using R = DocumentRepair;
+    using Loot = Model::Loot;
+    using Gift = Model::GiftRewardedDTO;
+    using Stats = Model::PlayerStats;
+    using Player = Model::Player;
+    using Backpack = Model::BackpackDTO;
+    using Status = Model::CharacterStatus;
+    using Settings = Model::SettingsData;
+    using Spec = Model::SpecDTO;
+    using Building = Model::ActiveBuildingDTO;
+    using Mine = Model::MineBuildingDTO;
+    using Gates = Model::GatesDTO;
+    using Time = Gameplay::GameTimeData;
+    using ZoneObject = Gameplay::Spawners::SpawnerZoneSavedObjectData;
+    using Zone = Gameplay::Spawners::SpawnerZoneSaveData;
+
+    static constexpr auto Of(const Loot*) {
+        return Table<Loot>(F("Dollars", &Loot::Dollars, &R::NotNegative), F("Meat", &Loot::Meat, &R::NotNegative),
+                           F("Coins", &Loot::Coins, &R::NotNegative), F("Gems", &Loot::Gems, &R::NotNegative));
+    }
+    static constexpr auto Of(const Gift*) {
+        return Table<Gift>(F("timeOpen", &Gift::timeOpen, &R::FiniteOrNow),
+                           F("lastRewardedValue", &Gift::lastRewardedValue, &R::NotNegative),
+                           F("currentDayIndex", &Gift::currentDayIndex, &R::NotNegative),
+                           F("totalBonusCount", &Gift::totalBonusCount, &R::NotNegative));
+    }
+    static constexpr auto Of(const Stats*) {
+        return Table<Stats>(F("maxHp", &Stats::maxHp, &R::StartingStat<&Stats::maxHp>),
+                            F("damage", &Stats::damage, &R::StartingStat<&Stats::damage>),
+                            F("enemyPowerUpDamageBonus", &Stats::enemyPowerUpDamageBonus, &R::NotNegative),
+                            F("blockPowerUpDamageBonus", &Stats::blockPowerUpDamageBonus, &R::NotNegative),
+                            F("attackRechargeTime", &Stats::attackRechargeTime, &R::StartingStat<&Stats::attackRechargeTime>),
+                            F("backpackSize", &Stats::backpackSize, &R::StartingStat<&Stats::backpackSize>),
+                            F("movementSpeed", &Stats::movementSpeed, &R::StartingStat<&Stats::movementSpeed>),
+                            F("critChance", &Stats::critChance, &R::StartingStat<&Stats::critChance>),
+                            F("splashChance", &Stats::splashChance, &R::StartingStat<&Stats::splashChance>),
+                            F("dollarsMiningBonus", &Stats::dollarsMiningBonus, &R::NotNegative),
+                            F("meatMiningBonus", &Stats::meatMiningBonus, &R::NotNegative),
+                            F("coinsMiningBonus", &Stats::coinsMiningBonus, &R::NotNegative),
+                            F("gemsMiningBonus", &Stats::gemsMiningBonus, &R::NotNegative));
+    }
+    static constexpr auto Of(const Player*) {
+        auto table = Table<Player>(
+            F("giftRewardedDTO", &Player::giftRewardedDTO), F("resources", &Player::resources),
+            F("activeBlocksZoneId", &Player::activeBlocksZoneId), F("activeMonsterZonesIds", &Player::activeMonsterZonesIds),
+            F("playerStats", &Player::playerStats), F("tutorialStep", &Player::tutorialStep, &R::NotNegative),
+            F("completedFreeTutorialSteps", &Player::completedFreeTutorialSteps, &R::NotNegativeEntry),
+            F("totalResources", &Player::totalResources), F("hardMoney", &Player::hardMoney, &R::NotNegative),
+            F("isPayingUser", &Player::isPayingUser), F("purchasesCount", &Player::purchasesCount, &R::NotNegative),
+            F("boughtHardMoney", &Player::boughtHardMoney, &R::NotNegative),
+            F("deathCount", &Player::deathCount, &R::NotNegative),
+            F("advResurrectionCount", &Player::advResurrectionCount, &R::NotNegative),
+            F("boughtResurrectionCount", &Player::boughtResurrectionCount, &R::NotNegative),
+            F("dollarsMiningPowerUpLevelFromShop", &Player::dollarsMiningPowerUpLevelFromShop, &R::NotNegative),
+            F("meatMiningPowerUpLevelFromShop", &Player::meatMiningPowerUpLevelFromShop, &R::NotNegative),
+            F("coinsMiningPowerUpLevelFromShop", &Player::coinsMiningPowerUpLevelFromShop, &R::NotNegative),
+            F("gemsMiningPowerUpLevelFromShop", &Player::gemsMiningPowerUpLevelFromShop, &R::NotNegative),
+            F("attackEnemyPowerUpLevelFromShop", &Player::attackEnemyPowerUpLevelFromShop, &R::NotNegative),
+            F("attackBlockPowerUpLevelFromShop", &Player::attackBlockPowerUpLevelFromShop, &R::NotNegative),
+            F("abTestGroup", &Player::abTestGroup, &R::KnownGroup), F("lastMinedResources", &Player::lastMinedResources),
+            F("minedHardMoney", &Player::minedHardMoney, &R::NotNegative),
+            F("minedBlocksAmount", &Player::minedBlocksAmount, &R::NotNegative));
+        table.check = &R::Wallet;
+        return table;
+    }
+    static constexpr auto Of(const Backpack*) {
+        return Table<Backpack>(F("loot", &Backpack::loot), F("weight", &Backpack::weight, &R::NotNegative));
+    }
+    static constexpr auto Of(const Status*) {
+        return Table<Status>(F("x", &Status::x, &R::Finite), F("z", &Status::z, &R::Finite), F("hp", &Status::hp, &R::Number),
+                             F("backpack", &Status::backpack));
+    }
+    static constexpr auto Of(const Settings*) { return Table<Settings>(F("isSoundEnable", &Settings::isSoundEnable)); }
+    static constexpr auto Of(const Spec*) {
+        return Table<Spec>(F("type", &Spec::type), F("level", &Spec::level, &R::NotNegative));
+    }
+    static constexpr auto Of(const Building*) {
+        return Table<Building>(F("isBuilt", &Building::isBuilt), F("level", &Building::level, &R::AtLeastOne),
+                               F("specs", &Building::specs, &R::KnownSpec));
+    }
+    // A mine lists the building's fields first.
+    static constexpr auto Of(const Mine*) {
+        return Extend<Mine>(Of(static_cast<const Building*>(nullptr)),
+                            F("resourceResetTimeBinary", &Mine::resourceResetTimeBinary),
+                            F("resourcesResetTime", &Mine::resourcesResetTime, &R::FiniteOrNow));
+    }
+    static constexpr auto Of(const Gates*) { return Table<Gates>(F("id", &Gates::id), F("isOpen", &Gates::isOpen)); }
+    static constexpr auto Of(const Time*) {
+        return Table<Time>(F("time", &Time::time, &R::NotNegative), F("startGameTimeString", &Time::startGameTimeString));
+    }
+    static constexpr auto Of(const ZoneObject*) {
+        return Table<ZoneObject>(F("infoID", &ZoneObject::infoID), F("cellID", &ZoneObject::cellID),
+                                 F("timer", &ZoneObject::timer, &R::RespawnAgain));
+    }
+    static constexpr auto Of(const Zone*) { return Table<Zone>(F("objects", &Zone::objects)); }
+};
+
+namespace {
+
+template <class Record>
+constexpr auto kTable = JsonAccess::Of(static_cast<const Record*>(nullptr));
+
+template <class T>
+concept Stored = requires { JsonAccess::Of(static_cast<const T*>(nullptr)); };
+
+template <class T>
+struct IsList : std::false_type {};
+template <class E>
+struct IsList<std::vector<E>> : std::true_type {};
+
+template <class Record, class Visit>
+void ForEachField(Visit&& visit) {
+    std::apply([&](const auto&... field) { (visit(field), ...); }, kTable<Record>.fields);
+}
+
+// ---------------------------------------------------------------- writing
 
 // JSON has no NaN or infinity, and a null would fail the next load.
 double Finite(double value, const char* key) {
@@ -28,79 +212,95 @@ double Finite(double value, const char* key) {
     return 0;
 }
 
-// A float is written as its own shortest text (0.1, not 0.10000000149011612): the double
-// nearest to that text prints the same and reads back to the same float.
-Json FloatJson(float value, const char* key) {
-    const float finite = static_cast<float>(Finite(value, key));
-    char buffer[32];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, finite);
-    double asDouble = 0;
-    std::from_chars(buffer, written.ptr, asDouble);
-    return Json(asDouble);
+template <class Record>
+Json WriteRecord(const Record& record);
+
+template <class T>
+Json WriteValue(const T& value, const char* key) {
+    if constexpr (Stored<T>) {
+        return WriteRecord(value);
+    } else if constexpr (IsList<T>::value) {
+        Json list = Json::array();
+        for (const auto& entry : value) list.push_back(WriteValue(entry, key));
+        return list;
+    } else if constexpr (std::is_enum_v<T>) {
+        return static_cast<std::int32_t>(value);
+    } else if constexpr (std::is_same_v<T, float>) {
+        // A float is written as its own shortest text (0.1, not 0.10000000149011612): the
+        // double nearest to that text prints the same and reads back to the same float.
+        const float finite = static_cast<float>(Finite(value, key));
+        return std::strtod(Engine::ShortestText(finite).c_str(), nullptr);
+    } else if constexpr (std::is_same_v<T, double>) {
+        return Finite(value, key);
+    } else {
+        return value;
+    }
 }
 
-Json DoubleJson(double value, const char* key) { return Json(Finite(value, key)); }
+template <class Record>
+Json WriteRecord(const Record& record) {
+    Json j = Json::object();
+    ForEachField<Record>([&](const auto& field) { j[field.key] = WriteValue(record.*field.member, field.key); });
+    return j;
+}
 
-// A lenient read lists the fields it could not read; `prefix` names the records being read
-// ("resources.") so that a field's name is unambiguous. One read at a time per thread.
-struct Lenient {
-    std::vector<std::string>* damaged = nullptr;
+// ---------------------------------------------------------------- reading
+
+// One read of a document. A strict read fails at the first field it cannot read; a lenient
+// one lists the field in `damaged` and the field keeps the value it had.
+class Reader {
+public:
+    explicit Reader(std::vector<std::string>* damaged) : damaged(damaged) {}
+    bool Lenient() const { return damaged != nullptr; }
+
+    [[noreturn]] void Fail(const char* key, const char* what) const {
+        throw DocumentFormatError("\"" + prefix + key + "\" is not " + what);
+    }
+
+    template <class Read>
+    void Field(Read&& read, const char* outcome = "; it keeps its default value") {
+        if (!damaged) return read();
+        try {
+            read();
+        } catch (const DocumentFormatError& e) {
+            damaged->push_back(e.what() + std::string(outcome));
+        }
+    }
+
+    // A record nested under `key`, its fields named "key.field".
+    template <class Read>
+    void Nested(const char* key, Read&& read) {
+        const std::size_t mark = prefix.size();
+        prefix.append(key).push_back('.');
+        try {
+            read();
+        } catch (...) {
+            prefix.resize(mark);
+            throw;
+        }
+        prefix.resize(mark);
+    }
+
+private:
+    std::vector<std::string>* damaged;
     std::string prefix;
 };
-thread_local Lenient* lenient = nullptr;
 
-[[noreturn]] void Fail(const char* key, const char* what) {
-    const std::string name = lenient ? lenient->prefix + key : std::string(key);
-    throw DocumentFormatError("\"" + name + "\" is not " + what);
-}
-
-// Reads one field (or list entry). A strict read lets a failure fail the document; a lenient
-// one lists it, and the field keeps the value it had.
-template <class F>
-void Field(F&& read, const char* outcome = "; it keeps its default value") {
-    if (!lenient) return read();
-    try {
-        read();
-    } catch (const DocumentFormatError& e) {
-        lenient->damaged->push_back(e.what() + std::string(outcome));
-    }
-}
-
-// Reads a record nested under `key`, its fields named "key.field".
-template <class F>
-void Nested(const char* key, F&& read) {
-    if (!lenient) return read();
-    const std::size_t mark = lenient->prefix.size();
-    lenient->prefix.append(key).push_back('.');
-    try {
-        read();
-    } catch (...) {
-        lenient->prefix.resize(mark);
-        throw;
-    }
-    lenient->prefix.resize(mark);
-}
-
-const Json* Find(const Json& object, const char* key) {
-    auto it = object.find(key);
-    return it == object.end() ? nullptr : &*it;
-}
-
-double NumberOf(const Json& value, const char* key) {
+double NumberOf(const Json& value, const char* key, const Reader& reader) {
     // A lenient read hands NaN and infinities on to the repairs, which know each field.
-    if (lenient && value.is_null()) return std::numeric_limits<double>::quiet_NaN();
-    if (lenient && value.is_string()) {
+    if (reader.Lenient() && value.is_null()) return std::numeric_limits<double>::quiet_NaN();
+    if (reader.Lenient() && value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
         if (text == "Infinity") return std::numeric_limits<double>::infinity();
         if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
         if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
     }
-    if (!value.is_number()) Fail(key, "a number");
+    if (!value.is_number()) reader.Fail(key, "a number");
     return value.get<double>();
 }
 
 template <class Int>
-Int IntegerOf(const Json& value, const char* key) {
+Int IntegerOf(const Json& value, const char* key, const Reader& reader) {
     if (value.is_number_integer()) {
         if (value.is_number_unsigned()) {
             const auto u = value.get<std::uint64_t>();
@@ -109,7 +309,7 @@ Int IntegerOf(const Json& value, const char* key) {
             const auto i = value.get<std::int64_t>();
             if (i >= std::numeric_limits<Int>::min() && i <= std::numeric_limits<Int>::max()) return static_cast<Int>(i);
         }
-        Fail(key, "an integer in range");
+        reader.Fail(key, "an integer in range");
     }
     if (value.is_number_float()) {
         const double d = value.get<double>();
@@ -117,62 +317,65 @@ Int IntegerOf(const Json& value, const char* key) {
             d <= static_cast<double>(std::numeric_limits<Int>::max()))
             return static_cast<Int>(d);
     }
-    Fail(key, "an integer");
+    reader.Fail(key, "an integer");
 }
 
-void Take(const Json& object, const char* key, float& out) {
-    if (const Json* v = Find(object, key)) Field([&] { out = static_cast<float>(NumberOf(*v, key)); });
-}
-void Take(const Json& object, const char* key, double& out) {
-    if (const Json* v = Find(object, key)) Field([&] { out = NumberOf(*v, key); });
-}
-void Take(const Json& object, const char* key, std::int32_t& out) {
-    if (const Json* v = Find(object, key)) Field([&] { out = IntegerOf<std::int32_t>(*v, key); });
-}
-void Take(const Json& object, const char* key, std::int64_t& out) {
-    if (const Json* v = Find(object, key)) Field([&] { out = IntegerOf<std::int64_t>(*v, key); });
-}
-void Take(const Json& object, const char* key, bool& out) {
-    if (const Json* v = Find(object, key)) Field([&] {
-        if (!v->is_boolean()) Fail(key, "true or false");
-        out = v->get<bool>();
-    });
-}
-void Take(const Json& object, const char* key, std::string& out) {
-    if (const Json* v = Find(object, key)) Field([&] {
-        if (!v->is_string()) Fail(key, "a string");
-        out = v->get<std::string>();
-    });
-}
-template <class Enum>
-void TakeEnum(const Json& object, const char* key, Enum& out) {
-    if (const Json* v = Find(object, key))
-        Field([&] { out = static_cast<Enum>(IntegerOf<std::underlying_type_t<Enum>>(*v, key)); });
-}
-
-const Json& ObjectOf(const Json& value, const char* key) {
-    if (!value.is_object()) Fail(key, "an object");
-    return value;
-}
-const Json* FindArray(const Json& object, const char* key) {
-    const Json* v = Find(object, key);
-    if (v && !v->is_array()) Fail(key, "an array");
-    return v;
-}
-
-// The record under `key`, read into `out` when present.
 template <class Record>
-void TakeRecord(const Json& object, const char* key, Record& out);
+void ReadRecord(const Json& object, Record& record, Reader& reader);
 
-// The list under `key` when present: `list` is cleared and each entry read by `entry`; a
-// lenient read leaves out the entries it cannot read.
-template <class List, class Entry>
-void TakeList(const Json& object, const char* key, List& list, Entry&& entry) {
-    Field([&] {
-        const Json* v = FindArray(object, key);
-        if (!v) return;
-        list.clear();
-        for (const Json& item : *v) Field([&] { entry(item); }, "; the entry is left out");
+template <class T>
+void ReadValue(const Json& value, T& out, const char* key, Reader& reader);
+
+// One entry of a list: a lenient read leaves out an entry it cannot read.
+template <class E>
+void ReadEntry(const Json& value, E& out, const char* key, Reader& reader) {
+    if constexpr (std::is_same_v<E, std::string>) {
+        if (!value.is_string()) reader.Fail(key, "a list of strings");
+        out = value.get<std::string>();
+    } else {
+        ReadValue(value, out, key, reader);
+    }
+}
+
+template <class T>
+void ReadValue(const Json& value, T& out, const char* key, Reader& reader) {
+    if constexpr (Stored<T>) {
+        if (!value.is_object()) reader.Fail(key, "an object");
+        reader.Nested(key, [&] { ReadRecord(value, out, reader); });
+    } else if constexpr (IsList<T>::value) {
+        if (!value.is_array()) reader.Fail(key, "an array");
+        out.clear();
+        for (const Json& item : value)
+            reader.Field(
+                [&] {
+                    typename T::value_type entry{};
+                    ReadEntry(item, entry, key, reader);
+                    out.push_back(std::move(entry));
+                },
+                "; the entry is left out");
+    } else if constexpr (std::is_enum_v<T>) {
+        out = static_cast<T>(IntegerOf<std::underlying_type_t<T>>(value, key, reader));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        out = static_cast<T>(NumberOf(value, key, reader));
+    } else if constexpr (std::is_same_v<T, bool>) {
+        if (!value.is_boolean()) reader.Fail(key, "true or false");
+        out = value.get<bool>();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (!value.is_string()) reader.Fail(key, "a string");
+        out = value.get<std::string>();
+    } else {
+        static_assert(std::is_integral_v<T>, "a stored field of a type the documents do not hold");
+        out = IntegerOf<T>(value, key, reader);
+    }
+}
+
+// Unknown keys are ignored; a missing key keeps the record's value.
+template <class Record>
+void ReadRecord(const Json& object, Record& record, Reader& reader) {
+    ForEachField<Record>([&](const auto& field) {
+        auto it = object.find(field.key);
+        if (it == object.end()) return;
+        reader.Field([&] { ReadValue(*it, record.*field.member, field.key, reader); });
     });
 }
 
@@ -225,20 +428,18 @@ std::string MarkNonFiniteNumbers(std::string_view text) {
     return out;
 }
 
-Json Parse(std::string_view text) {
-    Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::exception& e) {
-        bool salvaged = false;
-        if (lenient) {
-            json = Json::parse(MarkNonFiniteNumbers(text), nullptr, false);
-            salvaged = !json.is_discarded();
-        }
-        if (!salvaged) throw DocumentFormatError(std::string("not JSON: ") + e.what());
+// Every stored text goes through the one JSON reader: bounded nesting (a document nested
+// deeper could never be opened), no number beyond the double range.
+Json Parse(std::string_view text, bool lenient) {
+    Engine::JsonProblem problem;
+    std::optional<Json> json = Engine::ReadJsonText<Json>(text, problem);
+    if (!json && lenient) {
+        Engine::JsonProblem again;
+        json = Engine::ReadJsonText<Json>(MarkNonFiniteNumbers(text), again);
     }
-    if (!json.is_object()) throw DocumentFormatError("not a JSON object");
-    return json;
+    if (!json) throw DocumentFormatError("not JSON: " + problem.Describe());
+    if (!json->is_object()) throw DocumentFormatError("not a JSON object");
+    return std::move(*json);
 }
 
 std::string Dump(const Json& json) {
@@ -246,314 +447,73 @@ std::string Dump(const Json& json) {
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-}  // namespace
-
-// Every stored record's fields, in their stored order, in one place.
-struct JsonAccess {
-    // --- Loot
-    static Json Write(const Model::Loot& loot) {
-        Json j = Json::object();
-        j["Dollars"] = DoubleJson(loot.Dollars, "Dollars");
-        j["Meat"] = DoubleJson(loot.Meat, "Meat");
-        j["Coins"] = DoubleJson(loot.Coins, "Coins");
-        j["Gems"] = DoubleJson(loot.Gems, "Gems");
-        return j;
-    }
-    static void Read(const Json& j, Model::Loot& loot) {
-        Take(j, "Dollars", loot.Dollars);
-        Take(j, "Meat", loot.Meat);
-        Take(j, "Coins", loot.Coins);
-        Take(j, "Gems", loot.Gems);
-    }
-
-    // --- GiftRewardedDTO
-    static Json Write(const Model::GiftRewardedDTO& gift) {
-        Json j = Json::object();
-        j["timeOpen"] = FloatJson(gift.timeOpen, "timeOpen");
-        j["lastRewardedValue"] = DoubleJson(gift.lastRewardedValue, "lastRewardedValue");
-        j["currentDayIndex"] = gift.currentDayIndex;
-        j["totalBonusCount"] = gift.totalBonusCount;
-        return j;
-    }
-    static void Read(const Json& j, Model::GiftRewardedDTO& gift) {
-        Take(j, "timeOpen", gift.timeOpen);
-        Take(j, "lastRewardedValue", gift.lastRewardedValue);
-        Take(j, "currentDayIndex", gift.currentDayIndex);
-        Take(j, "totalBonusCount", gift.totalBonusCount);
-    }
-
-    // --- PlayerStats
-    static Json Write(const Model::PlayerStats& s) {
-        Json j = Json::object();
-        j["maxHp"] = FloatJson(s.maxHp, "maxHp");
-        j["damage"] = FloatJson(s.damage, "damage");
-        j["enemyPowerUpDamageBonus"] = FloatJson(s.enemyPowerUpDamageBonus, "enemyPowerUpDamageBonus");
-        j["blockPowerUpDamageBonus"] = FloatJson(s.blockPowerUpDamageBonus, "blockPowerUpDamageBonus");
-        j["attackRechargeTime"] = FloatJson(s.attackRechargeTime, "attackRechargeTime");
-        j["backpackSize"] = s.backpackSize;
-        j["movementSpeed"] = FloatJson(s.movementSpeed, "movementSpeed");
-        j["critChance"] = FloatJson(s.critChance, "critChance");
-        j["splashChance"] = FloatJson(s.splashChance, "splashChance");
-        j["dollarsMiningBonus"] = FloatJson(s.dollarsMiningBonus, "dollarsMiningBonus");
-        j["meatMiningBonus"] = FloatJson(s.meatMiningBonus, "meatMiningBonus");
-        j["coinsMiningBonus"] = FloatJson(s.coinsMiningBonus, "coinsMiningBonus");
-        j["gemsMiningBonus"] = FloatJson(s.gemsMiningBonus, "gemsMiningBonus");
-        return j;
-    }
-    static void Read(const Json& j, Model::PlayerStats& s) {
-        Take(j, "maxHp", s.maxHp);
-        Take(j, "damage", s.damage);
-        Take(j, "enemyPowerUpDamageBonus", s.enemyPowerUpDamageBonus);
-        Take(j, "blockPowerUpDamageBonus", s.blockPowerUpDamageBonus);
-        Take(j, "attackRechargeTime", s.attackRechargeTime);
-        Take(j, "backpackSize", s.backpackSize);
-        Take(j, "movementSpeed", s.movementSpeed);
-        Take(j, "critChance", s.critChance);
-        Take(j, "splashChance", s.splashChance);
-        Take(j, "dollarsMiningBonus", s.dollarsMiningBonus);
-        Take(j, "meatMiningBonus", s.meatMiningBonus);
-        Take(j, "coinsMiningBonus", s.coinsMiningBonus);
-        Take(j, "gemsMiningBonus", s.gemsMiningBonus);
-    }
-
-    // --- Player
-    static Json Write(const Model::Player& p) {
-        Json j = Json::object();
-        j["giftRewardedDTO"] = Write(p.giftRewardedDTO);
-        j["resources"] = Write(p.resources);
-        j["activeBlocksZoneId"] = p.activeBlocksZoneId;
-        j["activeMonsterZonesIds"] = p.activeMonsterZonesIds;
-        j["playerStats"] = Write(p.playerStats);
-        j["tutorialStep"] = p.tutorialStep;
-        j["completedFreeTutorialSteps"] = p.completedFreeTutorialSteps;
-        j["totalResources"] = Write(p.totalResources);
-        j["hardMoney"] = p.hardMoney;
-        j["isPayingUser"] = p.isPayingUser;
-        j["purchasesCount"] = p.purchasesCount;
-        j["boughtHardMoney"] = p.boughtHardMoney;
-        j["deathCount"] = DoubleJson(p.deathCount, "deathCount");
-        j["advResurrectionCount"] = p.advResurrectionCount;
-        j["boughtResurrectionCount"] = p.boughtResurrectionCount;
-        j["dollarsMiningPowerUpLevelFromShop"] = p.dollarsMiningPowerUpLevelFromShop;
-        j["meatMiningPowerUpLevelFromShop"] = p.meatMiningPowerUpLevelFromShop;
-        j["coinsMiningPowerUpLevelFromShop"] = p.coinsMiningPowerUpLevelFromShop;
-        j["gemsMiningPowerUpLevelFromShop"] = p.gemsMiningPowerUpLevelFromShop;
-        j["attackEnemyPowerUpLevelFromShop"] = p.attackEnemyPowerUpLevelFromShop;
-        j["attackBlockPowerUpLevelFromShop"] = p.attackBlockPowerUpLevelFromShop;
-        j["abTestGroup"] = static_cast<std::int32_t>(p.abTestGroup);
-        Json mined = Json::array();
-        for (const Model::Loot& loot : p.lastMinedResources) mined.push_back(Write(loot));
-        j["lastMinedResources"] = std::move(mined);
-        j["minedHardMoney"] = p.minedHardMoney;
-        j["minedBlocksAmount"] = p.minedBlocksAmount;
-        return j;
-    }
-    static void Read(const Json& j, Model::Player& p) {
-        TakeRecord(j, "giftRewardedDTO", p.giftRewardedDTO);
-        TakeRecord(j, "resources", p.resources);
-        Take(j, "activeBlocksZoneId", p.activeBlocksZoneId);
-        TakeList(j, "activeMonsterZonesIds", p.activeMonsterZonesIds, [&](const Json& id) {
-            if (!id.is_string()) Fail("activeMonsterZonesIds", "a list of strings");
-            p.activeMonsterZonesIds.push_back(id.get<std::string>());
-        });
-        TakeRecord(j, "playerStats", p.playerStats);
-        Take(j, "tutorialStep", p.tutorialStep);
-        TakeList(j, "completedFreeTutorialSteps", p.completedFreeTutorialSteps, [&](const Json& step) {
-            p.completedFreeTutorialSteps.push_back(IntegerOf<std::int32_t>(step, "completedFreeTutorialSteps"));
-        });
-        TakeRecord(j, "totalResources", p.totalResources);
-        Take(j, "hardMoney", p.hardMoney);
-        Take(j, "isPayingUser", p.isPayingUser);
-        Take(j, "purchasesCount", p.purchasesCount);
-        Take(j, "boughtHardMoney", p.boughtHardMoney);
-        Take(j, "deathCount", p.deathCount);
-        Take(j, "advResurrectionCount", p.advResurrectionCount);
-        Take(j, "boughtResurrectionCount", p.boughtResurrectionCount);
-        Take(j, "dollarsMiningPowerUpLevelFromShop", p.dollarsMiningPowerUpLevelFromShop);
-        Take(j, "meatMiningPowerUpLevelFromShop", p.meatMiningPowerUpLevelFromShop);
-        Take(j, "coinsMiningPowerUpLevelFromShop", p.coinsMiningPowerUpLevelFromShop);
-        Take(j, "gemsMiningPowerUpLevelFromShop", p.gemsMiningPowerUpLevelFromShop);
-        Take(j, "attackEnemyPowerUpLevelFromShop", p.attackEnemyPowerUpLevelFromShop);
-        Take(j, "attackBlockPowerUpLevelFromShop", p.attackBlockPowerUpLevelFromShop);
-        TakeEnum(j, "abTestGroup", p.abTestGroup);
-        TakeList(j, "lastMinedResources", p.lastMinedResources, [&](const Json& entry) {
-            const Json& loot = ObjectOf(entry, "lastMinedResources");
-            Nested("lastMinedResources", [&] { Read(loot, p.lastMinedResources.emplace_back()); });
-        });
-        Take(j, "minedHardMoney", p.minedHardMoney);
-        Take(j, "minedBlocksAmount", p.minedBlocksAmount);
-    }
-
-    // --- BackpackDTO and CharacterStatus
-    static Json Write(const Model::BackpackDTO& b) {
-        Json j = Json::object();
-        j["loot"] = Write(b.loot);
-        j["weight"] = b.weight;
-        return j;
-    }
-    static void Read(const Json& j, Model::BackpackDTO& b) {
-        TakeRecord(j, "loot", b.loot);
-        Take(j, "weight", b.weight);
-    }
-    static Json Write(const Model::CharacterStatus& s) {
-        Json j = Json::object();
-        j["x"] = FloatJson(s.x, "x");
-        j["z"] = FloatJson(s.z, "z");
-        j["hp"] = FloatJson(s.hp, "hp");
-        j["backpack"] = Write(s.backpack);
-        return j;
-    }
-    static void Read(const Json& j, Model::CharacterStatus& s) {
-        Take(j, "x", s.x);
-        Take(j, "z", s.z);
-        Take(j, "hp", s.hp);
-        TakeRecord(j, "backpack", s.backpack);
-    }
-
-    // --- SettingsData
-    static Json Write(const Model::SettingsData& s) {
-        Json j = Json::object();
-        j["isSoundEnable"] = s.isSoundEnable;
-        return j;
-    }
-    static void Read(const Json& j, Model::SettingsData& s) { Take(j, "isSoundEnable", s.isSoundEnable); }
-
-    // --- buildings and gates
-    static Json Write(const Model::SpecDTO& s) {
-        Json j = Json::object();
-        j["type"] = static_cast<std::int32_t>(s.type);
-        j["level"] = s.level;
-        return j;
-    }
-    static void Read(const Json& j, Model::SpecDTO& s) {
-        TakeEnum(j, "type", s.type);
-        Take(j, "level", s.level);
-    }
-    static void WriteBase(Json& j, const Model::ActiveBuildingDTO& b) {
-        j["isBuilt"] = b.isBuilt;
-        j["level"] = b.level;
-        Json specs = Json::array();
-        for (const Model::SpecDTO& spec : b.specs) specs.push_back(Write(spec));
-        j["specs"] = std::move(specs);
-    }
-    static void ReadBase(const Json& j, Model::ActiveBuildingDTO& b) {
-        Take(j, "isBuilt", b.isBuilt);
-        Take(j, "level", b.level);
-        TakeList(j, "specs", b.specs, [&](const Json& entry) {
-            const Json& spec = ObjectOf(entry, "specs");
-            Nested("specs", [&] { Read(spec, b.specs.emplace_back()); });
-        });
-    }
-    static Json Write(const Model::ActiveBuildingDTO& b) {
-        Json j = Json::object();
-        WriteBase(j, b);
-        return j;
-    }
-    static void Read(const Json& j, Model::ActiveBuildingDTO& b) { ReadBase(j, b); }
-    static Json Write(const Model::MineBuildingDTO& b) {
-        Json j = Json::object();
-        WriteBase(j, b);
-        j["resourceResetTimeBinary"] = b.resourceResetTimeBinary;
-        j["resourcesResetTime"] = FloatJson(b.resourcesResetTime, "resourcesResetTime");
-        return j;
-    }
-    static void Read(const Json& j, Model::MineBuildingDTO& b) {
-        ReadBase(j, b);
-        Take(j, "resourceResetTimeBinary", b.resourceResetTimeBinary);
-        Take(j, "resourcesResetTime", b.resourcesResetTime);
-    }
-    static Json Write(const Model::GatesDTO& g) {
-        Json j = Json::object();
-        j["id"] = g.id;
-        j["isOpen"] = g.isOpen;
-        return j;
-    }
-    static void Read(const Json& j, Model::GatesDTO& g) {
-        Take(j, "id", g.id);
-        Take(j, "isOpen", g.isOpen);
-    }
-
-    // --- GameTimeData
-    static Json Write(const Gameplay::GameTimeData& t) {
-        Json j = Json::object();
-        j["time"] = FloatJson(t.time, "time");
-        j["startGameTimeString"] = t.startGameTimeString;
-        return j;
-    }
-    static void Read(const Json& j, Gameplay::GameTimeData& t) {
-        Take(j, "time", t.time);
-        Take(j, "startGameTimeString", t.startGameTimeString);
-    }
-
-    // --- spawn zones
-    static Json Write(const Gameplay::Spawners::SpawnerZoneSaveData& zone) {
-        Json objects = Json::array();
-        for (const auto& o : zone.objects) {
-            Json entry = Json::object();
-            entry["infoID"] = o.infoID;
-            entry["cellID"] = o.cellID;
-            entry["timer"] = FloatJson(o.timer, "timer");
-            objects.push_back(std::move(entry));
-        }
-        Json j = Json::object();
-        j["objects"] = std::move(objects);
-        return j;
-    }
-    static void Read(const Json& j, Gameplay::Spawners::SpawnerZoneSaveData& zone) {
-        TakeList(j, "objects", zone.objects, [&](const Json& entry) {
-            const Json& e = ObjectOf(entry, "objects");
-            Nested("objects", [&] {
-                auto& o = zone.objects.emplace_back();
-                Take(e, "infoID", o.infoID);
-                Take(e, "cellID", o.cellID);
-                Take(e, "timer", o.timer);
-            });
-        });
-    }
-};
-
-namespace {
+// ---------------------------------------------------------------- repairing
 
 template <class Record>
-void TakeRecord(const Json& object, const char* key, Record& out) {
-    if (const Json* v = Find(object, key)) Field([&] {
-        const Json& record = ObjectOf(*v, key);
-        Nested(key, [&] { JsonAccess::Read(record, out); });
-    });
+void RepairRecord(Record& record, const std::string& prefix, Repairer& fix);
+
+template <class T>
+void RepairField(T& value, const std::string& name, NoRule, Repairer& fix) {
+    if constexpr (Stored<T>) {
+        RepairRecord(value, name + ".", fix);
+    } else if constexpr (IsList<T>::value) {
+        if constexpr (Stored<typename T::value_type>)
+            for (std::size_t i = 0; i < value.size(); ++i) RepairRecord(value[i], name + "[" + std::to_string(i) + "].", fix);
+    }
+}
+
+template <class T>
+void RepairField(T& value, const std::string& name, ValueRule<T> rule, Repairer& fix) {
+    rule(value, name, fix);
+}
+
+template <class E>
+void RepairField(std::vector<E>& list, const std::string& name, EntryRule<E> keep, Repairer& fix) {
+    std::vector<E> kept;
+    kept.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!keep(list[i], name, i, fix)) continue;
+        if constexpr (Stored<E>) RepairRecord(list[i], name + "[" + std::to_string(i) + "].", fix);
+        kept.push_back(std::move(list[i]));
+    }
+    list = std::move(kept);
+}
+
+template <class Record>
+void RepairRecord(Record& record, const std::string& prefix, Repairer& fix) {
+    ForEachField<Record>([&](const auto& field) { RepairField(record.*field.member, prefix + field.key, field.rule, fix); });
+    kTable<Record>.check(record, fix);
+}
+
+}  // namespace
+
+template <class Type>
+std::string DocumentCodec<Type>::Write(const Type& document) {
+    return Dump(WriteRecord(document));
 }
 
 template <class Type>
-void ReadDocument(std::string_view text, Type& document, std::vector<std::string>* damaged) {
-    if (!damaged) return JsonAccess::Read(Parse(text), document);
-    Lenient state{damaged, {}};
-    Lenient* const outer = lenient;
-    lenient = &state;
-    try {
-        JsonAccess::Read(Parse(text), document);
-    } catch (...) {
-        lenient = outer;
-        throw;
-    }
-    lenient = outer;
+void DocumentCodec<Type>::Read(std::string_view text, Type& document) {
+    Reader reader(nullptr);
+    ReadRecord(Parse(text, false), document, reader);
 }
 
-}  // namespace
+template <class Type>
+void DocumentCodec<Type>::ReadRepaired(std::string_view text, Type& document, std::vector<std::string>& repairs,
+                                       const Model::RepairContext& context) {
+    Reader reader(&repairs);
+    ReadRecord(Parse(text, true), document, reader);
+    Repairer fix(repairs, context);
+    RepairRecord(document, "", fix);
+}
 
-#define GORVEX_DOCUMENT_CODEC_IMPL(Type)                                                          \
-    std::string DocumentCodec<Type>::Write(const Type& document) { return Dump(JsonAccess::Write(document)); } \
-    void DocumentCodec<Type>::Read(std::string_view text, Type& document, std::vector<std::string>* damaged) { \
-        ReadDocument(text, document, damaged);                                                 \
-    }
-
-GORVEX_DOCUMENT_CODEC_IMPL(Model::Player)
-GORVEX_DOCUMENT_CODEC_IMPL(Model::CharacterStatus)
-GORVEX_DOCUMENT_CODEC_IMPL(Model::SettingsData)
-GORVEX_DOCUMENT_CODEC_IMPL(Model::ActiveBuildingDTO)
-GORVEX_DOCUMENT_CODEC_IMPL(Model::MineBuildingDTO)
-GORVEX_DOCUMENT_CODEC_IMPL(Model::GatesDTO)
-GORVEX_DOCUMENT_CODEC_IMPL(Gameplay::GameTimeData)
-GORVEX_DOCUMENT_CODEC_IMPL(Gameplay::Spawners::SpawnerZoneSaveData)
-
-#undef GORVEX_DOCUMENT_CODEC_IMPL
+template struct DocumentCodec<Model::Player>;
+template struct DocumentCodec<Model::CharacterStatus>;
+template struct DocumentCodec<Model::SettingsData>;
+template struct DocumentCodec<Model::ActiveBuildingDTO>;
+template struct DocumentCodec<Model::MineBuildingDTO>;
+template struct DocumentCodec<Model::GatesDTO>;
+template struct DocumentCodec<Gameplay::GameTimeData>;
+template struct DocumentCodec<Gameplay::Spawners::SpawnerZoneSaveData>;
 
 }  // namespace Tessaloom::Gorvex::Serialization

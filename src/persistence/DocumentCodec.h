@@ -1,11 +1,13 @@
 #pragma once
 // Text form of every stored document. The field tables live in DocumentCodec.cpp, so the
-// JSON library stays out of the headers.
+// JSON library stays out of the headers: one table per record drives its writing, its strict
+// and lenient reading, and its repairs.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Exceptions.h"
+#include "model/DocumentRepair.h"
 
 namespace Tessaloom::Gorvex::Model {
 class Player;
@@ -33,29 +35,27 @@ public:
 
 // Write gives compact JSON with the record's keys in its field order. Read fills a freshly
 // created object: unknown keys are ignored, missing keys keep the object's values; a text
-// that is not such a document raises DocumentFormatError. Given `damaged`, a field (or a list
-// entry) that cannot be read keeps the object's value and is listed there as
-// "<field>: <reason>" instead of failing the whole document; NaN and Infinity tokens, which
-// JSON lacks, count as damaged numbers. A text that is no JSON object still fails.
+// that is not such a document raises DocumentFormatError.
+// ReadRepaired reads leniently and mends what it can: a field (or a list entry) that cannot be
+// read keeps the object's value and is listed in `repairs` as "<field>: <reason>" instead of
+// failing the whole document (NaN and Infinity tokens, which JSON lacks, count as damaged
+// numbers), then each field's rule mends a value the game cannot use, listed the same way
+// (see Model::DocumentRepair). A text that is no JSON object still fails.
 template <class T>
-struct DocumentCodec;
+struct DocumentCodec {
+    static std::string Write(const T& document);
+    static void Read(std::string_view text, T& document);
+    static void ReadRepaired(std::string_view text, T& document, std::vector<std::string>& repairs,
+                             const Model::RepairContext& context = {});
+};
 
-#define GORVEX_DOCUMENT_CODEC(Type)                      \
-    template <>                                          \
-    struct DocumentCodec<Type> {                         \
-        static std::string Write(const Type& document);  \
-        static void Read(std::string_view text, Type& document, std::vector<std::string>* damaged = nullptr); \
-    }
-
-GORVEX_DOCUMENT_CODEC(Model::Player);
-GORVEX_DOCUMENT_CODEC(Model::CharacterStatus);
-GORVEX_DOCUMENT_CODEC(Model::SettingsData);
-GORVEX_DOCUMENT_CODEC(Model::ActiveBuildingDTO);
-GORVEX_DOCUMENT_CODEC(Model::MineBuildingDTO);
-GORVEX_DOCUMENT_CODEC(Model::GatesDTO);
-GORVEX_DOCUMENT_CODEC(Gameplay::GameTimeData);
-GORVEX_DOCUMENT_CODEC(Gameplay::Spawners::SpawnerZoneSaveData);
-
-#undef GORVEX_DOCUMENT_CODEC
+extern template struct DocumentCodec<Model::Player>;
+extern template struct DocumentCodec<Model::CharacterStatus>;
+extern template struct DocumentCodec<Model::SettingsData>;
+extern template struct DocumentCodec<Model::ActiveBuildingDTO>;
+extern template struct DocumentCodec<Model::MineBuildingDTO>;
+extern template struct DocumentCodec<Model::GatesDTO>;
+extern template struct DocumentCodec<Gameplay::GameTimeData>;
+extern template struct DocumentCodec<Gameplay::Spawners::SpawnerZoneSaveData>;
 
 }  // namespace Tessaloom::Gorvex::Serialization

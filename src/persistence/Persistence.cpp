@@ -1,5 +1,7 @@
 #include "persistence/Persistence.h"
 
+#include <map>
+
 #include "engine/core/Log.h"
 #include "model/Player.h"
 #include "model/Records.h"
@@ -13,6 +15,15 @@ namespace {
 Engine::IPreferenceStore* store = nullptr;
 // Only the game thread saves.
 std::chrono::nanoseconds savingTime{0};
+// Writes not yet in the store, by key, and the batches open around them.
+std::map<std::string, std::string, std::less<>> queued;
+int openBatches = 0;
+bool failing = false;
+
+Engine::Event<bool>& StateChanged() {
+    static Engine::Event<bool> event;
+    return event;
+}
 
 }  // namespace
 
@@ -26,7 +37,63 @@ const std::vector<std::pair<std::type_index, std::string>>& Persistence::TypeToK
     return table;
 }
 
-void Persistence::SetStore(Engine::IPreferenceStore* value) { store = value; }
+void Persistence::SetStore(Engine::IPreferenceStore* value) {
+    if (value == store) return;
+    // The queue belongs to the store it was meant for: one last try, then it goes.
+    Flush();
+    queued.clear();
+    store = value;
+    if (failing) {
+        failing = false;
+        StateChanged().Invoke(false);
+    }
+}
+
+Persistence::Batch::Batch() { ++openBatches; }
+
+Persistence::Batch::~Batch() {
+    if (--openBatches == 0) Flush();
+}
+
+void Persistence::Queue(std::string key, std::string text) {
+    queued.insert_or_assign(std::move(key), std::move(text));
+    if (openBatches == 0) Flush();
+}
+
+std::optional<std::string> Persistence::Text(const std::string& key) {
+    if (auto it = queued.find(key); it != queued.end()) return it->second;
+    return Store().Get(key);
+}
+
+bool Persistence::Flush() {
+    if (queued.empty()) return true;
+    if (!store) return false;
+    const Engine::PreferenceEntries entries(queued.begin(), queued.end());
+    try {
+        store->SetAll(entries);
+    } catch (const Engine::StorageException& e) {
+        if (!failing) {
+            failing = true;
+            Engine::Log::Error(std::string("Saving failed (") + e.what() +
+                               "); the game keeps its progress and tries again with the next save");
+            StateChanged().Invoke(true);
+        }
+        return false;
+    }
+    queued.clear();
+    if (failing) {
+        failing = false;
+        Engine::Log::Warning("Saving works again; the progress is stored");
+        StateChanged().Invoke(false);
+    }
+    return true;
+}
+
+bool Persistence::SavingFails() { return failing; }
+
+Engine::Event<bool>& Persistence::SavingStateChanged() { return StateChanged(); }
+
+std::size_t Persistence::QueuedWrites() { return queued.size(); }
 
 std::chrono::nanoseconds Persistence::SavingTime() { return savingTime; }
 
@@ -54,10 +121,12 @@ void Persistence::LogRepair(const std::string& key, const std::string& repair) {
 }
 
 void Persistence::KeepUnreadable(const std::string& key, const std::string& text, const std::string& reason) {
-    const std::string copyKey = key + UNREADABLE_SUFFIX;
+    // Each unreadable text under a name of its own: a kept text is never overwritten.
+    std::string copyKey = key + UNREADABLE_SUFFIX;
+    for (int n = 2; Text(copyKey).has_value(); ++n) copyKey = key + UNREADABLE_SUFFIX + "." + std::to_string(n);
     Engine::Log::Error("The stored document \"" + key + "\" cannot be read (" + reason + "); it is kept under \"" +
                        copyKey + "\" and the game goes on without it");
-    Store().Set(copyKey, text);
+    Queue(copyKey, text);
 }
 
 }  // namespace Tessaloom::Gorvex::Model

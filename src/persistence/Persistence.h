@@ -1,5 +1,12 @@
 #pragma once
 // Typed documents in the preference store: one JSON document per key.
+//
+// Writes go through a queue: a write made while a batch is open waits for the outermost
+// batch to close, and then every waiting write reaches the store in one transaction, so a
+// change that writes several documents (an upgrade and its payment) is stored whole or not
+// at all. A write that the store refuses (a full disk, a read-only folder) stays queued, the
+// game goes on with what it holds in memory, and the queue is tried again, whole, with the
+// next write: the store only ever holds the state after some whole change.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -8,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/scene/Event.h"
 #include "engine/storage/PreferenceStore.h"
 #include "model/DocumentRepair.h"
 #include "persistence/DocumentCodec.h"
@@ -22,7 +30,8 @@ public:
     static constexpr const char* CHARACTER_STATUS_DATA_KEY = "CharacterStatus";
     static constexpr const char* GAME_TIME_DATA_KEY = "GameTime";
     static constexpr const char* SETTINGS_DATA_KEY = "SettingsData";
-    // Suffix of the key under which an unreadable document is kept.
+    // Suffix of the key under which an unreadable document is kept; a second one is kept
+    // under "<key>.unreadable.2", and so on.
     static constexpr const char* UNREADABLE_SUFFIX = ".unreadable";
 
     // The document types with a fixed key, in order: Player, CharacterStatus, GameTimeData, SettingsData.
@@ -43,18 +52,42 @@ public:
 
     template <class T>
     static bool HasKey(std::string_view key = {}) {
-        return Store().HasKey(GetKey<T>(key));
+        return Text(GetKey<T>(key)).has_value();
     }
+
+    // The text under the key: a queued write if there is one, else the store's.
+    static std::optional<std::string> Text(const std::string& key);
+
+    // Writes made while one is open reach the store together when the outermost one closes.
+    // The controller opens one around each change that writes more than one document.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
+    // Sends every queued write to the store in one transaction; false when nothing is open
+    // to write to or the store refused (the writes stay queued). Logs the first failure and
+    // each change between failing and working.
+    static bool Flush();
+    // Whether the last attempt to store the queue failed.
+    static bool SavingFails();
+    // Raised with true when saving starts failing, with false when it works again.
+    static Engine::Event<bool>& SavingStateChanged();
+    // Writes waiting for the store.
+    static std::size_t QueuedWrites();
 
     // The stored document, or a new one (stored at once) when none is stored or the stored
     // text cannot be read (that text is kept under "<key>.unreadable").
     template <class T>
-    static T LoadObj(std::string_view key = {}) {
+    static T LoadObj(std::string_view key = {}, const RepairContext& context = {}) {
         const std::string k = GetKey<T>(key);
-        const std::string text = Store().Get(k).value_or(std::string());
+        const std::string text = Text(k).value_or(std::string());
         if (!text.empty()) {
             T document{};
-            if (Read(k, text, document)) return document;
+            if (Read(k, text, document, context)) return document;
         }
         T fresh{};
         SaveObj(fresh, k);
@@ -64,13 +97,13 @@ public:
     // The stored document in `obj` and true; nothing and false when none is stored or the
     // stored text cannot be read (kept under "<key>.unreadable").
     template <class T>
-    static bool TryLoadObj(std::optional<T>& obj, std::string_view key = {}) {
+    static bool TryLoadObj(std::optional<T>& obj, std::string_view key = {}, const RepairContext& context = {}) {
         const std::string k = GetKey<T>(key);
-        const std::string text = Store().Get(k).value_or(std::string());
+        const std::string text = Text(k).value_or(std::string());
         obj.reset();
         if (text.empty()) return false;
         T document{};
-        if (!Read(k, text, document)) return false;
+        if (!Read(k, text, document, context)) return false;
         obj.emplace(std::move(document));
         return true;
     }
@@ -78,7 +111,7 @@ public:
     template <class T>
     static void SaveObj(const T& obj, std::string_view key = {}) {
         const auto start = std::chrono::steady_clock::now();
-        Store().Set(GetKey<T>(key), Serialization::DocumentCodec<T>::Write(obj));
+        Queue(GetKey<T>(key), Serialization::DocumentCodec<T>::Write(obj));
         AddSavingTime(std::chrono::steady_clock::now() - start);
     }
 
@@ -89,17 +122,19 @@ public:
     // One warning line per repaired field, naming the document.
     static void LogRepair(const std::string& key, const std::string& repair);
 
+    // Queues a text under the key; written at once unless a batch is open.
+    static void Queue(std::string key, std::string text);
+
 private:
     static std::string KeyOf(const std::type_info& type, std::string_view key);
     static void AddSavingTime(std::chrono::steady_clock::duration spent);
 
     template <class T>
-    static bool Read(const std::string& key, const std::string& text, T& document) {
+    static bool Read(const std::string& key, const std::string& text, T& document, const RepairContext& context) {
         try {
             // Damage the document survives is repaired field by field and logged.
             std::vector<std::string> repairs;
-            Serialization::DocumentCodec<T>::Read(text, document, &repairs);
-            DocumentRepair::Repair(document, repairs);
+            Serialization::DocumentCodec<T>::ReadRepaired(text, document, repairs, context);
             for (const std::string& repair : repairs) LogRepair(key, repair);
             // Stored repaired at once, so that the damage is met (and logged) only once.
             if (!repairs.empty()) SaveObj(document, key);

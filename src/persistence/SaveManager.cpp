@@ -25,57 +25,11 @@ void LogRepair(const char* key, const std::string& field, double value, const st
     LogRepair(key, field, Model::DocumentRepair::Show(value), action);
 }
 
-// A statistic that no play can give (no number, or below 0) is taken back to a new player's
-// value, the least any building gives. A zero is what a document without the field reads as,
-// and is kept.
-// The new player's values are computed only once a repair needs them: loading a sound document
-// must not depend on the formulas being set up.
-template <typename StartingStats>
-bool RepairStats(Model::PlayerStats& stats, StartingStats startingStats) {
-    bool repaired = false;
-    std::optional<Model::PlayerStats> cached;
-    const auto starting = [&]() -> const Model::PlayerStats& {
-        if (!cached) cached = startingStats();
-        return *cached;
-    };
-    const auto fix = [&repaired](const char* field, float value, auto fallback, auto set) {
-        if (std::isfinite(value) && value >= 0) return;
-        repaired = true;
-        const float replacement = fallback();
-        LogRepair(Persistence::PLAYER_DATA_KEY, std::string("playerStats.") + field, value,
-                  "set to a new player's " + Model::DocumentRepair::Show(replacement));
-        set(replacement);
-    };
-    fix("maxHp", stats.MaxHp(), [&] { return starting().MaxHp(); }, [&](float v) { stats.SetMaxHp(v); });
-    fix("damage", stats.Damage(), [&] { return starting().Damage(); }, [&](float v) { stats.SetDamage(v); });
-    fix("attackRechargeTime", stats.AttackRechargeTime(), [&] { return starting().AttackRechargeTime(); },
-        [&](float v) { stats.SetAttackRechargeTime(v); });
-    fix("movementSpeed", stats.MovementSpeed(), [&] { return starting().MovementSpeed(); },
-        [&](float v) { stats.SetMovementSpeed(v); });
-    fix("critChance", stats.CritChance(), [&] { return starting().CritChance(); },
-        [&](float v) { stats.SetCritChance(v); });
-    fix("splashChance", stats.SplashChance(), [&] { return starting().SplashChance(); },
-        [&](float v) { stats.SetSplashChance(v); });
-    if (stats.BackpackSize() < 0) {
-        const std::int32_t replacement = starting().BackpackSize();
-        LogRepair(Persistence::PLAYER_DATA_KEY, "playerStats.backpackSize", std::to_string(stats.BackpackSize()),
-                  "set to a new player's " + std::to_string(replacement));
-        stats.SetBackpackSize(replacement);
-        repaired = true;
-    }
-    return repaired;
-}
-
 }  // namespace
 
 SaveManager::SaveManager(Engine::Scene& scene, ISaveableCharacter* character, std::int32_t autosavePeriodMs)
-    : character(character), self(std::make_shared<SaveManager*>(this)) {
-    if (character) {
-        std::weak_ptr<SaveManager*> weak = self;
-        statusToken = character->OnStatusUpdated().Add([weak] {
-            if (auto manager = weak.lock()) (*manager)->CharacterOnStatusUpdated();
-        });
-    }
+    : character(character) {
+    if (character) statusUpdated = character->OnStatusUpdated().Subscribe([this] { CharacterOnStatusUpdated(); });
     autosave = scene.StartRoutine(RunAutosave(autosavePeriodMs));
 }
 
@@ -104,13 +58,15 @@ Model::PlayerStats SaveManager::StartingStats() {
 }
 
 Model::Player& SaveManager::LoadPlayer() {
-    const bool wasStored = !Persistence::Store().Get(Persistence::PLAYER_DATA_KEY).value_or(std::string()).empty();
+    const bool wasStored = !Persistence::Text(Persistence::PLAYER_DATA_KEY).value_or(std::string()).empty();
     std::optional<Model::Player> stored;
-    if (Persistence::TryLoadObj(stored)) {
+    // The new player's values are computed only once a repair needs them: loading a sound
+    // document must not depend on the formulas being set up.
+    Model::RepairContext context;
+    context.startingStats = [] { return StartingStats(); };
+    if (Persistence::TryLoadObj(stored, {}, context)) {
         player = std::make_unique<Model::Player>(std::move(*stored));
-        const bool repaired = RepairStats(player->PlayerStats(), [] { return StartingStats(); });
         player->CheckObsoleteHardMoney();
-        if (repaired) SavePlayer();
         return *player;
     }
     player = std::make_unique<Model::Player>(StartingStats());

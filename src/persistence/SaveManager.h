@@ -61,9 +61,8 @@ private:
     std::unique_ptr<Model::Player> player;
     std::optional<Model::SettingsData> settings;
     Engine::RoutineHandle autosave;
-    Engine::EventToken statusToken = 0;
-    // Lets the avatar's listener tell that the manager is gone.
-    std::shared_ptr<SaveManager*> self;
+    // Ends with the manager: the avatar may outlive it.
+    Engine::Subscription statusUpdated;
 };
 
 }  // namespace Tessaloom::Gorvex::Serialization

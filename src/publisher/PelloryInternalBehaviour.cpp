@@ -85,9 +85,8 @@ void BuildPublisher(Engine::Scene& scene, const Services::ServiceSettings& servi
     auto& impressions = object.AddComponent<ImpressionAchivements>(store);
     // Every rewarded video shown to its end is an impression; the stand-in reports no revenue.
     if (auto* video = scene.FindComponent<Services::RewardedVideoService>()) {
-        Engine::Ref<ImpressionAchivements> tracker(&impressions);
-        video->OnRewardedAdClosed().Add([tracker](const std::string&) {
-            if (tracker) tracker->OnImpression(ImpressionAchivements::AdFormat::Rewarded, 0);
+        video->OnRewardedAdClosed().Add(impressions, [&impressions](const std::string&) {
+            impressions.OnImpression(ImpressionAchivements::AdFormat::Rewarded, 0);
         });
     }
     object.AddComponent<PelloryInternalBehaviour>(store, serviceSettings);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/JsonText.h"
 #include "meta/purchasing/ShopProducts.h"
 #include "services/RevenueServices.h"
 #include "services/store/InAppStore.h"
@@ -13,11 +14,26 @@ namespace Pellory::Internal {
 
 using Tessaloom::Gorvex::Meta::Purchasing::IapShopProduct;
 
+namespace {
+
+// A receipt's JSON, or a discarded value when it is none (or too deep, or out of range).
+nlohmann::json ReadJson(std::string_view text) {
+    Engine::JsonProblem problem;
+    std::optional<nlohmann::json> json = Engine::ReadJsonText(text, problem);
+    return json ? std::move(*json) : nlohmann::json(nlohmann::json::value_t::discarded);
+}
+
+}  // namespace
+
 PurchaseController::PurchaseController(Services::ServiceSettings settings) : settings(std::move(settings)) {}
 
 void PurchaseController::SetStore(Services::InAppStore* value) { store = value; }
 
 void PurchaseController::Awake() {
+    // The shop finds the live controller through its own interface, exactly when Instance()
+    // would find it.
+    Tessaloom::Gorvex::Meta::Purchasing::IStorePurchases::SetSource(
+        []() -> Tessaloom::Gorvex::Meta::Purchasing::IStorePurchases* { return Instance(); });
     if (instance && instance.Get() != this) {
         scene().Destroy(*this);
         return;
@@ -81,25 +97,28 @@ bool PurchaseController::DecodeReceipt(std::string_view text, Receipt& receipt, 
         out = it->get<std::string>();
         return true;
     };
-    const nlohmann::json outer = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json outer = ReadJson(text);
     if (!outer.is_object()) return false;
     if (!readString(outer, "Store", receipt.Store) || !readString(outer, "TransactionID", receipt.TransactionID) ||
         !readString(outer, "Payload", receipt.Payload))
         return false;
-    const nlohmann::json inner = nlohmann::json::parse(receipt.Payload, nullptr, false);
+    const nlohmann::json inner = ReadJson(receipt.Payload);
     if (!inner.is_object()) return false;
     return readString(inner, "json", payload.json) && readString(inner, "signature", payload.signature);
 }
 
-bool PurchaseController::VerifyReceipt(const Services::StoreProduct& product, PayloadAndroid& payload) const {
+std::string PurchaseController::VerifyReceipt(const Services::StoreProduct& product, PayloadAndroid& payload) const {
     Receipt receipt;
-    if (!DecodeReceipt(product.receipt, receipt, payload)) return false;
-    if (!Services::VerifyReceiptSignature(settings.receiptKey, payload.json, payload.signature)) return false;
+    if (!DecodeReceipt(product.receipt, receipt, payload)) return "the receipt does not decode";
+    if (!Services::VerifyReceiptSignature(settings.receiptKey, payload.json, payload.signature))
+        return "its signature does not match the receipt key";
     // A genuine receipt of a cheaper pack must not buy this one.
-    const nlohmann::json data = nlohmann::json::parse(payload.json, nullptr, false);
-    if (!data.is_object()) return false;
+    const nlohmann::json data = ReadJson(payload.json);
+    if (!data.is_object()) return "its purchase data does not decode";
     const auto id = data.find("productId");
-    return id != data.end() && id->is_string() && id->get<std::string>() == product.definition.id;
+    if (id == data.end() || !id->is_string() || id->get<std::string>() != product.definition.id)
+        return "it is the receipt of another product";
+    return {};
 }
 
 Services::PurchaseProcessingResult PurchaseController::ProcessPurchase(const Services::PurchaseEventArgs& e) {
@@ -109,13 +128,22 @@ Services::PurchaseProcessingResult PurchaseController::ProcessPurchase(const Ser
     IapShopProduct* product = FindProduct(id);
 
     PayloadAndroid payload;
-    if (!VerifyReceipt(purchased, payload)) {
-        // Answered as processed all the same, so that the store does not deliver it again.
-        Engine::Log::Error("The receipt of " + purchased.transactionID + " for " + id +
-                           " failed verification; nothing is granted.");
-        if (product) product->OnPurchaseFailed();
+    if (const std::string why = VerifyReceipt(purchased, payload); !why.empty()) {
         purchaseCalled = false;
-        return Services::PurchaseProcessingResult::Complete;
+        // A product we do not sell never will be: answered as processed, so that the store
+        // does not deliver it again. Any other purchase is confirmed only once it is granted:
+        // a receipt that fails verification (a receipt key set up wrongly, a store's hiccup)
+        // stays pending and is delivered again at the next start, rather than a paid
+        // purchase being lost for good.
+        if (!product) {
+            Engine::Log::Error("The receipt of " + purchased.transactionID + " for " + id + " failed verification (" +
+                               why + "); no product has that id, nothing is granted.");
+            return Services::PurchaseProcessingResult::Complete;
+        }
+        Engine::Log::Error("The receipt of " + purchased.transactionID + " for " + id + " failed verification (" + why +
+                           "); nothing is granted, and it stays pending until the next start.");
+        product->OnPurchaseFailed();
+        return Services::PurchaseProcessingResult::Pending;
     }
 
     if (product) product->CompletePurchase();
@@ -141,11 +169,11 @@ Services::PurchaseProcessingResult PurchaseController::ProcessPurchase(const Ser
 void PurchaseController::NotifyAttribution(const Services::PurchaseEventArgs& e) {
     const Services::StoreProduct& product = e.purchasedProduct;
     const double unitPrice = product.metadata.localizedPrice.ToDouble();
-    const nlohmann::json receipt = nlohmann::json::parse(product.receipt, nullptr, false);
+    const nlohmann::json receipt = ReadJson(product.receipt);
     if (!receipt.is_object()) return;
     const auto payloadText = receipt.find("Payload");
     if (payloadText == receipt.end() || !payloadText->is_string()) return;
-    const nlohmann::json payload = nlohmann::json::parse(payloadText->get<std::string>(), nullptr, false);
+    const nlohmann::json payload = ReadJson(payloadText->get<std::string>());
     if (!payload.is_object()) return;
     const auto member = [&](const char* key) {
         const auto it = payload.find(key);

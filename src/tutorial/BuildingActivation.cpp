@@ -150,37 +150,19 @@ void BuildingActivationStep::Start() {
     if (auto* manager = Manager()) manager->AddStep(*this);
 }
 
-void BuildingActivationStep::OnDestroy() {
-    for (auto& [gate, token] : gatesSubscriptions)
-        if (gate) gate->OnGatesWasOpened().Remove(token);
-    gatesSubscriptions.clear();
-}
+void BuildingActivationStep::OnDestroy() { Unsubscribe(); }
 
 BuildingsActivationManager* BuildingActivationStep::Manager() const { return BuildingsActivationManager::Instance(); }
 
 void BuildingActivationStep::StartStep() {
-    Engine::Ref<BuildingActivationStep> self(this);
-    for (const auto& gate : gates) {
-        if (!gate) continue;
-        gatesSubscriptions.emplace_back(gate, gate->OnGatesWasOpened().Add([self] {
-            if (self) self->CheckActivationPossibility();
-        }));
-    }
-    if (auto* player = Driver().Player()) {
-        resourcesSubscription = player->ResourcesChanged().Add([self](Model::Loot) {
-            if (self) self->CheckActivationPossibility();
-        });
-        subscribedToResources = true;
-    }
+    for (const auto& gate : gates)
+        if (gate) subscriptions.push_back(gate->OnGatesWasOpened().Subscribe([this] { CheckActivationPossibility(); }));
+    if (auto* player = Driver().Player())
+        subscriptions.push_back(player->ResourcesChanged().Subscribe([this](Model::Loot) { CheckActivationPossibility(); }));
 }
 
 void BuildingActivationStep::Unsubscribe() {
-    for (auto& [gate, token] : gatesSubscriptions)
-        if (gate) gate->OnGatesWasOpened().Remove(token);
-    gatesSubscriptions.clear();
-    if (subscribedToResources)
-        if (auto* player = Driver().Player()) player->ResourcesChanged().Remove(resourcesSubscription);
-    subscribedToResources = false;
+    subscriptions.clear();
 }
 
 void BuildingActivationStep::StopStep() { Unsubscribe(); }

@@ -90,9 +90,8 @@ private:
 
     std::int32_t uniqueId;
     std::vector<Engine::Ref<Gameplay::Buildings::GatesBuilding>> gates;
-    std::vector<std::pair<Engine::Ref<Gameplay::Buildings::GatesBuilding>, Engine::EventToken>> gatesSubscriptions;
-    Engine::EventToken resourcesSubscription = 0;
-    bool subscribedToResources = false;
+    // The gates' openings and the player's resources, while the step runs.
+    std::vector<Engine::Subscription> subscriptions;
 };
 
 class BuildingActivationCompass : public BuildingActivationStep {

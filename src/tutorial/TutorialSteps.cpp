@@ -200,10 +200,7 @@ void TutorialBlocksZone::SubscribeBlocks() {
         if (std::any_of(watched.begin(), watched.end(), [block](const auto& b) { return b.Get() == block; })) continue;
         watched.emplace_back(block);
         // Added after the zone's own listener, so the zone has dealt with the block first.
-        Engine::Ref<TutorialBlocksZone> self(this);
-        block->OnDestroyed().Add([self](Gameplay::Spawners::Block&) {
-            if (self) self->onBlockDestroyed.Invoke();
-        });
+        block->OnDestroyed().Add(*this, [this](Gameplay::Spawners::Block&) { onBlockDestroyed.Invoke(); });
     }
 }
 
@@ -215,17 +212,14 @@ void WaitForDamageInBlocksZone::Setup(Tutorial& driver) {
 
 void WaitForDamageInBlocksZone::StartStep() {
     if (!tutorialBlocksZone) return;
-    Engine::Ref<WaitForDamageInBlocksZone> self(this);
-    subscription = tutorialBlocksZone->OnBlockDestroyed().Add([self] {
-        if (!self) return;
-        self->Unsubscribe();
-        self->StopStep();
+    blockDestroyed = tutorialBlocksZone->OnBlockDestroyed().Subscribe([this] {
+        Unsubscribe();
+        StopStep();
     });
 }
 
 void WaitForDamageInBlocksZone::Unsubscribe() {
-    if (subscription && tutorialBlocksZone) tutorialBlocksZone->OnBlockDestroyed().Remove(subscription);
-    subscription = 0;
+    blockDestroyed.Reset();
 }
 
 void WaitForDamageInBlocksZone::OnTriggerEnter(Engine::Collider& other) {
@@ -308,17 +302,12 @@ Engine::Routine WaitingForMonsterDeath::Search() {
 void WaitingForResourcesCollection::StartStep() {
     auto* building = Driver().MainBuilding();
     if (!building) return;
-    Engine::Ref<WaitingForResourcesCollection> self(this);
-    subscription = building->OnCharacterCollectedResources().Add([self] {
-        if (self) self->OnCollected();
-    });
-    subscribed = true;
+    collected = building->OnCharacterCollectedResources().Subscribe([this] { OnCollected(); });
 }
 
 void WaitingForResourcesCollection::OnCollected() {
     Tutorial& driver = Driver();
-    if (subscribed && driver.MainBuilding()) driver.MainBuilding()->OnCharacterCollectedResources().Remove(subscription);
-    subscribed = false;
+    collected.Reset();
     StopStep();
     // After the next step has started: the game view comes back whole.
     driver.EnableFullUiView();
@@ -328,11 +317,6 @@ void WaitingForResourcesCollection::OnCollected() {
     driver.HideCompass();
 }
 
-void WaitingForResourcesCollection::OnDestroy() {
-    if (!subscribed) return;
-    if (auto* driver = GetTutorial(); driver && driver->MainBuilding())
-        driver->MainBuilding()->OnCharacterCollectedResources().Remove(subscription);
-    subscribed = false;
-}
+void WaitingForResourcesCollection::OnDestroy() { collected.Reset(); }
 
 }  // namespace Tessaloom::Gorvex::Tutorial

@@ -156,7 +156,7 @@ public:
 private:
     void Unsubscribe();
     Engine::Ref<TutorialBlocksZone> tutorialBlocksZone;
-    Engine::EventToken subscription = 0;
+    Engine::Subscription blockDestroyed;
 };
 
 class WaitForScreenClick final : public LinearTutorialStep {
@@ -195,8 +195,7 @@ public:
 
 private:
     void OnCollected();
-    Engine::EventToken subscription = 0;
-    bool subscribed = false;
+    Engine::Subscription collected;
 };
 
 }  // namespace Tessaloom::Gorvex::Tutorial

@@ -16,10 +16,12 @@
 #include <string>
 
 #include "app/Environment.h"
-#include "app/WindowRunner.h"
 #include "app/WindowScript.h"
 #include "content/GameConfigLoader.h"
 #include "content/Game.h"
+#include "engine/platform/FrameLoop.h"
+#include "engine/platform/NullPlatform.h"
+#include "engine/platform/sdl/SdlEvents.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -202,29 +204,43 @@ SDL_Event KeyDown(SDL_Keycode key, bool repeat = false) {
     return e;
 }
 
+// The window's events as the window delivers them to the frame loop: translated, then handed
+// over at the next frame.
 class WindowEvents : public ::testing::Test {
 protected:
-    TestSupport::ClockedScene world;
-    PauseRecorder& recorder = world.scene.CreateObject("Recorder").AddComponent<PauseRecorder>();
-    Gorvex::App::WindowControl control;
+    struct Run {
+        TestSupport::ClockedScene world;
+        PauseRecorder& recorder = world.scene.CreateObject("Recorder").AddComponent<PauseRecorder>();
+        Engine::NullPlatform platform;
+        Engine::FrameLoop loop{world.scene, platform, {1.0 / 60.0}};
+
+        // One frame with these events; false once the run is over.
+        bool Frame(std::initializer_list<SDL_Event> events) {
+            for (const SDL_Event& e : events)
+                if (auto event = Engine::Sdl::TranslateEvent(e)) platform.Post(*event);
+            return loop.Step();
+        }
+    };
+    Run run;
 };
 
 TEST_F(WindowEvents, LosingTheFocusPausesOnceAndGettingItBackResumes) {
-    Gorvex::App::ApplyWindowEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), world.scene, control);
-    EXPECT_TRUE(control.paused);
-    Gorvex::App::ApplyWindowEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), world.scene, control);
+    ASSERT_TRUE(run.Frame({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}));
+    EXPECT_TRUE(run.loop.Paused());
     SDL_Event background{};
     background.type = SDL_APP_WILLENTERBACKGROUND;
-    Gorvex::App::ApplyWindowEvent(background, world.scene, control);
-    EXPECT_EQ(recorder.calls, std::vector<bool>{true}) << "one pause, however many ways it is said";
+    const double before = run.world.scene.GetTime().TimeSinceStart();
+    ASSERT_TRUE(run.Frame({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST), background}));
+    EXPECT_EQ(run.recorder.calls, std::vector<bool>{true}) << "one pause, however many ways it is said";
+    EXPECT_EQ(run.world.scene.GetTime().TimeSinceStart(), before) << "the game stands still in the background";
 
-    Gorvex::App::ApplyWindowEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), world.scene, control);
-    EXPECT_FALSE(control.paused);
-    EXPECT_EQ(recorder.calls, (std::vector<bool>{true, false}));
-    EXPECT_FALSE(control.quit);
+    ASSERT_TRUE(run.Frame({WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)}));
+    EXPECT_FALSE(run.loop.Paused());
+    EXPECT_EQ(run.recorder.calls, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(run.loop.Done());
 }
 
-TEST_F(WindowEvents, EscapeAndTheCloseButtonQuitAndF11TogglesFullscreen) {
+TEST_F(WindowEvents, EscapeAndTheCloseButtonQuitAndF11IsReportedOncePerPress) {
     struct Case {
         const char* name;
         SDL_Event event;
@@ -239,16 +255,18 @@ TEST_F(WindowEvents, EscapeAndTheCloseButtonQuitAndF11TogglesFullscreen) {
                           {"a movement key", KeyDown(SDLK_w), false},
                           {"resize", WindowEvent(SDL_WINDOWEVENT_RESIZED), false}};
     for (const Case& c : cases) {
-        Gorvex::App::WindowControl fresh;
-        Gorvex::App::ApplyWindowEvent(c.event, world.scene, fresh);
-        EXPECT_EQ(fresh.quit, c.quits) << c.name;
-        EXPECT_FALSE(fresh.paused) << c.name;
+        Run fresh;
+        EXPECT_EQ(fresh.Frame({c.event}), !c.quits) << c.name;
+        EXPECT_EQ(fresh.loop.Done(), c.quits) << c.name;
+        EXPECT_FALSE(fresh.loop.Paused()) << c.name;
+        // Quitting saves: the end of the run's pause notification, and only that.
+        EXPECT_EQ(fresh.recorder.calls, c.quits ? std::vector<bool>{true} : std::vector<bool>{}) << c.name;
     }
-    Gorvex::App::ApplyWindowEvent(KeyDown(SDLK_F11), world.scene, control);
-    EXPECT_TRUE(control.toggleFullscreen);
-    Gorvex::App::ApplyWindowEvent(KeyDown(SDLK_F11, true), world.scene, control);
-    EXPECT_TRUE(control.toggleFullscreen) << "a held key toggles once";
-    EXPECT_TRUE(recorder.calls.empty());
+    const auto f11 = Engine::Sdl::TranslateEvent(KeyDown(SDLK_F11));
+    ASSERT_TRUE(f11);
+    EXPECT_EQ(*f11, (Engine::PlatformEvent{Engine::PlatformEvent::Kind::Key, "F11"})) << "the window switches full screen on it";
+    EXPECT_FALSE(Engine::Sdl::TranslateEvent(KeyDown(SDLK_F11, true))) << "a held key toggles once";
+    EXPECT_TRUE(run.recorder.calls.empty());
 }
 
 // --- the stick drawn at the finger ------------------------------------------------------
@@ -441,7 +459,9 @@ TEST_F(WindowLaunch, FromAnEmptyDataDirectoryTheTutorialSpeaksWithinASecond) {
     while (from < shown.size()) {
         std::size_t end = shown.find(" | ", from);
         if (end == std::string::npos) end = shown.size();
-        const std::string text = shown.substr(from, end - from);
+        // A text's own line breaks are shown escaped in the log: its first line is compared.
+        std::string text = shown.substr(from, end - from);
+        text = text.substr(0, text.find("\\n"));
         if (text.size() >= std::min<std::size_t>(12, message.size()) && message.rfind(text, 0) == 0) found = true;
         from = end + 3;
     }

@@ -6,6 +6,7 @@
 #include "content/ContentCopy.h"
 #include "content/GameConfigLoader.h"
 #include "engine/core/Log.h"
+#include "support/CaseName.h"
 
 namespace GORVEX_TEST_FILE {
 
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "maxWaitTimeInIdle (3)"},
         BrokenCase{"SpecName", "config/specs.json", "/specViewInfos/0/type", "Health",
                    "config/specs.json: /specViewInfos/0/type: \"Health\": must be one of MaxHp, ..."}),
-    [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+    TestSupport::CaseName());
 
 TEST(GameConfigLoaderTest, AFileThatIsNotJsonIsReportedAndTheOthersStillChecked) {
     ContentCopy content;

@@ -2,6 +2,7 @@
 // building, a mine collected after its production time; then a restart that finds the same
 // resources, building records and blocks. And the first minutes' tutorial of the bundled
 // level, played from an empty store through the stick and taps only.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -288,7 +289,7 @@ TEST(PlayThrough, TheTutorialIsPlayedFromAnEmptyStoreThroughTheStickAndTapsToThe
     ASSERT_TRUE(pilot.WaitUntil([&] { return manager->IsCameraTourRunning(); }, kSecond));
     ASSERT_TRUE(pilot.WaitUntil([&] { return !manager->IsCameraTourRunning(); }, 30 * kSecond));
     const auto& done = game.Player().CompletedFreeTutorialSteps();
-    EXPECT_NE(std::find(done.begin(), done.end(), 101), done.end()) << "the Armory's place was shown";
+    EXPECT_THAT(done, testing::Contains(101)) << "the Armory's place was shown";
     auto& armory = dynamic_cast<Gameplay::Buildings::SpecBuilding&>(*game.meta->Map()->FindBuilding("ShopB"));
     EXPECT_FALSE(manager->CompassTargets().empty());
 
@@ -303,7 +304,7 @@ TEST(PlayThrough, TheTutorialIsPlayedFromAnEmptyStoreThroughTheStickAndTapsToThe
     game.TapInPopup("BaseBuildingPopup", "Panel/Close");
     game.world.Frames(30);
     const auto& after = game.Player().CompletedFreeTutorialSteps();
-    EXPECT_NE(std::find(after.begin(), after.end(), 100), after.end()) << "the Armory's arrow is done";
+    EXPECT_THAT(after, testing::Contains(100)) << "the Armory's arrow is done";
     ASSERT_NE(game.world.scene.Find("BuildingStep100"), nullptr) << "the step goes, its place stays";
     EXPECT_EQ(game.world.scene.Find("BuildingStep100")->GetComponent<Tutorial::BuildingActivationStep>(), nullptr);
     EXPECT_EQ(game.world.scene.Find("TutorialArrow"), nullptr) << "no building left to point at is affordable";

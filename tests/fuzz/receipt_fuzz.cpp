@@ -56,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         product.receipt = std::string(body);
     }
+    // The controller sells nothing here: a delivery of a product it does not sell is answered
+    // as processed, whatever its receipt.
     if (store.controller->ProcessPurchase({product}) != Services::PurchaseProcessingResult::Complete)
         FuzzSupport::Violated("every delivery is answered as processed");
     FuzzPrice(body);

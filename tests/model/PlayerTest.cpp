@@ -38,7 +38,7 @@ TEST(Player, ResourcesSetterAddsOnlySoftIncreasesToTheTotals) {
         Player player = PlayerWith(c.from);
         const Loot totalsBefore = player.TotalResources();
         std::vector<Loot> raised;
-        player.ResourcesChanged().Add([&](const Loot& loot) {
+        player.ResourcesChanged().AddUnowned([&](const Loot& loot) {
             EXPECT_EQ(player.Resources(), loot);  // raised after storing
             raised.push_back(loot);
         });
@@ -61,8 +61,8 @@ TEST(Player, NegativeHardMoneyIsReportedAndStoredAsZero) {
     const Loot totals = player.TotalResources();
     std::vector<std::int32_t> gems;
     int resourceEvents = 0;
-    player.HardMoneyChanged().Add([&](std::int32_t v) { gems.push_back(v); });
-    player.ResourcesChanged().Add([&](const Loot&) { ++resourceEvents; });
+    player.HardMoneyChanged().AddUnowned([&](std::int32_t v) { gems.push_back(v); });
+    player.ResourcesChanged().AddUnowned([&](const Loot&) { ++resourceEvents; });
     const int reportsBefore = AnalyticsSystems::Analytics::ReportedErrorCount();
     Engine::Log::Capture log;
 
@@ -99,14 +99,18 @@ TEST(Player, ObsoleteGemMigration) {
         {R"({"resources":{"Gems":100},"totalResources":{"Gems":5},"boughtHardMoney":20})", 100, 25, 0, 0},
         {R"({"resources":{"Gems":100},"hardMoney":0,"boughtHardMoney":0})", 100, 0, 0, 0},
         {R"({"resources":{"Gems":100},"hardMoney":-3,"boughtHardMoney":-1})", 100, 0, -3, -1},
+        // Saturating at the widest balance, which the next load keeps; one gem more it would
+        // take for damage.
+        {R"({"resources":{"Gems":2147483600},"hardMoney":47})", 2147483647, 0, 0, 0},
+        {R"({"resources":{"Gems":2147483600},"hardMoney":48})", 2147483647, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         Player player;
         Serialization::DocumentCodec<Player>::Read(c.stored, player);
         int events = 0;
-        player.ResourcesChanged().Add([&](const Loot&) { ++events; });
-        player.HardMoneyChanged().Add([&](std::int32_t) { ++events; });
+        player.ResourcesChanged().AddUnowned([&](const Loot&) { ++events; });
+        player.HardMoneyChanged().AddUnowned([&](std::int32_t) { ++events; });
         player.CheckObsoleteHardMoney();
         EXPECT_EQ(player.Resources().Gems, c.gems);
         EXPECT_EQ(player.TotalResources().Gems, c.gemsTotal);
@@ -136,11 +140,11 @@ TEST(PlayerStats, TheTwoEventsFollowTheirSettersEvenWithoutChange) {
     Model::PlayerStats stats;
     std::vector<float> hp;
     std::vector<std::int32_t> sizes;
-    stats.MaxHpChanged().Add([&](float v) {
+    stats.MaxHpChanged().AddUnowned([&](float v) {
         EXPECT_EQ(stats.MaxHp(), v);
         hp.push_back(v);
     });
-    stats.BackpackSizeChanged().Add([&](std::int32_t v) { sizes.push_back(v); });
+    stats.BackpackSizeChanged().AddUnowned([&](std::int32_t v) { sizes.push_back(v); });
     stats.SetMaxHp(50);
     stats.SetMaxHp(50);
     stats.SetBackpackSize(12);

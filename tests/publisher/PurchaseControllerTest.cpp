@@ -144,8 +144,9 @@ TEST(PurchaseController, DuplicateIdsReachOnlyTheFirstProduct) {
     EXPECT_EQ(w.shop.player->HardMoney(), 100);
 }
 
-TEST(PurchaseController, ForgedReceiptGrantsNothingReportsNothingAndIsAnsweredAsProcessed) {
-    // A store whose key is not ours signs receipts the game must refuse.
+TEST(PurchaseController, AReceiptThatFailsVerificationGrantsNothingReportsNothingAndStaysPending) {
+    // A store whose key is not ours signs receipts the game must refuse (as it would with a
+    // receipt key set up wrongly): the purchase is not consumed, and comes back next start.
     auto forger = PurchaseWorld::Defaults();
     forger.receiptKey = "someone-else";
     PurchaseWorld w({100}, {{"gems_1", Price("0.99")}});
@@ -162,18 +163,38 @@ TEST(PurchaseController, ForgedReceiptGrantsNothingReportsNothingAndIsAnsweredAs
     EXPECT_TRUE(Services::RevenueAnalytics::Reported().empty());
     EXPECT_TRUE(w.Attributed().empty());
     EXPECT_FALSE(PurchaseController::PurchaseCalled());
-    EXPECT_EQ(log.Count(Engine::Log::Level::Error, "failed verification"), 1);
+    EXPECT_EQ(log.Count(Engine::Log::Level::Error, "failed verification (its signature does not match the receipt key)"), 1);
+    EXPECT_EQ(log.Count(Engine::Log::Level::Error, "stays pending until the next start"), 1);
+
+    // The next start: delivered again, refused again, still not consumed.
+    w.controller->Initialize({&w.Pack(0)});
+    w.shop.world.Frames(60);
+    EXPECT_EQ(log.Count(Engine::Log::Level::Error, "stays pending until the next start"), 2);
+    EXPECT_EQ(w.shop.player->HardMoney(), 0);
 }
 
-TEST(PurchaseController, ReceiptOfAnotherPackOrUndecodableIsRefused) {
+TEST(PurchaseController, AReceiptOfAnotherPackOrUndecodableStaysPendingAndOneOfAProductWeDoNotSellIsConfirmed) {
     PurchaseWorld w({100, 1000}, {{"gems_1", Price("0.99")}, {"gems_2", Price("9.99")}});
-    for (const std::string& receipt : {w.store->MakeReceipt("gems_1", "GPA.9"), std::string("not json"),
-                                       std::string(R"({"Store":"GooglePlay","Payload":7})")}) {
+    struct Case {
+        const char* name;
+        std::string productId;
+        std::string receipt;
+        Services::PurchaseProcessingResult answer;
+    };
+    const std::vector<Case> cases{
+        {"another pack's receipt", "gems_2", w.store->MakeReceipt("gems_1", "GPA.9"), Services::PurchaseProcessingResult::Pending},
+        {"no JSON", "gems_2", "not json", Services::PurchaseProcessingResult::Pending},
+        {"a payload of the wrong type", "gems_2", R"({"Store":"GooglePlay","Payload":7})",
+         Services::PurchaseProcessingResult::Pending},
+        {"a product we do not sell", "gems_9", "not json", Services::PurchaseProcessingResult::Complete},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Services::StoreProduct delivered;
-        delivered.definition.id = "gems_2";
+        delivered.definition.id = c.productId;
         delivered.availableToPurchase = true;
-        delivered.receipt = receipt;
-        EXPECT_EQ(w.controller->ProcessPurchase({delivered}), Services::PurchaseProcessingResult::Complete);
+        delivered.receipt = c.receipt;
+        EXPECT_EQ(w.controller->ProcessPurchase({delivered}), c.answer);
     }
     EXPECT_EQ(w.shop.player->HardMoney(), 0);
 }

@@ -103,10 +103,25 @@ TEST(HostileSaveRepair, PlayerFieldsAreMendedOneByOneAndTheRestIsKept) {
         {"words inside texts are texts", R"({"activeBlocksZoneId":"NaN Infinity -1e999","resources":{"Meat":NaN}})",
          {"\"resources.Meat\" is NaN; set to 0"},
          [](const Player& p) { EXPECT_EQ(p.ActiveBlocksZoneId(), "NaN Infinity -1e999"); }},
-        {"a wallet above its lifetime total", R"({"resources":{"Dollars":1e300,"Meat":3,"Coins":50,"Gems":1e9},"totalResources":{"Dollars":840,"Meat":3,"Coins":20}})",
-         {"\"resources.Dollars\" is 1e+300; more than the lifetime total 840; set to 0",
-          "\"resources.Coins\" is 50; more than the lifetime total 20; set to 0"},
-         [](const Player& p) { EXPECT_EQ(p.Resources(), Model::Loot(0, 3, 0, 1e9)) << "gems are not counted in the totals"; }},
+        {"a wallet above its lifetime total keeps the wallet and raises the total",
+         R"({"resources":{"Dollars":1e300,"Meat":3,"Coins":50,"Gems":1e9},"totalResources":{"Dollars":840,"Meat":3,"Coins":20}})",
+         {"\"totalResources.Dollars\" is 840; less than the wallet's 1e+300; raised to it",
+          "\"totalResources.Coins\" is 20; less than the wallet's 50; raised to it"},
+         [](const Player& p) {
+             EXPECT_EQ(p.Resources(), Model::Loot(1e300, 3, 50, 1e9));
+             EXPECT_EQ(p.TotalResources(), Model::Loot(1e300, 3, 50, 0)) << "gems are not counted in the totals";
+         }},
+        // At the boundary: rounding of the totals allows a wallet a little above them.
+        {"a wallet just above its total by rounding", R"({"resources":{"Dollars":1001},"totalResources":{"Dollars":1000}})", {},
+         [](const Player& p) { EXPECT_EQ(p.TotalResources().Dollars, 1000); }},
+        {"a wallet just beyond the rounding", R"({"resources":{"Dollars":1001.01},"totalResources":{"Dollars":1000}})",
+         {"\"totalResources.Dollars\" is 1000; less than the wallet's 1001.01; raised to it"},
+         [](const Player& p) { EXPECT_EQ(p.Resources().Dollars, 1001.01); }},
+        {"gems at the widest balance are kept", R"({"resources":{"Gems":2147483647}})", {},
+         [](const Player& p) { EXPECT_EQ(p.HardMoney(), 2147483647); }},
+        {"gems beyond the widest balance are damage", R"({"resources":{"Gems":2147483648}})",
+         {"\"resources.Gems\" is 2147483648; more than a wallet holds; set to 0"},
+         [](const Player& p) { EXPECT_EQ(p.HardMoney(), 0); }},
         {"a count beyond 32 bits", R"({"purchasesCount":3000000000,"advResurrectionCount":4})",
          {"\"purchasesCount\" is not an integer in range; it keeps its default value"},
          [](const Player& p) {

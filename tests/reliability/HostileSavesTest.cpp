@@ -241,9 +241,19 @@ std::vector<Case> Cases() {
          {"/resources/Gems"}, {}, {}},
         {"player meat NaN", "PlayerData", Set("/resources/Meat", "NaN"), {"\"resources.Meat\" is NaN; set to 0"},
          {"/resources/Meat"}, {}, {}},
-        {"player dollars beyond the lifetime total", "PlayerData", Set("/resources/Dollars", "1e300"),
-         {"\"resources.Dollars\" is 1e+300; more than the lifetime total"}, {"/resources/Dollars"}, {},
-         [](const Launch& l) { EXPECT_EQ(l.Doc("PlayerData")["resources"]["Dollars"], 0.0); }},
+        // A mismatch of the bookkeeping takes nothing from the wallet: the totals are raised.
+        {"player lifetime totals below the wallet", "PlayerData",
+         [](const std::string& text) {
+             Json doc = Json::parse(text);
+             for (const char* r : {"Dollars", "Meat", "Coins"}) doc["totalResources"][r] = 0;
+             return doc.dump();
+         },
+         {"; raised to it"}, {"/totalResources/"}, {},
+         [](const Launch& l) {
+             const Json player = l.Doc("PlayerData");
+             for (const char* r : {"Dollars", "Meat", "Coins"})
+                 EXPECT_GE(player["totalResources"][r].get<double>(), player["resources"][r].get<double>()) << r;
+         }},
         {"player gems beyond 32 bits", "PlayerData", Set("/resources/Gems", "1e15"),
          {"\"resources.Gems\" is 1e+15; more than a wallet holds; set to 0"}, {"/resources/Gems"}, {}, {}},
         {"player max health NaN", "PlayerData", Set("/playerStats/maxHp", "NaN"),
@@ -270,6 +280,10 @@ std::vector<Case> Cases() {
         {"backpack weight negative", "CharacterStatus", Set("/backpack/weight", "-40"),
          {"\"backpack.weight\" is -40; set to 0"}, {"/backpack/weight"}, {}, {}},
         {"building level negative", "ShopB", Set("/level", "-4"), {"\"level\" is -4; set to 1"}, {"/level"}, {}, {}},
+        // Records of the right type and the wrong shape: fitted to the building's upgrades.
+        {"building without its upgrades", "ShopB", Set("/specs", "[]"), {"the upgrade is added at level 0"}, {"/specs"}, {}, {}},
+        {"mine with an upgrade of another building", "AutoMineBuildingA", Set("/specs", R"([{"type":0,"level":3}])"),
+         {"not an upgrade of this building; left out", "the upgrade is added at level 0"}, {"/specs"}, {}, {}},
 
         // A backpack over its capacity keeps a full load, in proportion.
         {"backpack over capacity", "CharacterStatus",

@@ -9,6 +9,7 @@
 #include "content/Level.h"
 #include "content/MapBuilder.h"
 #include "config/RewardedAdsConfig.h"
+#include "support/CaseName.h"
 #include "ui/Interface.h"
 
 namespace GORVEX_TEST_FILE {
@@ -163,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "level/level.json: /tutorial/buildingSteps/1/uniqueId: 100: building step ids must be "
                        "unique"},
         BrokenTutorial{"ZoneIdTaken", "/tutorial/blocksZone/id", "BlocksZone_Quarry",
-                       "level/level.json: /tutorial/blocksZone/id: \"BlocksZone_Quarry\": zone ids must be unique"}));
+                       "level/level.json: /tutorial/blocksZone/id: \"BlocksZone_Quarry\": zone ids must be unique"}),
+    TestSupport::CaseName());
 
 }  // namespace GORVEX_TEST_FILE

@@ -286,7 +286,7 @@ TEST(TutorialSteps, TheZoneStepIgnoresBlocksBrokenBeforeItStarted) {
     const auto& blocks = t.zone->Zone().Blocks();
     ASSERT_EQ(blocks.size(), 6u) << "filled when the step was set up";
     int reported = 0;
-    t.zone->OnBlockDestroyed().Add([&] { ++reported; });
+    t.zone->OnBlockDestroyed().AddUnowned([&] { ++reported; });
     blocks.front()->Hit(1e6f);
     t.Frames(2);
     EXPECT_EQ(reported, 1);

@@ -123,7 +123,7 @@ TEST(OverlaidButton, NotInteractableShowsTheOverlayAndTakesNoClicks) {
     Engine::SceneObject& overlay = s.Box("Overlay", *s.canvas, {100, 100}, {10, 10}).sceneObject();
     auto& overlaid = button.sceneObject().AddComponent<Components::Buttons::OverlaidButton>(
         button, button.sceneObject().transform().Children()[0]->sceneObject().GetComponent<Engine::UI::Text>(), &overlay);
-    overlaid.Clicked().Add([&clicked] { ++clicked; });
+    overlaid.Clicked().AddUnowned([&clicked] { ++clicked; });
     s.ui.Step(1);
 
     overlaid.SetInteractable(false);

@@ -56,6 +56,11 @@ const std::vector<std::int16_t>& AudioClip::Samples() const {
 }
 
 void AudioClip::Prepare() const {
+#if defined(GORVEX_NO_THREADS) && GORVEX_NO_THREADS
+    // No thread to make it on (the browser build, where std::async would wait for ever):
+    // Samples() makes it when it is first played.
+    return;
+#endif
     if (made.load(std::memory_order_acquire)) return;
     std::lock_guard lock(making);
     if (made.load(std::memory_order_relaxed) || prepared.valid()) return;

@@ -13,7 +13,7 @@
 // to a component stops when its object is deactivated or destroyed; one that
 // belongs to the scene lives as long as the scene. A routine may co_await another
 // routine, which then runs inside it.
-#include <coroutine>
+#include "engine/scene/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -171,8 +171,9 @@ private:
 
     const Time& time;
     std::vector<std::shared_ptr<RoutineState>> entries;
-    // Walks of `entries` under way; while any is, stopped routines stay in place (no Compact).
-    int walking = 0;
+    // While the resume pass or a stop walks `entries`, stopped routines stay in place (no Compact).
+    bool passing = false;
+    int stopping = 0;
 };
 
 }  // namespace Engine

@@ -207,7 +207,8 @@ struct SqlitePreferenceStore::Impl {
     }
 };
 
-SqlitePreferenceStore::SqlitePreferenceStore(const std::string& directory) : impl(std::make_unique<Impl>()) {
+SqlitePreferenceStore::SqlitePreferenceStore(const std::string& directory, Journal journal)
+    : impl(std::make_unique<Impl>()) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(directory, ec);
@@ -219,11 +220,11 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& directory) : imp
 
     impl->db = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, "the save file");
     // The first statement reads the header: a file that is not a database fails here.
-    Exec(impl->db, "PRAGMA journal_mode=WAL", path);
+    const bool log = journal == Journal::WriteAheadLog;
+    Exec(impl->db, log ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE", path);
     Exec(impl->db, kJournalSizeLimit, path);
+    Exec(impl->db, log ? "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;" : "PRAGMA synchronous=FULL;", path);
     Exec(impl->db,
-         "PRAGMA synchronous=NORMAL;"
-         "PRAGMA wal_autocheckpoint=0;"
          "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;",
          path);
     impl->get = std::make_unique<Statement>(impl->db, "SELECT value FROM preferences WHERE key = ?1", path);
@@ -232,6 +233,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& directory) : imp
         impl->db,
         "INSERT INTO preferences (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
         path);
+    if (!log) return;
 
     sqlite3* own = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, "the save file");
     // A connection finds the log only once it has read the database: before that its
@@ -276,15 +278,42 @@ void SqlitePreferenceStore::Set(std::string_view key, std::string_view value) {
     ResetOnExit reset{stmt};
     Bind(stmt, 1, key);
     Bind(stmt, 2, value);
-    // One statement in autocommit mode: committed when the step is done.
+    // One statement: committed when the step is done, or with the transaction SetAll opened.
     if (sqlite3_step(stmt) != SQLITE_DONE)
         throw StorageException("Cannot write '" + std::string(key) + "' to the save file '" + impl->path +
                                "': " + sqlite3_errmsg(impl->db));
 }
 
+void SqlitePreferenceStore::SetAll(const PreferenceEntries& entries) {
+    if (entries.size() == 1) return Set(entries.front().first, entries.front().second);
+    // Immediate: the write lock is taken at the start, so a busy database fails before any
+    // entry is written rather than at the commit.
+    char* error = nullptr;
+    if (sqlite3_exec(impl->db, "BEGIN IMMEDIATE", nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : sqlite3_errmsg(impl->db);
+        sqlite3_free(error);
+        throw StorageException("Cannot write to the save file '" + impl->path + "': " + message);
+    }
+    try {
+        for (const auto& [key, value] : entries) Set(key, value);
+        if (sqlite3_exec(impl->db, "COMMIT", nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string message = error ? error : sqlite3_errmsg(impl->db);
+            sqlite3_free(error);
+            throw StorageException("Cannot commit to the save file '" + impl->path + "': " + message);
+        }
+    } catch (...) {
+        // A failed COMMIT can leave the transaction open; a rollback of none is harmless.
+        sqlite3_exec(impl->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
 PreferenceEntries SqlitePreferenceStore::Entries() const { return ReadAll(impl->db, impl->path); }
 
-void SqlitePreferenceStore::RequestCheckpoint() { impl->RequestCheckpoint(); }
+void SqlitePreferenceStore::RequestCheckpoint() {
+    // A rollback journal has nothing to fold in, and no thread to ask.
+    if (impl->checkpointer.joinable()) impl->RequestCheckpoint();
+}
 
 const std::string& SqlitePreferenceStore::FilePath() const { return impl->path; }
 

@@ -32,6 +32,12 @@ public:
     // Replaces any earlier value. Once this returns, the write is committed: it survives
     // the process being killed. Raises StorageException when it cannot be written.
     virtual void Set(std::string_view key, std::string_view value) = 0;
+    // Stores every entry in one transaction: once this returns all of them are committed;
+    // when it raises StorageException (or the process dies during it) none of them is.
+    // The default writes them one by one, which suits a store whose writes cannot fail.
+    virtual void SetAll(const PreferenceEntries& entries) {
+        for (const auto& [key, value] : entries) Set(key, value);
+    }
     // Every entry, sorted by key in byte order.
     virtual PreferenceEntries Entries() const = 0;
     // A hint that the game is pausing: a good moment to fold the write-ahead log into the
@@ -60,14 +66,29 @@ private:
 // It tries again until a checkpoint catches up with the writes: only then does the log
 // start over from its beginning (with the next write, which also cuts the file back to a
 // megabyte), so the log stays short however long the game runs.
+//
+// Where no thread can be started (the browser build, GORVEX_NO_THREADS) the store keeps a
+// rollback journal instead: each write is committed to the one database file, which is all
+// there is between writes, so whatever copies the file to lasting storage between frames
+// copies a whole commit.
 class SqlitePreferenceStore final : public IPreferenceStore {
 public:
     static constexpr const char* kFileName = "preferences.db";
 
+    enum class Journal {
+        WriteAheadLog,  // with the background checkpoint thread
+        Rollback,       // no thread, no side files between writes
+    };
+#if defined(GORVEX_NO_THREADS) && GORVEX_NO_THREADS
+    static constexpr Journal kDefaultJournal = Journal::Rollback;
+#else
+    static constexpr Journal kDefaultJournal = Journal::WriteAheadLog;
+#endif
+
     // Opens the store of the data directory, creating the directory and the file on first
     // use. Raises StorageException when the directory cannot be created or the file is not
     // a database.
-    explicit SqlitePreferenceStore(const std::string& directory);
+    explicit SqlitePreferenceStore(const std::string& directory, Journal journal = kDefaultJournal);
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
     SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
@@ -75,6 +96,7 @@ public:
     std::optional<std::string> Get(std::string_view key) const override;
     bool HasKey(std::string_view key) const override;
     void Set(std::string_view key, std::string_view value) override;
+    void SetAll(const PreferenceEntries& entries) override;
     PreferenceEntries Entries() const override;
     void RequestCheckpoint() override;
 

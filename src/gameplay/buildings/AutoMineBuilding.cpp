@@ -54,6 +54,7 @@ void AutoMineBuilding::LoadData() {
         record.emplace(isBuilt, specInfos);
         Model::Persistence::SaveObj(*record, id);
     }
+    if (FitRecord(*record)) Model::Persistence::SaveObj(*record, id);
     DataInitialization(*record);
     resourceResetTime = record->ResourceResetTime();
     // A reset later than now means the device clock was set back while the game was closed:
@@ -106,6 +107,8 @@ void AutoMineBuilding::OnTriggerEnter(Engine::Collider& other) {
 }
 
 void AutoMineBuilding::TakeResources() {
+    // The mine's new cycle and the resources it gave land together.
+    Model::Persistence::Batch batch;
     const float now = GameTime::RealTime();
     float amount = (now - resourceResetTime) * mineSpeed;
     // A device clock set back before the reset gives a negative time: a mine never takes

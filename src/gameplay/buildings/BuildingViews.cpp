@@ -47,9 +47,7 @@ void BuildingResourcesView::Awake() {
     look = built.root;
     mainButton = built.button;
     priceView = built.priceView;
-    mainButton->OnClick().Add([view = Engine::Ref<BuildingResourcesView>(this)] {
-        if (view) view->Click();
-    });
+    mainButton->OnClick().Add(*this, [this] { Click(); });
     ShowPrice();
 }
 

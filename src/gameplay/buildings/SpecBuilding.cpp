@@ -11,6 +11,7 @@
 #include "engine/graphics/Particles.h"
 #include "engine/scene/Scene.h"
 #include "gameplay/common/SoundManager.h"
+#include "model/DocumentRepair.h"
 #include "persistence/Persistence.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Buildings {
@@ -46,6 +47,8 @@ std::int32_t Spec::CurrentUnlockLevel() const {
 }
 
 void Spec::LevelUp() {
+    // The upgrade, its payment and what the controller stores with them land together.
+    Model::Persistence::Batch batch;
     const Model::Loot price = Formulas::SpecPrice(Type(), level + 1, BuildingLevel());
     if (!IsLocked() && playerResources->Resources() >= price) {
         ++level;
@@ -142,6 +145,8 @@ void SpecBuilding::Build() {
 }
 
 void SpecBuilding::LevelUp() {
+    // The upgrade, its payment and what the controller stores with them land together.
+    Model::Persistence::Batch batch;
     if (!CanBeUpgraded() || !(playerResources->Resources() >= LevelUpPrice())) {
         Engine::Log::Error("Cannot upgrade building from level " + std::to_string(level));
         return;
@@ -178,7 +183,15 @@ void SpecBuilding::LoadData() {
         record.emplace(isBuilt, specInfos);
         Model::Persistence::SaveObj(*record, id);
     }
+    if (FitRecord(*record)) Model::Persistence::SaveObj(*record, id);
     DataInitialization(*record);
+}
+
+bool SpecBuilding::FitRecord(Model::ActiveBuildingDTO& record) const {
+    Model::DocumentRepair::Repairs repairs;
+    Model::DocumentRepair::RepairBuildingSpecs(record, specInfos, repairs);
+    for (const std::string& repair : repairs) Model::Persistence::LogRepair(id, repair);
+    return !repairs.empty();
 }
 
 void SpecBuilding::DataInitialization(const Model::ActiveBuildingDTO& record) {

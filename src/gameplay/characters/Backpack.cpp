@@ -9,12 +9,8 @@ Backpack::Backpack(Model::PlayerStats& playerStats, const Model::BackpackDTO& ba
     : stats(playerStats),
       maxWeight(playerStats.BackpackSize()),
       loot(backpackData.Loot()),
-      weight(backpackData.Weight()),
-      self(std::make_shared<Backpack*>(this)) {
-    std::weak_ptr<Backpack*> weak = self;
-    stats.BackpackSizeChanged().Add([weak](std::int32_t size) {
-        if (auto backpack = weak.lock()) (*backpack)->OnBackpackSizeChanged(size);
-    });
+      weight(backpackData.Weight()) {
+    backpackSizeChanged = stats.BackpackSizeChanged().Subscribe([this](std::int32_t size) { OnBackpackSizeChanged(size); });
 }
 
 Backpack::~Backpack() = default;

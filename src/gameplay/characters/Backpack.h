@@ -52,8 +52,8 @@ private:
     Model::Loot lootBeforeClear;
     std::int32_t weightBeforeClear = 0;
     Engine::Event<Backpack&> contentUpdated;
-    // Lets the statistics' listener tell that the backpack is gone.
-    std::shared_ptr<Backpack*> self;
+    // The statistics outlive the backpack.
+    Engine::Subscription backpackSizeChanged;
 };
 
 // The payload of the avatar's upload event.

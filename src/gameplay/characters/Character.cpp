@@ -17,6 +17,7 @@
 #include "gameplay/common/Effects.h"
 #include "model/Player.h"
 #include "model/PlayerStats.h"
+#include "persistence/Persistence.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Characters {
 
@@ -66,11 +67,9 @@ void Character::Setup(Joystick* /*joystick*/, const Configuration::CharacterConf
     saveManager = &manager;
     thisTransform = &transform();
     RestoreCharacterStatus(characterStatus);
-    backpack->ContentUpdated().Add([this](Characters::Backpack&) { onStatusUpdated.Invoke(); });
-    std::weak_ptr<Character*> weak = self;
-    stats->MaxHpChanged().Add([weak](float) {
-        if (auto character = weak.lock()) (*character)->RestoreHp();
-    });
+    backpack->ContentUpdated().Add(*this, [this](Characters::Backpack&) { onStatusUpdated.Invoke(); });
+    // The statistics outlive the avatar.
+    stats->MaxHpChanged().Add(*this, [this](float) { RestoreHp(); });
 }
 
 void Character::RestoreCharacterStatus(const Model::CharacterStatus& characterStatus) {
@@ -194,6 +193,7 @@ void Character::AddLootFrom(Common::ILootObject& lootObject) {
         return;
     }
     const Model::Loot loot = lootObject.Loot();
+    Model::Persistence::Batch batch;
     auto* mapObject = dynamic_cast<Common::DamageableMapObject*>(&lootObject);
     if (loot.Gems > 0 && mapObject && mapObject->Kind() == Common::MapObjectKind::Block) {
         const auto gems = static_cast<std::int32_t>(std::trunc(loot.Gems));
@@ -225,6 +225,8 @@ void Character::ShowHintResources(const Model::Loot& lootObjectLoot) {
 
 void Character::UploadBackpack() {
     if (backpack->Weight() <= 0) return;
+    // The emptied backpack and the wallet it filled land together.
+    Model::Persistence::Batch batch;
     const Model::Loot loot = backpack->Loot();
     const std::int32_t maxWeight = backpack->MaxWeight();
     const std::int32_t weight = backpack->Weight();

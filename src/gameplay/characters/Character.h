@@ -222,8 +222,6 @@ protected:
 
 private:
     bool hintShownOnce = false;
-    // Lets the statistics' listener tell that the avatar is gone.
-    std::shared_ptr<Character*> self = std::make_shared<Character*>(this);
     std::vector<Configuration::EffectName> spawnedEffects;
     Engine::Event<const LootUploadInfo&> onLootUploaded;
     Engine::Event<Buildings::BaseBuilding&> onEnteredBuilding;

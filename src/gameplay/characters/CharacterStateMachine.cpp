@@ -32,12 +32,7 @@ Engine::Vector3 GroundDirection(const Engine::Vector3& from, const Engine::Vecto
 CharacterStateMachine::CharacterStateMachine(Parts parts, Common::ObjectDetector& detector)
     : Character(std::move(parts)), objectDetector(&detector) {}
 
-CharacterStateMachine::~CharacterStateMachine() {
-    if (joystick) {
-        joystick->StartMove().Remove(startMoveToken);
-        joystick->OnEnded().Remove(endedToken);
-    }
-}
+CharacterStateMachine::~CharacterStateMachine() = default;
 
 void CharacterStateMachine::Setup(Joystick* stick, const Configuration::CharacterConfig& characterConfig,
                                   const Configuration::VFXsConfig& vfxsConfig, Model::PlayerStats& playerStats,
@@ -46,8 +41,9 @@ void CharacterStateMachine::Setup(Joystick* stick, const Configuration::Characte
     Character::Setup(stick, characterConfig, vfxsConfig, playerStats, characterStatus, gamePlayer, manager);
     joystick = stick;
     if (joystick) {
-        startMoveToken = joystick->StartMove().Add([this] { OnJoystickBegan(); });
-        endedToken = joystick->OnEnded().Add([this] { OnJoystickEnded(); });
+        // Either may go first: the subscriptions end with the avatar, the event with the stick.
+        startMove = joystick->StartMove().Subscribe([this] { OnJoystickBegan(); });
+        ended = joystick->OnEnded().Subscribe([this] { OnJoystickEnded(); });
     }
     objectDetector->Setup(config->DetectionRadius());
 }

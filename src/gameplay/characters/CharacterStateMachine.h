@@ -76,8 +76,7 @@ private:
     Engine::Ref<Common::IDamageableObject> attackTarget;
     float startAttackTime = 0;
     float idleBlockingTimer = 0;
-    Engine::EventToken startMoveToken = 0;
-    Engine::EventToken endedToken = 0;
+    Engine::Subscription startMove, ended;
 };
 
 }  // namespace Tessaloom::Gorvex::Gameplay::Characters

@@ -18,10 +18,7 @@ Engine::SceneObject* SpawnEffect(Engine::Scene& scene, const Configuration::Effe
     Engine::ParticleSystem* root = object.GetComponent<Engine::ParticleSystem>();
     if (!root) root = systems.front();
     root->Settings().stopAction = Engine::ParticleStopAction::None;
-    Engine::Ref<Engine::SceneObject> owner(&object);
-    root->Stopped().Add([owner] {
-        if (owner) owner->scene().Destroy(*owner.Get());
-    });
+    root->Stopped().Add(object, [&object] { object.scene().Destroy(object); });
     for (Engine::ParticleSystem* system : systems) system->Play();
     return &object;
 }

@@ -162,7 +162,7 @@ const Configuration::TemplateName& BlocksZone::GetBlockPrefab(const Configuratio
 }
 
 void BlocksZone::Subscribe(Block& block) {
-    block.OnDestroyed().Add([this](Block& broken) { OnBlockOnDestroyed(broken); });
+    block.OnDestroyed().Add(*this, [this](Block& broken) { OnBlockOnDestroyed(broken); });
 }
 
 void BlocksZone::OnBlockOnDestroyed(Block& block) {

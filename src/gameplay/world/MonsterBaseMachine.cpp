@@ -33,7 +33,7 @@ void MonsterBaseMachine::Start() {
     if (!enemyInfo) return;
     SetIdle();
     objectDetector->Setup(enemyInfo->TargetDetectionRadius());
-    OnDestroyed().Add([this](Enemy&) { OnMonsterDied(); });
+    OnDestroyed().Add(*this, [this](Enemy&) { OnMonsterDied(); });
 }
 
 void MonsterBaseMachine::Update() {

@@ -31,7 +31,8 @@ void MonstersZone::SetupZone(const Configuration::MonstersConfig& monstersConfig
     if (Model::Persistence::TryLoadObj(saved, id)) SetupSavedZone(*saved);
     else SetupZoneWithRandom();
 
-    auto subscribe = [this](Enemy& enemy) { enemy.OnDestroyed().Add([this](Enemy& e) { OnEnemyDestroyed(e); }); };
+    // The zone may go before its monsters: the listeners end with it.
+    auto subscribe = [this](Enemy& enemy) { enemy.OnDestroyed().Add(*this, [this](Enemy& e) { OnEnemyDestroyed(e); }); };
     for (Enemy* enemy : enemies) subscribe(*enemy);
     for (const DestroyedObject& waiting : destroyedObjects)
         if (auto* enemy = dynamic_cast<Enemy*>(waiting.object.Get())) subscribe(*enemy);

@@ -44,19 +44,16 @@ void AdsManager::SubscribeToServiceEvents() {
     subscribed = true;
     Services::RewardedVideoService* sdk = service.Get();
     if (!sdk) return;
-    Engine::Ref<AdsManager> self(this);
-    // The service may outlive the manager: every handler checks the manager is still there.
-    auto guarded = [self](auto member) {
-        return [self, member](const std::string& adUnitId, auto&&...) {
-            if (AdsManager* manager = self.Get()) (manager->*member)(adUnitId);
-        };
+    // The service may outlive the manager: the listeners end with it.
+    auto call = [this](auto member) {
+        return [this, member](const std::string& adUnitId, auto&&...) { (this->*member)(adUnitId); };
     };
-    sdk->OnRewardedAdLoaded().Add(guarded(&AdsManager::OnRewardedAdLoaded));
-    sdk->OnRewardedAdLoadFailed().Add(guarded(&AdsManager::OnRewardedAdLoadFailed));
-    sdk->OnRewardedAdReceivedReward().Add(guarded(&AdsManager::OnRewardedAdReceivedReward));
-    sdk->OnRewardedAdClosed().Add(guarded(&AdsManager::OnRewardedAdClosed));
-    sdk->OnRewardedAdExpired().Add(guarded(&AdsManager::OnRewardedAdExpired));
-    sdk->OnRewardedAdLeavingApplication().Add(guarded(&AdsManager::OnRewardedAdLeavingApplication));
+    sdk->OnRewardedAdLoaded().Add(*this, call(&AdsManager::OnRewardedAdLoaded));
+    sdk->OnRewardedAdLoadFailed().Add(*this, call(&AdsManager::OnRewardedAdLoadFailed));
+    sdk->OnRewardedAdReceivedReward().Add(*this, call(&AdsManager::OnRewardedAdReceivedReward));
+    sdk->OnRewardedAdClosed().Add(*this, call(&AdsManager::OnRewardedAdClosed));
+    sdk->OnRewardedAdExpired().Add(*this, call(&AdsManager::OnRewardedAdExpired));
+    sdk->OnRewardedAdLeavingApplication().Add(*this, call(&AdsManager::OnRewardedAdLeavingApplication));
 }
 
 void AdsManager::OnAdsSdkInitialized() {

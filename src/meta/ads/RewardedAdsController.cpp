@@ -35,8 +35,7 @@ RewardedAdsController::RewardedAdsController(Engine::Scene& scene, const Configu
       iconsConfig(iconsConfig),
       saveManager(saveManager),
       character(character),
-      abTest(abTest),
-      characterToken(character.Token()) {
+      abTest(abTest) {
     TryInitialize();
     refreshTimer = config.RewardedAdRefreshPeriod();
     for (RewardedAdsPlacement placement : kPlacements) {
@@ -47,7 +46,6 @@ RewardedAdsController::RewardedAdsController(Engine::Scene& scene, const Configu
 }
 
 RewardedAdsController::~RewardedAdsController() {
-    if (lootUploadedSubscribed && characterToken->alive) character.OnLootUploaded().Remove(lootUploadedToken);
     for (auto& routine : proposalRoutines) routine.Stop();
 }
 
@@ -88,9 +86,8 @@ void RewardedAdsController::TryInitialize() {
         scene, config.MultiplyLootRewardedAdConfig(), priceManager.PriceConfig(), saveManager, playerResources,
         character, abTest);
     // Uploads before this moment never count for the multiply-loot offer.
-    lootUploadedToken = character.OnLootUploaded().Add(
+    lootUploaded = character.OnLootUploaded().Subscribe(
         [this](const Gameplay::Characters::LootUploadInfo& info) { CharacterOnLootUploaded(info); });
-    lootUploadedSubscribed = true;
 }
 
 void RewardedAdsController::SetupQueue(RewardedAdsPlacement placement,

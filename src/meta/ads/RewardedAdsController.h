@@ -102,10 +102,8 @@ private:
 
     std::vector<std::unique_ptr<RewardedAd>> offers;
     std::vector<Engine::RoutineHandle> proposalRoutines;
-    // The avatar may go first; then there is nothing to unsubscribe from.
-    std::shared_ptr<Engine::LifeToken> characterToken;
-    Engine::EventToken lootUploadedToken = 0;
-    bool lootUploadedSubscribed = false;
+    // Either the avatar or the controller may go first.
+    Engine::Subscription lootUploaded;
     Engine::Event<IRewardedAd&, RewardedAdsPlacement> showRewardedProposal;
     Engine::Event<IRewardedAd&, RewardedAdsPlacement> hideRewardedProposal;
     Engine::Event<AdControllers::MultiplyLootRewardedAd&> showMultiplyLootRewardedAdProposal;

@@ -3,10 +3,9 @@
 #include <string>
 
 #include "engine/core/Exceptions.h"
+#include "meta/purchasing/IPurchasePopups.h"
+#include "meta/purchasing/IStorePurchases.h"
 #include "model/IPlayerResources.h"
-#include "publisher/PurchaseController.h"
-#include "ui/common/ScreenController.h"
-#include "ui/popups/NotEnoughPopup.h"
 
 namespace Tessaloom::Gorvex::Meta::Purchasing {
 
@@ -20,7 +19,7 @@ Shop::Shop(Engine::Scene& scene, const Configuration::ShopConfig& config, Model:
         iapShopProducts.push_back(std::make_unique<IapShopProduct>(scene, info, playerResources, saveManager));
     for (const auto& info : config.PowerUpProducts())
         powerUpShopProducts.push_back(std::make_unique<PowerUpShopProduct>(*this, info, playerResources, saveManager));
-    if (auto* purchases = Pellory::Internal::PurchaseController::Instance()) {
+    if (auto* purchases = IStorePurchases::Current()) {
         std::vector<IapShopProduct*> products;
         for (const auto& product : iapShopProducts) products.push_back(product.get());
         purchases->Initialize(std::move(products));
@@ -43,8 +42,7 @@ IapShopProduct& Shop::FindLackingGemsOffer(std::int32_t price) const {
 
 void Shop::ShowLackingGemsOffer(std::int32_t price) const {
     IapShopProduct& product = FindLackingGemsOffer(price);
-    if (auto* screens = UI::Common::ScreenController::Instance())
-        screens->ShowPopup<UI::Popups::NotEnoughPopup>().Setup(product);
+    if (auto* popups = IPurchasePopups::Current()) popups->ShowNotEnoughPopup(product);
 }
 
 }  // namespace Tessaloom::Gorvex::Meta::Purchasing

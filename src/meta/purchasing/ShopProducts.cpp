@@ -8,22 +8,21 @@
 #include "engine/scene/Scene.h"
 #include "gameplay/common/SoundManager.h"
 #include "meta/PriceManager.h"
+#include "meta/purchasing/IPurchasePopups.h"
+#include "meta/purchasing/IStorePurchases.h"
 #include "meta/purchasing/Shop.h"
 #include "model/Player.h"
 #include "persistence/SaveManager.h"
-#include "publisher/PurchaseController.h"
-#include "ui/common/ScreenController.h"
-#include "ui/popups/BlockUIPopup.h"
 
 namespace Tessaloom::Gorvex::Meta::Purchasing {
 
 namespace {
 
 void CloseBlocker() {
-    if (auto* screens = UI::Common::ScreenController::Instance()) screens->ClosePopup<UI::Popups::BlockUIPopup>();
+    if (auto* popups = IPurchasePopups::Current()) popups->ClosePurchaseBlocker();
 }
 
-// Touches nothing but the screen controller, so it may outlive the product.
+// Touches nothing but the screen controller's popups, so it may outlive the product.
 Engine::Routine CloseBlockerAfterLimit() {
     co_await Engine::WaitForMilliseconds(IapShopProduct::kPurchaseBlockerMs);
     CloseBlocker();
@@ -52,8 +51,8 @@ void IapShopProduct::Initialize(std::string localizedPriceText) {
 }
 
 void IapShopProduct::Purchase() {
-    if (auto* purchases = Pellory::Internal::PurchaseController::Instance()) purchases->PurchaseProduct(*this);
-    if (auto* screens = UI::Common::ScreenController::Instance()) screens->ShowPopup<UI::Popups::BlockUIPopup>();
+    if (auto* purchases = IStorePurchases::Current()) purchases->PurchaseProduct(*this);
+    if (auto* popups = IPurchasePopups::Current()) popups->ShowPurchaseBlocker();
     scene.StartRoutine(CloseBlockerAfterLimit());
 }
 

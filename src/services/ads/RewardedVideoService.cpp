@@ -42,7 +42,7 @@ void RewardedVideoService::BuildOverlay() {
     RectTransform& close = Engine::UI::CreateUiObject(s, "Close", &screen.transform(), {240, 72});
     close.SetAnchoredPosition({0, -120});
     close.sceneObject().AddComponent<Engine::UI::Image>("button", Engine::Color{0.6f, 0.6f, 0.64f, 1});
-    close.sceneObject().AddComponent<Engine::UI::Button>().OnClick().Add([this] { CloseVideo(); });
+    close.sceneObject().AddComponent<Engine::UI::Button>().OnClick().Add(*this, [this] { CloseVideo(); });
     RectTransform& closeLabel = Engine::UI::CreateUiObject(s, "Label", &close.transform());
     closeLabel.Stretch();
     auto& caption = closeLabel.sceneObject().AddComponent<Engine::UI::Text>("Close", 30);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/ShortestText.h"
 
 namespace Services {
 
@@ -21,9 +22,7 @@ std::string Quote(std::string_view text) {
 template <typename T>
 std::string FloatingText(T value) {
     if (!std::isfinite(value)) return "null";
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    std::string out(text, result.ptr);
+    std::string out = Engine::ShortestText(value);
     if (out.find_first_of(".e") == std::string::npos) out += ".0";
     return out;
 }

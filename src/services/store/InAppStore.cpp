@@ -46,7 +46,7 @@ void InAppStore::BuildSheet() {
         RectTransform& rt = Engine::UI::CreateUiObject(s, name, &panel.transform(), {220, 72});
         rt.SetAnchoredPosition({x, -90});
         rt.sceneObject().AddComponent<Engine::UI::Image>("button", color);
-        rt.sceneObject().AddComponent<Engine::UI::Button>().OnClick().Add(action);
+        rt.sceneObject().AddComponent<Engine::UI::Button>().OnClick().Add(*this, action);
         RectTransform& text = Engine::UI::CreateUiObject(s, "Label", &rt.transform());
         text.Stretch();
         auto& t = text.sceneObject().AddComponent<Engine::UI::Text>(caption, 30);

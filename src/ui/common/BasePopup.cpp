@@ -23,8 +23,8 @@ void BasePopup::OnDestroy() {
 void BasePopup::OnEnable() {
     BaseView::OnEnable();
     DetachCloseHandlers();  // a re-enable must not attach them twice
-    if (closeButton) closeToken = closeButton->OnClick().Add([this] { ClosePopup(); });
-    if (closeAreaButton) closeAreaToken = closeAreaButton->OnClick().Add([this] { ClosePopup(); });
+    if (closeButton) closeClicked = closeButton->OnClick().Subscribe([this] { ClosePopup(); });
+    if (closeAreaButton) closeAreaClicked = closeAreaButton->OnClick().Subscribe([this] { ClosePopup(); });
     Show();
 }
 
@@ -34,9 +34,8 @@ void BasePopup::Show() {
 }
 
 void BasePopup::DetachCloseHandlers() {
-    if (closeButton && closeToken) closeButton->OnClick().Remove(closeToken);
-    if (closeAreaButton && closeAreaToken) closeAreaButton->OnClick().Remove(closeAreaToken);
-    closeToken = closeAreaToken = 0;
+    closeClicked.Reset();
+    closeAreaClicked.Reset();
 }
 
 void BasePopup::ClosePopup() {

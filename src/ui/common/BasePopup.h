@@ -53,7 +53,7 @@ protected:
 private:
     Engine::Ref<Engine::UI::Button> closeButton, closeAreaButton;
     Engine::Ref<Engine::Animator> animator;
-    Engine::EventToken closeToken = 0, closeAreaToken = 0;
+    Engine::Subscription closeClicked, closeAreaClicked;
     Engine::EventToken animationEventToken = 0;
     bool isShowed = false;
 };

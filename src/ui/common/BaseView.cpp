@@ -8,17 +8,14 @@
 namespace Tessaloom::Gorvex::UI::Common {
 
 void BaseView::AddOnEnableSubscription(const Engine::Object& owner, Engine::Event<>& e, std::function<void()> action) {
-    for (const Subscription& s : subscriptions)
+    for (const OnEnableSubscription& s : subscriptions)
         if (s.event == &e) throw Engine::ArgumentException("An item with the same key has already been added.");
-    Subscription& s = subscriptions.emplace_back();
-    s.owner = owner.Token();
+    OnEnableSubscription& s = subscriptions.emplace_back();
+    s.owner = Engine::Ref<const Engine::Object>(&owner);
     s.event = &e;
     s.action = std::move(action);
     // A view that records while already enabled attaches at once, as its next enable would.
-    if (IsActiveAndEnabled()) {
-        s.token = e.Add(s.action);
-        s.attached = true;
-    }
+    if (IsActiveAndEnabled()) s.subscription = e.Subscribe(s.action);
 }
 
 void BaseView::AddOnEnableSubscription(Engine::UI::Button& button, std::function<void()> action) {
@@ -28,20 +25,14 @@ void BaseView::AddOnEnableSubscription(Engine::UI::Button& button, std::function
 Engine::UI::RectTransform& BaseView::RectTransform() const { return Engine::UI::RectOf(sceneObject()); }
 
 void BaseView::OnEnable() {
-    for (Subscription& s : subscriptions) {
-        auto owner = s.owner.lock();
-        if (s.attached || !owner || !owner->alive) continue;
-        s.token = s.event->Add(s.action);
-        s.attached = true;
+    for (OnEnableSubscription& s : subscriptions) {
+        if (s.subscription || !s.owner) continue;
+        s.subscription = s.event->Subscribe(s.action);
     }
 }
 
 void BaseView::OnDisable() {
-    for (Subscription& s : subscriptions) {
-        auto owner = s.owner.lock();
-        if (s.attached && owner && owner->alive) s.event->Remove(s.token);
-        s.attached = false;
-    }
+    for (OnEnableSubscription& s : subscriptions) s.subscription.Reset();
 }
 
 }  // namespace Tessaloom::Gorvex::UI::Common

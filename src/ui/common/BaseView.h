@@ -30,14 +30,13 @@ public:
     void OnDisable() override;
 
 private:
-    struct Subscription {
-        std::weak_ptr<Engine::LifeToken> owner;
+    struct OnEnableSubscription {
+        Engine::Ref<const Engine::Object> owner;  // the event goes with it
         Engine::Event<>* event = nullptr;
         std::function<void()> action;
-        Engine::EventToken token = 0;
-        bool attached = false;
+        Engine::Subscription subscription;  // while the view is enabled
     };
-    std::vector<Subscription> subscriptions;
+    std::vector<OnEnableSubscription> subscriptions;
 };
 
 class BaseScreen : public BaseView {};

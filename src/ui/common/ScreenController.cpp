@@ -4,10 +4,28 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "ui/popups/BlockUIPopup.h"
+#include "ui/popups/NotEnoughPopup.h"
 #include "ui/screens/GameScreen.h"
 #include "utils/TypeName.h"
 
 namespace Tessaloom::Gorvex::UI::Common {
+
+void ScreenController::Awake() {
+    // The shop finds the live controller's popups through its own interface, exactly when
+    // Instance() would find the controller.
+    Meta::Purchasing::IPurchasePopups::SetSource(
+        []() -> Meta::Purchasing::IPurchasePopups* { return Singleton::Instance(); });
+    Singleton::Awake();
+}
+
+void ScreenController::ShowNotEnoughPopup(Meta::Purchasing::IapShopProduct& product) {
+    ShowPopup<Popups::NotEnoughPopup>().Setup(product);
+}
+
+void ScreenController::ShowPurchaseBlocker() { ShowPopup<Popups::BlockUIPopup>(); }
+
+void ScreenController::ClosePurchaseBlocker() { ClosePopup<Popups::BlockUIPopup>(); }
 
 bool ScreenController::IsGameScreen(const std::type_info& type) { return type == typeid(Screens::GameScreen); }
 

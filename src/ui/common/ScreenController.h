@@ -11,6 +11,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "meta/purchasing/IPurchasePopups.h"
 #include "ui/common/BasePopup.h"
 #include "ui/common/BaseView.h"
 #include "utils/Singleton.h"
@@ -18,8 +19,9 @@
 
 namespace Tessaloom::Gorvex::UI::Common {
 
-class ScreenController final : public Utils::Singleton<ScreenController> {
+class ScreenController final : public Utils::Singleton<ScreenController>, public Meta::Purchasing::IPurchasePopups {
 public:
+    void Awake() override;
     struct Prefab {
         std::type_index type;
         std::string templateName;
@@ -70,6 +72,11 @@ public:
     // Whether the joystick must wait: any screen but the game screen, or an open popup.
     bool IsUiBlockingGameplay();
     void RemoveClosedPopups();
+
+    // --- the popups of a purchase, for the shop
+    void ShowNotEnoughPopup(Meta::Purchasing::IapShopProduct& product) override;
+    void ShowPurchaseBlocker() override;
+    void ClosePurchaseBlocker() override;
 
     BaseScreen* CurrentScreen() const { return currentScreen.Get(); }
     const std::vector<Engine::Ref<BasePopup>>& CurrentPopups() const { return currentPopups; }

@@ -73,13 +73,12 @@ void CharacterResourcesView::OnEnable() {
         Bound& b = buttons[i];
         if (!b.button) continue;
         const bool gems = i == 3;
-        b.token = b.button->OnClick().Add([this, gems] { OnClicked(gems); });
+        b.clicked = b.button->OnClick().Subscribe([this, gems] { OnClicked(gems); });
     }
 }
 
 void CharacterResourcesView::OnDisable() {
-    for (Bound& b : buttons)
-        if (b.button) b.button->OnClick().Remove(b.token);
+    for (Bound& b : buttons) b.clicked.Reset();
 }
 
 void CharacterResourcesView::DisplayButtons(bool isDisplay) {
@@ -103,9 +102,8 @@ BackpackView::BackpackView(std::array<ResourceUnitView*, 4> views, ProgressBarVi
 void BackpackView::Setup(Gameplay::Characters::Backpack& backpack) {
     if (subscribed != &backpack) {
         subscribed = &backpack;
-        backpack.ContentUpdated().Add([view = Engine::Ref<BackpackView>(this)](Gameplay::Characters::Backpack& b) {
-            if (view) view->BackpackOnUpdated(b);
-        });
+        backpackUpdated =
+            backpack.ContentUpdated().Subscribe([this](Gameplay::Characters::Backpack& b) { BackpackOnUpdated(b); });
     }
     BackpackOnUpdated(backpack);
 }

@@ -104,7 +104,7 @@ private:
     struct Bound {
         Engine::Ref<Engine::UI::Button> button;
         Engine::Ref<Engine::SceneObject> iconRoot;
-        Engine::EventToken token = 0;
+        Engine::Subscription clicked;
     };
     void OnClicked(bool gems);
 
@@ -130,6 +130,7 @@ private:
     Engine::Ref<Engine::SceneObject> fullProgressBarDummy;
     Engine::Ref<Engine::UI::LayoutGroup> resourceViewsLayoutGroup;
     const Gameplay::Characters::Backpack* subscribed = nullptr;
+    Engine::Subscription backpackUpdated;
     bool isMaxWeight = false;
     int refreshes = 0;
 };

@@ -116,15 +116,14 @@ Engine::Routine BounceButtonClickAnimation::BounceLoop() {
 void ClickAnimation::OnEnable() {
     ButtonClickAnimation::OnEnable();
     if (!eventTrigger) return;
-    pointerDownEvent = eventTrigger->PointerDown().Add([this](const Engine::UI::PointerEvent&) { AnimationDown(); });
-    pointerUpEvent = eventTrigger->PointerUp().Add([this](const Engine::UI::PointerEvent&) { AnimationUp(); });
+    pointerDown = eventTrigger->PointerDown().Subscribe([this](const Engine::UI::PointerEvent&) { AnimationDown(); });
+    pointerUp = eventTrigger->PointerUp().Subscribe([this](const Engine::UI::PointerEvent&) { AnimationUp(); });
 }
 
 void ClickAnimation::OnDisable() {
     // Leaves the scale as it is, unlike the base.
-    if (!eventTrigger) return;
-    eventTrigger->PointerDown().Remove(pointerDownEvent);
-    eventTrigger->PointerUp().Remove(pointerUpEvent);
+    pointerDown.Reset();
+    pointerUp.Reset();
 }
 
 }  // namespace Tessaloom::Gorvex::UI::Components::Buttons

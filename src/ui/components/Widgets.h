@@ -140,7 +140,7 @@ public:
 
 private:
     Engine::Ref<Engine::UI::PointerTrigger> eventTrigger;
-    Engine::EventToken pointerDownEvent = 0, pointerUpEvent = 0;
+    Engine::Subscription pointerDown, pointerUp;
 };
 
 }  // namespace Tessaloom::Gorvex::UI::Components::Buttons

@@ -57,12 +57,7 @@ void SROptions::Reset() {
 }
 
 void SROptions::SetTotalResources(const Model::Loot& totalResources) {
-    totalCash = totalResources.Dollars;
-    totalMeat = totalResources.Meat;
-    totalCoins = totalResources.Coins;
-    OnPropertyChanged("TotalCash");
-    OnPropertyChanged("TotalMeat");
-    OnPropertyChanged("TotalCoins");
+    DebugOptionValues::Current().SetTotalResources(totalResources);
 }
 
 float SROptions::CameraHeight() const { return followCamera ? followCamera->TargetOffset().y : 0.0f; }
@@ -86,8 +81,7 @@ void SROptions::SetCameraXRotation(float value) {
 }
 
 void SROptions::SetUploadBackpackMultiplexer(float value) {
-    uploadBackpackMultiplexer = value;
-    OnPropertyChanged("UploadBackpackMultiplexer");
+    DebugOptionValues::Current().SetUploadBackpackMultiplexer(value);
 }
 
 void SROptions::SavePlayer() {

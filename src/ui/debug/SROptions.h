@@ -1,15 +1,18 @@
 #pragma once
 // The developer options: resource and gem cheats, backpack fills, a test hit, moving the game
 // clock, finishing or resetting the tutorial, camera tweaks, switching the interface and the
-// effects views off and on, and cycling the A/B group. It also owns the one value the live
-// game reads, the multiplier of every backpack upload, so the instance always exists; the
-// panel that shows it is opened only where cheating is allowed (see app/DebugPanel.h).
+// effects views off and on, and cycling the A/B group. The values the live game reads (the
+// multiplier of every backpack upload, the totals it hands over) are kept low, in
+// meta/DebugOptionValues.h, and read here through it; the panel that shows the options is
+// opened only where cheating is allowed (see app/DebugPanel.h).
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "engine/scene/Event.h"
 #include "engine/core/Math.h"
+#include "controller/IDebugOptions.h"
+#include "meta/DebugOptionValues.h"
 #include "model/Loot.h"
 
 namespace Engine {
@@ -37,7 +40,7 @@ class Meta;
 
 namespace Tessaloom::Gorvex::Utils {
 
-class SROptions {
+class SROptions final : public Meta::IDebugOptions {
 public:
     // The tutorial's saved step once it is finished for good.
     static constexpr std::int32_t kCompletedTutorialStep = 2147483647;
@@ -52,17 +55,17 @@ public:
     void Setup(const Configuration::GameConfig* gameConfig, Model::Player* player,
                Gameplay::Characters::Character* character, Gameplay::Characters::FollowCamera* followCamera,
                Engine::Component* uiCamera, Engine::Component* additionalFxCamera, Meta::Meta* meta,
-               AnalyticsSystems::AbTest* abTest, Gameplay::Buildings::Map* map);
+               AnalyticsSystems::AbTest* abTest, Gameplay::Buildings::Map* map) override;
     // Forgets every reference (the game that handed them over is going away).
-    void Reset();
+    void Reset() override;
     // The game controller that handed the references over; null before.
-    const Meta::Meta* Game() const { return meta; }
+    const Meta::Meta* Game() const override { return meta; }
 
     // Lifetime dollars, meat and coins for display; after every upload too.
     void SetTotalResources(const Model::Loot& totalResources);
-    double TotalCash() const { return totalCash; }
-    double TotalMeat() const { return totalMeat; }
-    double TotalCoins() const { return totalCoins; }
+    double TotalCash() const { return DebugOptionValues::Current().TotalCash(); }
+    double TotalMeat() const { return DebugOptionValues::Current().TotalMeat(); }
+    double TotalCoins() const { return DebugOptionValues::Current().TotalCoins(); }
 
     // The following camera's target offset height.
     float CameraHeight() const;
@@ -71,7 +74,7 @@ public:
     float CameraXRotation() const;
     void SetCameraXRotation(float value);
 
-    float UploadBackpackMultiplexer() const { return uploadBackpackMultiplexer; }
+    float UploadBackpackMultiplexer() const { return DebugOptionValues::Current().UploadBackpackMultiplexer(); }
     void SetUploadBackpackMultiplexer(float value);
 
     // --- actions
@@ -101,11 +104,13 @@ public:
     std::int32_t CharacterSkinIndex() const { return characterSkinIndex; }
 
     // Raised with a property's name whenever the panel should redraw it.
-    Engine::Event<std::string_view>& PropertyChanged() { return propertyChanged; }
+    Engine::Event<std::string_view>& PropertyChanged() { return DebugOptionValues::Current().PropertyChanged(); }
 
 private:
     SROptions() = default;
-    void OnPropertyChanged(std::string_view propertyName) { propertyChanged.Invoke(propertyName); }
+    void OnPropertyChanged(std::string_view propertyName) {
+        DebugOptionValues::Current().OnPropertyChanged(propertyName);
+    }
     void AddToBackpack(double amount, std::int32_t weight);
     void AddGameTime(double seconds);
     void SavePlayer();
@@ -122,11 +127,6 @@ private:
     Engine::Quaternion cameraDefaultRotation{1, 0, 0, 0};
     Engine::Vector3 cameraDefaultOffset{0, 0, 0};
     std::int32_t characterSkinIndex = 0;
-    double totalCash = 0;
-    double totalMeat = 0;
-    double totalCoins = 0;
-    float uploadBackpackMultiplexer = 1;
-    Engine::Event<std::string_view> propertyChanged;
 };
 
 }  // namespace Tessaloom::Gorvex::Utils

@@ -71,10 +71,7 @@ void BaseBuildingPopup::CreateSpecViews() {
         if (!view) continue;
         rowHeight = Engine::UI::RectOf(row).SizeDelta().y;
         view->Setup(*spec, specsConfig->GetViewInfo(type), *playerResources, *specsConfig);
-        Engine::Ref<BaseBuildingPopup> self(this);
-        view->SpecUpgraded().Add([self](Components::SpecView& upgraded) {
-            if (self) self->SpecViewOnSpecUpgraded(upgraded);
-        });
+        view->SpecUpgraded().Add(*this, [this](Components::SpecView& upgraded) { SpecViewOnSpecUpgraded(upgraded); });
         specViews.push_back(view);
     }
     if (!parts.popupPanelTransform) return;
@@ -138,7 +135,7 @@ void OpenGatesPurchaseDialogPopup::Setup(const Model::Loot& cost, const Model::L
     if (openLook) openLook->SetInteractable(playerResources >= cost);
     else openButton->SetInteractable(playerResources >= cost);
     simplePriceView->Setup(cost, playerResources);
-    openToken = openButton->OnClick().Add([this] { OnOpenButtonClicked(); });
+    opened = openButton->OnClick().Subscribe([this] { OnOpenButtonClicked(); });
     onOpenGates = std::move(openGatesCallback);
     BasePopupClosingEvent::Setup(std::move(cancelCallback));
 }

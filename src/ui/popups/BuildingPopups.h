@@ -128,7 +128,7 @@ private:
     Engine::Ref<Engine::UI::Button> openButton;
     Engine::Ref<Components::Buttons::OverlaidButton> openLook;
     std::function<void()> onOpenGates;
-    Engine::EventToken openToken = 0;
+    Engine::Subscription opened;
 };
 
 // Opens these popups for the game controller through the screen controller.

@@ -41,16 +41,17 @@ void DeathPopup::OnEnable() {
 
 void DeathPopup::AttachListeners() {
     DetachListeners();  // a re-enable must not attach them twice
-    if (parts.reviveAdButton) adToken = parts.reviveAdButton->OnClick().Add([this] { ReviveByAdOnClicked(); });
-    if (parts.reviveHardButton) hardToken = parts.reviveHardButton->OnClick().Add([this] { ReviveByHardOnClicked(); });
-    if (parts.reviveOnBaseButton) baseToken = parts.reviveOnBaseButton->OnClick().Add([this] { ReviveOnBaseOnClicked(); });
+    if (parts.reviveAdButton) adClicked = parts.reviveAdButton->OnClick().Subscribe([this] { ReviveByAdOnClicked(); });
+    if (parts.reviveHardButton)
+        hardClicked = parts.reviveHardButton->OnClick().Subscribe([this] { ReviveByHardOnClicked(); });
+    if (parts.reviveOnBaseButton)
+        baseClicked = parts.reviveOnBaseButton->OnClick().Subscribe([this] { ReviveOnBaseOnClicked(); });
 }
 
 void DeathPopup::DetachListeners() {
-    if (parts.reviveAdButton && adToken) parts.reviveAdButton->OnClick().Remove(adToken);
-    if (parts.reviveHardButton && hardToken) parts.reviveHardButton->OnClick().Remove(hardToken);
-    if (parts.reviveOnBaseButton && baseToken) parts.reviveOnBaseButton->OnClick().Remove(baseToken);
-    adToken = hardToken = baseToken = 0;
+    adClicked.Reset();
+    hardClicked.Reset();
+    baseClicked.Reset();
 }
 
 void DeathPopup::ReviveByAdOnClicked() {

@@ -77,7 +77,7 @@ private:
     const Configuration::PriceConfig* priceConfig = nullptr;
     Model::IPlayerResources* playerResources = nullptr;
     Meta::ICharacterReviveManager* characterReviveManager = nullptr;
-    Engine::EventToken adToken = 0, hardToken = 0, baseToken = 0;
+    Engine::Subscription adClicked, hardClicked, baseClicked;
     Engine::RoutineHandle showButtonToBase;
     Components::RewardedVideoListener video{"DeathPopup rewarded ad : {0}"};
 };

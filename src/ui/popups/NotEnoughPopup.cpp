@@ -22,21 +22,16 @@ void NotEnoughPopup::Setup(Meta::Purchasing::IapShopProduct& offered) {
     if (parts.productPicture) parts.productPicture->SetSprite(offered.Info().Picture());
     if (parts.gemsAmountLabel)
         parts.gemsAmountLabel->SetText(Utils::Extensions::DoubleExtensions::ToStringShort(static_cast<double>(offered.Info().GemsAmount())));
-    // The product outlives any one showing, so its handlers check that the popup is still there.
-    Engine::Ref<NotEnoughPopup> self(this);
+    // The product outlives any one showing; the subscriptions end with the popup.
     if (offered.IsValid()) {
         SetupRealPriceLabel();
     } else {
         if (parts.realPriceRoot) parts.realPriceRoot->SetActive(false);
         if (parts.loader) parts.loader->SetActive(true);
         if (parts.buyButton) parts.buyButton->SetInteractable(false);
-        initializedToken = offered.Initialized().Add([self] {
-            if (self) self->ProductOnInitialized();
-        });
+        initialized = offered.Initialized().Subscribe([this] { ProductOnInitialized(); });
     }
-    purchaseCompleteToken = offered.PurchaseComplete().Add([self] {
-        if (self) self->ProductOnPurchaseComplete();
-    });
+    purchaseComplete = offered.PurchaseComplete().Subscribe([this] { ProductOnPurchaseComplete(); });
 }
 
 void NotEnoughPopup::SetupRealPriceLabel() {
@@ -63,10 +58,8 @@ void NotEnoughPopup::ClosePopup() {
 }
 
 void NotEnoughPopup::Unsubscribe() {
-    if (!product) return;
-    if (initializedToken) product->Initialized().Remove(initializedToken);
-    if (purchaseCompleteToken) product->PurchaseComplete().Remove(purchaseCompleteToken);
-    initializedToken = purchaseCompleteToken = 0;
+    initialized.Reset();
+    purchaseComplete.Reset();
 }
 
 void BlockUIPopup::ClosePopup() {

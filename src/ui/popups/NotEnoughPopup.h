@@ -45,7 +45,7 @@ private:
 
     Parts parts;
     Meta::Purchasing::IapShopProduct* product = nullptr;
-    Engine::EventToken initializedToken = 0, purchaseCompleteToken = 0;
+    Engine::Subscription initialized, purchaseComplete;
 };
 
 // Covers the screen while a store purchase runs, so that nothing can be pressed; no

@@ -25,12 +25,11 @@ void GameScreen::Awake() {
     if (parts.shopButton) AddOnEnableSubscription(*parts.shopButton, [this] { ShopButtonOnClick(); });
     if (parts.settingsButton) AddOnEnableSubscription(*parts.settingsButton, [this] { SettingsButtonOnClick(); });
     if (resourcesView) {
-        Engine::Ref<GameScreen> self(this);
-        resourcesView->ClickedOnLoot().Add([self] {
-            if (self && self->meta) self->meta->OpenShop(false);
+        resourcesView->ClickedOnLoot().Add(*this, [this] {
+            if (meta) meta->OpenShop(false);
         });
-        resourcesView->ClickedOnGems().Add([self] {
-            if (self && self->meta) self->meta->OpenShop(true);
+        resourcesView->ClickedOnGems().Add(*this, [this] {
+            if (meta) meta->OpenShop(true);
         });
     }
 }
@@ -58,20 +57,19 @@ void GameScreen::Setup(Meta::IMeta& metaValue, const Configuration::GameConfig& 
         rewardedAdsView->Setup(*rewardedAdsController, config.RewardedAdsConfig(), priceConfig, playerValue, shop, abTest);
     SetIsShowDailyGiftIndicator(false);
 
-    Engine::Ref<GameScreen> self(this);
     if (player != &playerValue) {
         player = &playerValue;
-        player->ResourcesChanged().Add([self](Model::Loot loot) {
-            if (self && self->resourcesView) self->resourcesView->Setup(loot, self->player->HardMoney(), true);
+        player->ResourcesChanged().Add(*this, [this](Model::Loot loot) {
+            if (resourcesView) resourcesView->Setup(loot, player->HardMoney(), true);
         });
-        player->HardMoneyChanged().Add([self](std::int32_t hardMoney) {
-            if (self && self->resourcesView) self->resourcesView->Setup(self->player->Resources(), hardMoney, true);
+        player->HardMoneyChanged().Add(*this, [this](std::int32_t hardMoney) {
+            if (resourcesView) resourcesView->Setup(player->Resources(), hardMoney, true);
         });
     }
     if (character != &characterValue) {
         character = &characterValue;
-        character->Backpack().ContentUpdated().Add([self](Gameplay::Characters::Backpack& backpack) {
-            if (self && self->backpackView) self->backpackView->Setup(backpack);
+        character->Backpack().ContentUpdated().Add(*this, [this](Gameplay::Characters::Backpack& backpack) {
+            if (backpackView) backpackView->Setup(backpack);
         });
     }
 }

@@ -43,10 +43,8 @@ void ShopScreen::OnDisable() {
 void ShopScreen::Unsubscribe() {
     // The scene is being cleared and the player went with the game controller.
     if (!model.Alive()) player = nullptr;
-    if (!player) return;
-    if (resourcesToken) player->ResourcesChanged().Remove(resourcesToken);
-    if (hardMoneyToken) player->HardMoneyChanged().Remove(hardMoneyToken);
-    resourcesToken = hardMoneyToken = 0;
+    resourcesChanged.Reset();
+    hardMoneyChanged.Reset();
 }
 
 void ShopScreen::Setup(Meta::IMeta& metaValue, Model::Player& playerValue,
@@ -64,8 +62,8 @@ void ShopScreen::Setup(Meta::IMeta& metaValue, Model::Player& playerValue,
     if (parts.dailyGiftRewardedIconView) parts.dailyGiftRewardedIconView->Setup(playerValue.GiftRewardedDTO());
     if (parts.characterResourcesView)
         parts.characterResourcesView->Setup(playerValue.Resources(), playerValue.HardMoney(), false);
-    resourcesToken = playerValue.ResourcesChanged().Add([this](Model::Loot) { UpdateResources(); });
-    hardMoneyToken = playerValue.HardMoneyChanged().Add([this](std::int32_t) { UpdateResources(); });
+    resourcesChanged = playerValue.ResourcesChanged().Subscribe([this](Model::Loot) { UpdateResources(); });
+    hardMoneyChanged = playerValue.HardMoneyChanged().Subscribe([this](std::int32_t) { UpdateResources(); });
 
     const auto& soft = shop.InGameShopProducts();
     RebuildGroup(parts.softProductsRoot, parts.resourcesProductView, soft.size(), [&](Engine::SceneObject& card, std::size_t i) {

@@ -93,7 +93,7 @@ private:
     const Configuration::IconsConfig* iconsConfig = nullptr;
     Serialization::SaveManager* saveManager = nullptr;
     const Meta::PriceManager* priceManager = nullptr;
-    Engine::EventToken resourcesToken = 0, hardMoneyToken = 0;
+    Engine::Subscription resourcesChanged, hardMoneyChanged;
 };
 
 }  // namespace Tessaloom::Gorvex::UI::Screens

@@ -54,7 +54,7 @@ TEST(ParticleSystem, BurstLivesItsLifetimeThenTheSystemStops) {
     for (const Case& c : {Case{1.0f, 60}, Case{0.5f, 30}, Case{2.0f, 120}}) {
         Effect fx(Burst(12, c.lifetime));
         int stops = 0;
-        fx.particles->Stopped().Add([&] { ++stops; });
+        fx.particles->Stopped().AddUnowned([&] { ++stops; });
         EXPECT_FALSE(fx.particles->IsPlaying());
         fx.particles->Play();
         fx.Frames(1);

@@ -1,10 +1,14 @@
-// The SQLite store's write-ahead log: it must not grow for as long as the game runs.
+// The SQLite store's write-ahead log: it must not grow for as long as the game runs. Its
+// rollback journal (the browser build's, where no thread starts): between writes the database
+// file alone holds every commit, since that file is what gets copied to lasting storage.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/storage/PreferenceStore.h"
 #include "support/Process.h"
@@ -70,6 +74,55 @@ TEST(SqlitePreferenceStoreLog, TheLogStartsOverAndIsCutBackOnceACheckpointCaught
     EXPECT_EQ(store.Get("zone39"), std::string(3000 + 119 % 7, static_cast<char>('a' + 119 % 26)));
     const Engine::PreferenceEntries entries = SqlitePreferenceStore::ReadEntries(store.FilePath());
     EXPECT_EQ(entries.size(), 41u);
+}
+
+// Files of the data directory other than the database itself.
+std::vector<std::string> SideFiles(const std::string& dir) {
+    std::vector<std::string> side;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename() != SqlitePreferenceStore::kFileName) side.push_back(entry.path().filename().string());
+    return side;
+}
+
+TEST(SqlitePreferenceStoreRollback, EveryWriteIsInTheDatabaseFileAloneAndSurvivesReopening) {
+    TestSupport::TempDir dir;
+    {
+        SqlitePreferenceStore store(dir.Path(), SqlitePreferenceStore::Journal::Rollback);
+        WriteSession(store, 120);
+        store.Set("last", "written");
+        store.RequestCheckpoint();  // nothing to ask of a thread that was never started
+        EXPECT_EQ(store.CompletedCheckpoints(), 0);
+        EXPECT_EQ(SideFiles(dir.Path()), std::vector<std::string>{}) << "a journal or log was left beside the file";
+        // A copy of the file taken now, with the store still open, holds the last write.
+        const fs::path copy = fs::path(dir.Path()) / "copy";
+        fs::create_directory(copy);
+        fs::copy_file(store.FilePath(), copy / SqlitePreferenceStore::kFileName);
+        const Engine::PreferenceEntries copied =
+            SqlitePreferenceStore::ReadEntries((copy / SqlitePreferenceStore::kFileName).string());
+        ASSERT_EQ(copied.size(), 41u);
+        EXPECT_EQ(copied.front(), std::make_pair(std::string("last"), std::string("written")));
+        fs::remove_all(copy);
+    }
+    SqlitePreferenceStore reopened(dir.Path(), SqlitePreferenceStore::Journal::Rollback);
+    EXPECT_EQ(reopened.Get("last"), "written");
+    EXPECT_EQ(reopened.Get("zone39"), std::string(3000 + 119 % 7, static_cast<char>('a' + 119 % 26)));
+}
+
+// A save written by the other journal kind opens in this one with everything in it, both ways.
+TEST(SqlitePreferenceStoreRollback, ASaveMovesBetweenTheJournalKinds) {
+    using Journal = SqlitePreferenceStore::Journal;
+    for (const auto& [first, second] : {std::pair{Journal::WriteAheadLog, Journal::Rollback},
+                                        std::pair{Journal::Rollback, Journal::WriteAheadLog}}) {
+        SCOPED_TRACE(first == Journal::WriteAheadLog ? "log, then rollback" : "rollback, then log");
+        TestSupport::TempDir dir;
+        {
+            SqlitePreferenceStore store(dir.Path(), first);
+            WriteSession(store, 60);
+        }
+        SqlitePreferenceStore store(dir.Path(), second);
+        EXPECT_EQ(store.Entries().size(), 40u);
+        EXPECT_EQ(store.Get("zone19"), std::string(3000 + 59 % 7, static_cast<char>('a' + 59 % 26)));
+    }
 }
 
 }  // namespace

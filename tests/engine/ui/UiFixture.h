@@ -51,7 +51,7 @@ struct UiScene {
         RectTransform& rt = Box(name, parent, lowerLeft, size);
         rt.sceneObject().AddComponent<Image>("button");
         Button& button = rt.sceneObject().AddComponent<Button>();
-        button.OnClick().Add([&clicks] { ++clicks; });
+        button.OnClick().AddUnowned([&clicks] { ++clicks; });
         RectTransform& label = CreateUiObject(scene, "Label", &rt.transform());
         label.Stretch();
         label.sceneObject().AddComponent<Text>(name, 24);

@@ -55,8 +55,8 @@ TEST(UiClick, NoClickWhenNotInteractableOrReleasedElsewhere) {
         Button& button = s.AddButton("Button", *s.canvas, {100, 100}, {200, 80}, clicks);
         int downs = 0, ups = 0;
         auto& trigger = button.sceneObject().AddComponent<PointerTrigger>();
-        trigger.PointerDown().Add([&](const PointerEvent&) { ++downs; });
-        trigger.PointerUp().Add([&](const PointerEvent&) { ++ups; });
+        trigger.PointerDown().AddUnowned([&](const PointerEvent&) { ++downs; });
+        trigger.PointerUp().AddUnowned([&](const PointerEvent&) { ++ups; });
         c.setup(s, button);
 
         const Vector2 at = s.ui.CenterOf("Canvas/Button");

@@ -83,10 +83,10 @@ TEST(MainBuilding, TheAvatarUploadsHealsAndHidesItsCompassEvenWithAnEmptyBackpac
     auto& main = Content::BuildMainBuilding(w.world.scene, content);
     main.Setup(2);
     int collected = 0;
-    main.OnCharacterCollectedResources().Add([&] { ++collected; });
+    main.OnCharacterCollectedResources().AddUnowned([&] { ++collected; });
     EXPECT_EQ(main.RespawnPoint(), Engine::Vector3(0, 0, -18));
     int uploads = 0;
-    w.Avatar().OnLootUploaded().Add([&](const Gameplay::Characters::LootUploadInfo&) { ++uploads; });
+    w.Avatar().OnLootUploaded().AddUnowned([&](const Gameplay::Characters::LootUploadInfo&) { ++uploads; });
 
     w.Place(kAway);
     w.Avatar().SetHp(10);

@@ -28,7 +28,7 @@ struct GatesWorld : BuildingsWorld {
     }
     GatesBuilding& Make(const AnalyticsSystems::AbTest* abTest = nullptr) {
         auto& gates = Content::BuildGates(world.scene, content);
-        gates.OnGatesWasOpened().Add([this] { ++opened; });
+        gates.OnGatesWasOpened().AddUnowned([this] { ++opened; });
         gates.Setup(3, [this](GatesBuilding&) { ++popups; }, abTest);
         return gates;
     }

@@ -150,8 +150,8 @@ TEST(Map, ZoneAndBuildingNotificationsReachTheSubscribers) {
     w.Build();
     w.Setup();
     int taken = 0, specLevelUps = 0;
-    w.map->MineResourcesTaken().Add([&] { ++taken; });
-    w.map->BuildingSpecLevelUp().Add([&](SpecBuilding& b, Gameplay::Buildings::Spec& spec) {
+    w.map->MineResourcesTaken().AddUnowned([&] { ++taken; });
+    w.map->BuildingSpecLevelUp().AddUnowned([&](SpecBuilding& b, Gameplay::Buildings::Spec& spec) {
         ++specLevelUps;
         EXPECT_EQ(b.Id(), "AutoMineBuildingA");
         EXPECT_EQ(spec.Type(), SpecType::MoneyMineSpeed);

@@ -20,7 +20,7 @@ struct Packed {
     explicit Packed(int weight, Loot loot = {5, 0, 0, 0}) {
         stats.SetBackpackSize(40);
         backpack.emplace(stats, BackpackDTO(loot, weight));
-        backpack->ContentUpdated().Add([this](Backpack& b) {
+        backpack->ContentUpdated().AddUnowned([this](Backpack& b) {
             ++updates;
             flagSeen = b.WasFilledByReward();
         });
@@ -109,6 +109,18 @@ TEST(Backpack, CapacityFollowsTheStatisticWithoutTouchingTheContent) {
     p.stats.SetBackpackSize(30);
     EXPECT_EQ(p.backpack->RemainingWeight(), -8);
     EXPECT_THROW(p.backpack->AddResources({}, 1, false), Engine::ArgumentException);
+}
+
+// The statistics outlive every backpack the avatar was given (one per restored status).
+TEST(Backpack, ItsListenerOnTheStatisticsEndsWithIt) {
+    PlayerStats stats;
+    stats.SetBackpackSize(40);
+    for (int i = 0; i < 3; ++i) {
+        Backpack replaced(stats, BackpackDTO({}, 0));
+        EXPECT_EQ(stats.BackpackSizeChanged().Count(), 1u) << "backpack " << i;
+    }
+    EXPECT_EQ(stats.BackpackSizeChanged().Count(), 0u) << "gone backpacks still listen";
+    stats.SetBackpackSize(50);
 }
 
 }  // namespace

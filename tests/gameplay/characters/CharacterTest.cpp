@@ -25,7 +25,7 @@ TEST(Avatar, UploadReportsTheFillAndAnEmptyBackpackUploadsNothing) {
     AvatarWorld w;
     auto& avatar = w.Avatar();
     std::vector<LootUploadInfo> uploads;
-    avatar.OnLootUploaded().Add([&](const LootUploadInfo& info) { uploads.push_back(info); });
+    avatar.OnLootUploaded().AddUnowned([&](const LootUploadInfo& info) { uploads.push_back(info); });
     avatar.UploadBackpack();
     EXPECT_TRUE(uploads.empty());
     avatar.Backpack().AddResources({1, 2, 3, 0}, 30, true);
@@ -82,7 +82,7 @@ TEST(Avatar, RevivalOnTheSpotGivesThePreDeathContentBackAtTheBaseNot) {
         AvatarWorld w;
         auto& avatar = w.Avatar();
         int died = 0;
-        avatar.OnDied().Add([&] { ++died; });
+        avatar.OnDied().AddUnowned([&] { ++died; });
         avatar.Backpack().AddResources({4, 0, 1, 0}, 12, false);
         avatar.transform().SetPosition({3, 0, 2});
         avatar.Hit(60);

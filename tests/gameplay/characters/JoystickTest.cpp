@@ -22,8 +22,8 @@ struct Stick {
         s.maxDeviationCm = 1;
         s.debug = debug;
         joystick = &world.scene.CreateObject("Joystick").AddComponent<Joystick>(s);
-        joystick->StartMove().Add([this] { ++started; });
-        joystick->OnEnded().Add([this] { ++ended; });
+        joystick->StartMove().AddUnowned([this] { ++started; });
+        joystick->OnEnded().AddUnowned([this] { ++ended; });
         world.Frames(1);
     }
     void Touch(TouchPhase phase, Vector2 at) {
@@ -119,8 +119,8 @@ TEST(Joystick, ATouchThatBeginsOnAButtonStaysWithTheInterface) {
     settings.curve = Engine::AnimationCurve::Linear(0, 0, 1, 1);
     auto& stick = s.scene.CreateObject("Joystick").AddComponent<Joystick>(settings);
     int started = 0, ended = 0;
-    stick.StartMove().Add([&] { ++started; });
-    stick.OnEnded().Add([&] { ++ended; });
+    stick.StartMove().AddUnowned([&] { ++started; });
+    stick.OnEnded().AddUnowned([&] { ++ended; });
     s.ui.Step();
 
     // Pressed on the button and dragged off it: the button's, never the stick's.

@@ -37,7 +37,7 @@ TEST_F(BlockTest, HiddenBlockRevealsAtItsFirstHitThenBreaks) {
     const BlockInfo info = Kind(BlockType::Chest, 10);
     auto& block = dynamic_cast<HiddenBlock&>(Spawn("hidden_block", info));
     int broken = 0;
-    block.OnDestroyed().Add([&](Block&) { ++broken; });
+    block.OnDestroyed().AddUnowned([&](Block&) { ++broken; });
     EXPECT_EQ(block.Id(), "-1_-1");
     ASSERT_TRUE(block.IsHidden());
     EXPECT_EQ(block.Skin()->Name(), "skin_hidden");
@@ -71,7 +71,7 @@ TEST_F(BlockTest, HiddenBlockKilledByItsFirstHitIsNotRevealed) {
     const BlockInfo info = Kind(BlockType::Pouch, 10);
     auto& block = dynamic_cast<HiddenBlock&>(Spawn("hidden_block", info));
     int broken = 0;
-    block.OnDestroyed().Add([&](Block&) { ++broken; });
+    block.OnDestroyed().AddUnowned([&](Block&) { ++broken; });
     block.Hit(12);
     EXPECT_TRUE(block.IsHidden());
     EXPECT_EQ(w.Effects("fx_change"), 0);

@@ -104,7 +104,7 @@ TEST_F(MonsterTest, AKilledMonstersPendingHitNeverLands) {
     ASSERT_TRUE(FramesUntil([&] { return monster.State() == MonsterState::Attack; }));
     w.Frames(6);  // 0.1 s into the attack
     int died = 0;
-    monster.OnDestroyed().Add([&](Enemy&) { ++died; });
+    monster.OnDestroyed().AddUnowned([&](Enemy&) { ++died; });
     monster.Hit(1000);
     EXPECT_EQ(died, 1);
     EXPECT_EQ(monster.State(), MonsterState::Corpse);

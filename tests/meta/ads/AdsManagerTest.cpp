@@ -31,7 +31,7 @@ TEST(AdsManagerTest, ConsecutiveLoadFailuresBackOffUpToSixtyFourSeconds) {
     settings.adsLoadFailures = -1;
     AdsWorld ads(settings);
     std::vector<double> failures;
-    ads.service->OnRewardedAdLoadFailed().Add([&](const std::string&, int) { failures.push_back(ads.Now()); });
+    ads.service->OnRewardedAdLoadFailed().AddUnowned([&](const std::string&, int) { failures.push_back(ads.Now()); });
     ads.FramesUntil([&] { return failures.size() >= 8; }, 60 * 260);
     ASSERT_EQ(failures.size(), 8u);
     // Each retry waits its backoff, then the load itself takes its delay.

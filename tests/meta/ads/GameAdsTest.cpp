@@ -39,13 +39,13 @@ TEST(GameAdsTest, TheGameLoadsAVideoAndShowsOffersOnceTheTutorialIsFarEnough) {
     world.Frames(60 * 2);
     ASSERT_TRUE(AdsManager::Instance()->IsRewardedReady());
     std::vector<AdsStatus> statuses;
-    AdsManager::Instance()->OnRewardedVideo().Add([&](AdsStatus status) { statuses.push_back(status); });
+    AdsManager::Instance()->OnRewardedVideo().AddUnowned([&](AdsStatus status) { statuses.push_back(status); });
     AdsManager::Instance()->ShowRewarded();
     world.Frames(60 * 6);
     EXPECT_TRUE((statuses == std::vector<AdsStatus>{AdsStatus::Watched, AdsStatus::Canceled}));
 
     int shown[2] = {0, 0};
-    meta.RewardedAdsController()->ShowRewardedProposal().Add(
+    meta.RewardedAdsController()->ShowRewardedProposal().AddUnowned(
         [&](Meta::AdControllers::IRewardedAd&, RewardedAdsPlacement placement) { ++shown[static_cast<int>(placement)]; });
     meta.SetCurrentTutorialStep(config.InitializedAfterTutorialStep());
     const float longestCooldown = 180;

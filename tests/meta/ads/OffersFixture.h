@@ -121,13 +121,13 @@ public:
         world.scene.CreateObject("OfferScheduler").AddComponent<SchedulerStepper>(controller);
         controller = std::make_unique<RewardedAdsController>(world.scene, icons, config, *saves, Avatar(), priceManager,
                                                              tutorial, *player, abTest);
-        controller->ShowRewardedProposal().Add([this](IRewardedAd& ad, RewardedAdsPlacement placement) {
+        controller->ShowRewardedProposal().AddUnowned([this](IRewardedAd& ad, RewardedAdsPlacement placement) {
             proposals.push_back({true, &ad, placement, Now()});
         });
-        controller->HideRewardedProposal().Add([this](IRewardedAd& ad, RewardedAdsPlacement placement) {
+        controller->HideRewardedProposal().AddUnowned([this](IRewardedAd& ad, RewardedAdsPlacement placement) {
             proposals.push_back({false, &ad, placement, Now()});
         });
-        controller->ShowMultiplyLootRewardedAdProposal().Add(
+        controller->ShowMultiplyLootRewardedAdProposal().AddUnowned(
             [this](Tessaloom::Gorvex::Meta::AdControllers::MultiplyLootRewardedAd&) { lootProposals.push_back(Now()); });
     }
     ~OffersWorld() { controller.reset(); }

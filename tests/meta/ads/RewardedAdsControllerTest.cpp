@@ -122,7 +122,7 @@ TEST(RewardedAdsControllerTest, TheFillOfferCyclesItsResourcesAndFixesTheAmountW
     std::vector<ResourceType> types;
     std::vector<double> values;
     std::vector<std::string> infos;
-    w.controller->ShowRewardedProposal().Add([&](IRewardedAd& ad, RewardedAdsPlacement) {
+    w.controller->ShowRewardedProposal().AddUnowned([&](IRewardedAd& ad, RewardedAdsPlacement) {
         auto& fill = dynamic_cast<Ads::FillBackpackRewardedAd&>(ad);
         types.push_back(fill.CurrentResourceType());
         values.push_back(fill.CurrentResourceValue());

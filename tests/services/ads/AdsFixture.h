@@ -40,9 +40,9 @@ public:
         ids.rewardedAdUnitIdIos = "ios-unit";
         ads = &object.AddComponent<AdsManager>(ids);
         ads->SetService(service);
-        ads->OnRewardedVideo().Add([this](AdsStatus status) { statuses.emplace_back(status, Now()); });
+        ads->OnRewardedVideo().AddUnowned([this](AdsStatus status) { statuses.emplace_back(status, Now()); });
         if (initialize) {
-            service->OnSdkInitialized().Add([] {
+            service->OnSdkInitialized().AddUnowned([] {
                 if (auto* manager = AdsManager::Instance()) manager->OnAdsSdkInitialized();
             });
             service->InitializeSdk();

@@ -51,17 +51,13 @@ void RewardedAdsView::Setup(RewardedAdsController& controller, const Configurati
     if (rewardedAdsController == &controller) return;
 
     rewardedAdsController = &controller;
-    // The scheduler may outlive the view: the handlers check that it is still there.
-    Engine::Ref<RewardedAdsView> self(this);
-    controller.HideRewardedProposal().Add([self](IRewardedAd& ad, RewardedAdsPlacement placement) {
-        if (self) self->HideRewardedProposal(ad, placement);
-    });
-    controller.ShowRewardedProposal().Add([self](IRewardedAd& ad, RewardedAdsPlacement placement) {
-        if (self) self->ShowRewardedProposal(ad, placement);
-    });
-    controller.ShowMultiplyLootRewardedAdProposal().Add([self](MultiplyLootRewardedAd& ad) {
-        if (self) self->RewardedAdsControllerOnShowMultiplyLootRewardedAdProposal(ad);
-    });
+    // The scheduler may outlive the view: its listeners end with the view.
+    controller.HideRewardedProposal().Add(
+        *this, [this](IRewardedAd& ad, RewardedAdsPlacement placement) { HideRewardedProposal(ad, placement); });
+    controller.ShowRewardedProposal().Add(
+        *this, [this](IRewardedAd& ad, RewardedAdsPlacement placement) { ShowRewardedProposal(ad, placement); });
+    controller.ShowMultiplyLootRewardedAdProposal().Add(
+        *this, [this](MultiplyLootRewardedAd& ad) { RewardedAdsControllerOnShowMultiplyLootRewardedAdProposal(ad); });
     BuildSlots();
 }
 

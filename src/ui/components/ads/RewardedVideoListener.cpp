@@ -15,15 +15,12 @@ void RewardedVideoListener::Show(std::function<void()> watched) {
     if (!ads) return;
     Stop();
     onWatched = std::move(watched);
-    manager = ads;
-    token = ads->OnRewardedVideo().Add([this](AdsStatus status) { OnRewardedVideo(status); });
+    rewardedVideo = ads->OnRewardedVideo().Subscribe([this](AdsStatus status) { OnRewardedVideo(status); });
     ads->ShowRewarded();
 }
 
 void RewardedVideoListener::Stop() {
-    if (token && manager) manager->OnRewardedVideo().Remove(token);
-    token = 0;
-    manager.Reset();
+    rewardedVideo.Reset();
 }
 
 void RewardedVideoListener::OnRewardedVideo(AdsStatus status) {

@@ -33,7 +33,7 @@ public:
     // Without an ad manager nothing happens.
     void Show(std::function<void()> onWatched);
     void Stop();
-    bool IsListening() const { return token != 0; }
+    bool IsListening() const { return rewardedVideo.Active(); }
 
     // The reaction to one outcome; public for the views' tests.
     void OnRewardedVideo(Meta::AdControllers::AdsStatus status);
@@ -41,8 +41,7 @@ public:
 private:
     std::string prefix;
     std::function<void()> onWatched;
-    Engine::Ref<Meta::AdControllers::AdsManager> manager;
-    Engine::EventToken token = 0;
+    Engine::Subscription rewardedVideo;
 };
 
 }  // namespace Tessaloom::Gorvex::UI::Components

@@ -78,10 +78,8 @@ void GemsProductView::Setup(Meta::Purchasing::IShopProduct& shopProduct,
     buyPriceLabel->sceneObject().SetActive(false);
     if (loader) loader->SetActive(true);
     buyButton->SetInteractable(false);
-    // The product outlives the card: the handler checks that the card is still there.
-    initializedToken = iapShopProduct->Initialized().Add([self = Engine::Ref<GemsProductView>(this)] {
-        if (self) self->SetupRealPriceLabel();
-    });
+    // The product outlives the card: the subscription ends with it.
+    initialized = iapShopProduct->Initialized().Subscribe([this] { SetupRealPriceLabel(); });
 }
 
 void GemsProductView::SetupRealPriceLabel() {
@@ -93,16 +91,12 @@ void GemsProductView::SetupRealPriceLabel() {
 
 void GemsProductView::BuyButtonOnClick() {
     if (!iapShopProduct) return;
-    if (purchaseCompleteToken) iapShopProduct->PurchaseComplete().Remove(purchaseCompleteToken);
-    purchaseCompleteToken = iapShopProduct->PurchaseComplete().Add([self = Engine::Ref<GemsProductView>(this)] {
-        if (self) self->ProductOnPurchaseComplete();
-    });
+    purchaseComplete = iapShopProduct->PurchaseComplete().Subscribe([this] { ProductOnPurchaseComplete(); });
     HardPriceProductView::BuyButtonOnClick();
 }
 
 void GemsProductView::ProductOnPurchaseComplete() {
-    if (iapShopProduct && purchaseCompleteToken) iapShopProduct->PurchaseComplete().Remove(purchaseCompleteToken);
-    purchaseCompleteToken = 0;
+    purchaseComplete.Reset();
     HardPriceProductView::ProductOnPurchaseComplete();
 }
 
@@ -115,10 +109,8 @@ void GemsProductView::OnDestroy() { Unsubscribe(); }
 
 void GemsProductView::Unsubscribe() {
     if (!model.Alive()) iapShopProduct = nullptr;  // gone with the shop
-    if (!iapShopProduct) return;
-    if (initializedToken) iapShopProduct->Initialized().Remove(initializedToken);
-    if (purchaseCompleteToken) iapShopProduct->PurchaseComplete().Remove(purchaseCompleteToken);
-    initializedToken = purchaseCompleteToken = 0;
+    initialized.Reset();
+    purchaseComplete.Reset();
 }
 
 // --- power-ups

@@ -109,7 +109,7 @@ private:
 
     Engine::Ref<Engine::SceneObject> loader;
     Meta::Purchasing::IapShopProduct* iapShopProduct = nullptr;
-    Engine::EventToken initializedToken = 0, purchaseCompleteToken = 0;
+    Engine::Subscription initialized, purchaseComplete;
 };
 
 // A power-up bought level by level; the card is disabled at the last level.
