@@ -9,6 +9,7 @@
 #include "config/JsonFields.h"
 #include "content/WorldTemplates.h"
 #include "engine/animation/Animator.h"
+#include "engine/storage/JsonText.h"
 
 namespace Tessaloom::Gorvex::Content {
 
@@ -125,10 +126,11 @@ PoseRigs ReadPoseRigs(const std::string& contentDir, Problems& problems) {
         std::ostringstream text;
         text << in.rdbuf();
         Json root;
-        try {
-            root = Json::parse(text.str());
-        } catch (const Json::parse_error& e) {
-            problems.Add(file, "", "(file)", std::string("is not valid JSON: ") + e.what());
+        Engine::JsonProblem problem;
+        if (auto parsed = Engine::ReadJsonText<Json>(text.str(), problem)) {
+            root = std::move(*parsed);
+        } else {
+            problems.Add(file, problem.path, "(file)", problem.what + (problem.detail.empty() ? "" : ": " + problem.detail));
             continue;
         }
         if (auto rig = ReadRig(file, name, root, problems)) rigs.emplace(name, std::move(rig));
