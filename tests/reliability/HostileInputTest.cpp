@@ -112,11 +112,15 @@ TEST(HostileInput, AStoredDocumentNestedTooDeepIsSetAsideAsUnreadable) {
     Engine::MemoryPreferenceStore store;
     Model::Persistence::SetStore(&store);
     Engine::Log::Capture log;
-    for (const std::string& text : {R"({"resources":)" + Nested(100000) + "}", R"({"deathCount":)" + Nested(65) + "}"}) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {R"({"resources":)" + Nested(100000) + "}", "PlayerData.unreadable"},
+        {R"({"deathCount":)" + Nested(65) + "}", "PlayerData.unreadable.2"},
+    };
+    for (const auto& [text, keptUnder] : cases) {
         store.Set("PlayerData", text);
         std::optional<Model::Player> loaded;
         EXPECT_FALSE(Model::Persistence::TryLoadObj(loaded, "PlayerData"));
-        EXPECT_EQ(store.Get("PlayerData.unreadable"), text);
+        EXPECT_TRUE(store.Get(keptUnder) == text) << keptUnder;
     }
     EXPECT_EQ(log.Count(Level::Error, "nesting deeper than 64 levels"), 2);
     Model::Persistence::SetStore(nullptr);
