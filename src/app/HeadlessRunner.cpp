@@ -17,6 +17,7 @@
 #include "engine/platform/NullPlatform.h"
 #include "engine/platform/TerminationSignals.h"
 #include "engine/storage/PreferenceStore.h"
+#include "persistence/Persistence.h"
 #include "publisher/PellorySettings.h"
 
 namespace Gorvex::App {
@@ -40,6 +41,9 @@ int RunHeadless(const Options& options, Engine::Scene& scene) {
         Engine::Log::Error("Headless run caught " + std::to_string(caught) + " exception(s)");
         return 1;
     }
+    // Progress that could not be stored by the end (a full disk, a read-only folder) is a
+    // failed run; the saving failure was logged once when it began.
+    if (Tessaloom::Gorvex::Model::Persistence::SavingFails()) return 1;
     return 0;
 }
 
