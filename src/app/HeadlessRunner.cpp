@@ -54,6 +54,13 @@ std::optional<LoadedContent> LoadContent(const Options& options) {
         for (const std::string& problem : content.config.problems) Engine::Log::Error(problem);
         return std::nullopt;
     }
+    // The publisher's settings are content too: damaged, they stop the start like the rest
+    // rather than being logged and run past. A missing file is allowed (no services).
+    const auto publisher = Pellory::Internal::PellorySettings::Load(options.contentDir);
+    if (!publisher.problems.empty()) {
+        for (const std::string& problem : publisher.problems) Engine::Log::Error(problem);
+        return std::nullopt;
+    }
     std::string layoutError;
     content.layout = UI::InterfaceLayout::Load(options.contentDir + "/ui/interface.json", layoutError);
     if (!layoutError.empty()) {

@@ -108,6 +108,19 @@ TEST(HostileInput, ContentWithANumberBeyondDoublesOrDeepNestingIsRefusedNamingFi
     }
 }
 
+TEST(HostileInput, ADamagedPublisherFileStopsTheStartLikeOtherContent) {
+    TestSupport::TempDir dir;
+    fs::copy(GORVEX_SOURCE_DATA_DIR, dir.File("content"), fs::copy_options::recursive);
+    const std::string file = dir.File("content/config/publisher.json");
+    const std::string text = ReadAll(file);
+    Write(file, text.substr(0, text.size() / 2));
+    const auto run = TestSupport::RunGorvex(
+        {"--headless", "--frames", "2", "--content", dir.File("content"), "--data-dir", dir.File("data")});
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_NE(run.err.find("config/publisher.json: /: (file): is not valid JSON"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir.File("data/preferences.db"))) << "nothing is read or written before the content is sound";
+}
+
 TEST(HostileInput, AStoredDocumentNestedTooDeepIsSetAsideAsUnreadable) {
     Engine::MemoryPreferenceStore store;
     Model::Persistence::SetStore(&store);
