@@ -4,7 +4,8 @@
 # that need a window, built with AddressSanitizer and UndefinedBehaviorSanitizer (the asan
 # preset, clang), and gives every fuzz target five seconds from its corpus (scripts/fuzz.sh, on
 # the same asan build). Arguments go to both ctest runs.
-# GORVEX_SANITIZERS=0 skips the sanitizer run, GORVEX_FUZZ=0 the fuzz runs.
+# GORVEX_SANITIZERS=0 skips the sanitizer run, GORVEX_FUZZ=0 the fuzz runs. Last, the browser
+# build is built and played in headless Chromium (scripts/web.sh --test); GORVEX_WEB=0 skips it.
 # Render tests need a display: without one, the first run goes inside a single xvfb-run
 # (several xvfb-run instances in parallel race for display numbers).
 set -euo pipefail
@@ -62,4 +63,8 @@ fi
 
 if [ "$FUZZ" = "1" ]; then
   "$ROOT/scripts/fuzz.sh" 5
+fi
+
+if [ "${GORVEX_WEB:-1}" = "1" ]; then
+  "$ROOT/scripts/web.sh" --test
 fi

@@ -5,6 +5,7 @@
 #   scripts/web.sh --host        serve on every address, for a phone on the same network
 #   scripts/web.sh --port N      another port
 #   scripts/web.sh --build-only  build and exit
+#   scripts/web.sh --test        build, then test the page in headless Chromium (tests/web)
 #
 # Installs what is missing (Emscripten and the tools it needs, from Debian). The libraries the
 # native game links from Debian have no WebAssembly form there, so they are built from their
@@ -17,14 +18,16 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 BUILD_ONLY=0
+TEST=0
 BIND=127.0.0.1
 PORT=8080
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-only) BUILD_ONLY=1 ;;
+    --test) BUILD_ONLY=1; TEST=1 ;;
     --host) BIND=0.0.0.0 ;;
     --port) PORT="$2"; shift ;;
-    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown argument $1" >&2; exit 2 ;;
   esac
   shift
@@ -194,6 +197,21 @@ cd "$ROOT"
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$JOBS"
 
+if [ "$TEST" = "1" ]; then
+  # The browser test's driver: puppeteer-core (the DevTools protocol client alone, no browser
+  # of its own) in the cache, never in the checkout; the browser is Debian's chromium.
+  apt_install chromium
+  # A node and npm that are not Debian's (a machine's own Node.js) conflict with Debian's npm.
+  command -v npm >/dev/null 2>&1 || apt_install npm
+  NODE_DIR="$CACHE/node"
+  if [ ! -f "$NODE_DIR/node_modules/puppeteer-core/package.json" ]; then
+    log "installing puppeteer-core into $NODE_DIR"
+    mkdir -p "$NODE_DIR"
+    npm install --prefix "$NODE_DIR" --no-audit --no-fund --no-save --loglevel=error puppeteer-core@24 >&2
+  fi
+  NODE_PATH="$NODE_DIR/node_modules" node "$ROOT/tests/web/browser-test.cjs" "$ROOT/build/web" "$ROOT/build/web-test"
+  exit $?
+fi
 [ "$BUILD_ONLY" = "1" ] && exit 0
 log "serving build/web on http://$BIND:$PORT/ (Ctrl-C stops)"
 [ "$BIND" = "0.0.0.0" ] && log "on a phone: http://<this machine's address>:$PORT/ (offline play needs https or localhost)"

@@ -23,8 +23,6 @@
 namespace Gorvex::App {
 
 int RunHeadless(const Options& options, Engine::Scene& scene) {
-    // Ended from outside, the run saves and exits as a closed window does.
-    Engine::CatchTerminationSignals();
     Engine::NullPlatform platform;
     Engine::FrameLoopSettings settings;
     settings.fixedStep = options.dt > 0 ? options.dt : kDefaultFixedStep;
@@ -95,6 +93,10 @@ bool OpenGame(const Options& options, LoadedContent& content,
 int Run(const Options& options) {
     using namespace Tessaloom::Gorvex;
     Engine::Log::SetMinLevel(options.logLevel);
+    // Ended from outside, a headless run saves and exits as a closed window does; caught from
+    // the start, so a signal during loading ends the run at its first frame. (A window leaves
+    // the signals to SDL, which turns them into its quit event.)
+    if (options.mode == Mode::Headless) Engine::CatchTerminationSignals();
 
     // Bad content stops the game before anything runs or is saved.
     std::optional<LoadedContent> content = LoadContent(options);

@@ -73,7 +73,13 @@ BuildingTexts ReadTexts(ObjectReader& e) {
     // Gates have no popup texts of their own.
     if (e.Optional("buildingName")) t.buildingName = e.String("buildingName");
     if (e.Optional("buildingDescription")) t.buildingDescription = e.String("buildingDescription");
-    if (e.Optional("buildingGoalText")) t.buildingGoalText = e.String("buildingGoalText");
+    if (e.Optional("buildingGoalText")) {
+        t.buildingGoalText = e.String("buildingGoalText");
+        // The popup fills in the increase a building level brings, as a whole percentage.
+        if (t.buildingGoalText.find("{0}") == std::string::npos)
+            e.Report("buildingGoalText", "\"" + t.buildingGoalText + "\"",
+                     "must hold {0}, where the level-up increase is written");
+    }
     return t;
 }
 

@@ -159,10 +159,17 @@ std::vector<std::string> ReadStrings(ObjectReader& r, std::string_view key) {
     return out;
 }
 
-LevelTutorialStep ReadTutorialStep(ObjectReader& e) {
+LevelTutorialStep ReadTutorialStep(ObjectReader& e, std::size_t messageCount) {
     using Kind = LevelTutorialStep::Kind;
     LevelTutorialStep step;
     step.kind = static_cast<Kind>(e.Name("kind", TutorialStepKindNames()));
+    if (e.Optional("waitMessage")) {
+        step.waitMessage = e.Int("waitMessage", NonNegative());
+        // Too few messages is a problem of its own, reported once.
+        if (messageCount >= kTutorialMessageCount && static_cast<std::size_t>(step.waitMessage) >= messageCount)
+            e.Report("waitMessage", std::to_string(step.waitMessage),
+                     "must number one of the tutorial's " + std::to_string(messageCount) + " messages");
+    }
     if (e.Optional("isSaved")) step.isSaved = e.Bool("isSaved");
     if (e.Optional("isIgnoreInProgress")) step.isIgnoreInProgress = e.Bool("isIgnoreInProgress");
     if (e.Optional("analyticsEventName")) {
@@ -255,7 +262,7 @@ std::optional<LevelTutorial> ReadTutorial(ObjectReader& root, const ConfigAssets
     }
 
     ForEachObject(t, "steps", [&](ObjectReader& e) {
-        LevelTutorialStep step = ReadTutorialStep(e);
+        LevelTutorialStep step = ReadTutorialStep(e, tutorial.messages.size());
         if (step.kind == LevelTutorialStep::Kind::WaitForDamageInBlocksZone && !hasZone)
             e.Report("kind", "\"WaitForDamageInBlocksZone\"", "needs the tutorial's blocksZone");
         tutorial.steps.push_back(std::move(step));

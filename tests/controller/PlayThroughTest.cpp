@@ -238,14 +238,39 @@ TEST(PlayThrough, TheTutorialIsPlayedFromAnEmptyStoreThroughTheStickAndTapsToThe
     game.Unload();
     EXPECT_EQ(game.Player().TutorialStep(), 9);
     EXPECT_GT(game.Player().Resources().Dollars, 0);
+    // The tutorial waits for a tap and says so, for as long as it waits.
+    ASSERT_TRUE(pilot.WaitUntil([&] { return game.MessageShown(5); }, kSecond)) << "nothing asks for the tap";
+    game.world.Frames(40 * kSecond);
+    EXPECT_TRUE(game.MessageShown(5)) << "the request for a tap went away before the tap";
 
-    // The next touch goes on to the wolves; near one the hint shows, then the chain ends.
+    // The next touch goes on to the wolves, and the arrow's message says so. Near one the
+    // hint shows; the avatar fights the den back and wins; only then the chain ends with its
+    // message, which never covers the fight.
+    ASSERT_TRUE(pilot.WalkTo({-3, 0, -4}, 1.0f));
+    EXPECT_TRUE(game.MessageShown(6)) << "nothing says where to go";
     ASSERT_TRUE(pilot.WalkTo({-9, 0, -8}, 1.0f));
     pilot.Release();
-    ASSERT_TRUE(pilot.WaitUntil([&] { return game.Player().TutorialStep() >= 13; }, 40 * kSecond))
-        << "no wolf came near";
-    ASSERT_TRUE(pilot.WaitUntil([&] { return game.Player().TutorialStep() == steps; }, 5 * kSecond));
-    EXPECT_TRUE(pilot.WaitUntil([&] { return game.MessageShown(3); }, kSecond));
+    auto wolvesNear = [&] {
+        int near = 0;
+        for (const auto& zone : game.meta->Map()->MonstersZones())
+            for (const auto* enemy : zone->Enemies())
+                if (enemy->Hp() > 0 && enemy->sceneObject().ActiveInHierarchy() &&
+                    glm::distance(enemy->transform().Position(), avatar.transform().Position()) < 7)
+                    ++near;
+        return near;
+    };
+    bool coveredTheFight = false;
+    ASSERT_TRUE(pilot.WaitUntil(
+        [&] {
+            coveredTheFight |= game.MessageShown(3) && wolvesNear() > 0;
+            return game.Player().TutorialStep() == steps || avatar.Hp() <= 0;
+        },
+        90 * kSecond))
+        << "the fight did not end";
+    EXPECT_GT(avatar.Hp(), 0) << "a new avatar that fights back lost the first fight";
+    EXPECT_EQ(wolvesNear(), 0);
+    EXPECT_TRUE(pilot.WaitUntil([&] { return game.MessageShown(3); }, 2 * kSecond));
+    EXPECT_FALSE(coveredTheFight);
 
     // The full HUD follows the chain's end.
     ASSERT_TRUE(pilot.WaitUntil([&] { return game.Hud() && game.Hud()->IsInitialized(); }, 2 * kSecond));

@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -126,9 +127,8 @@ std::map<std::string, std::string> Keys(const std::string& line) {
 }
 
 std::vector<std::string> SimArguments(std::uint64_t seed, int minutes, const char* startDate, const std::string& data) {
-    std::vector<std::string> args{"sim",        "--minutes", std::to_string(minutes), "--seed",
-                                  std::to_string(seed), "--data-dir", data,        "--content",
-                                  GORVEX_SOURCE_DATA_DIR, "--log-level", "error"};
+    std::vector<std::string> args{"sim", "--minutes", std::to_string(minutes), "--seed", std::to_string(seed),
+                                  "--data-dir", data, "--content", GORVEX_SOURCE_DATA_DIR, "--log-level", "error"};
     if (startDate) args.insert(args.end(), {"--start-date", startDate});
     return args;
 }

@@ -211,9 +211,12 @@ std::vector<Case> Cases() {
          kNewPlayerChanges,
          {}},
         {"status truncated", "CharacterStatus", Truncated, {unreadable}, {"*"}, {}, {}},
-        // A lost clock starts again now: every timer of real time waits longer.
+        // A lost clock starts again now: every timer of real time waits longer, a built mine's
+        // stock counts from now.
         {"clock garbage", "GameTime", Replace("{{{{"), {unreadable}, {"*"},
-         {"BlocksZone_Camp", "BlocksZone_Tutorial", "MonstersZone_Wolves"}, {}},
+         {"BlocksZone_Camp", "BlocksZone_Tutorial", "MonstersZone_Wolves", "AutoMineBuildingA", "AutoMineBuildingB",
+          "AutoMineBuildingB_Zone1"},
+         {}},
         {"settings truncated", "SettingsData", Truncated, {unreadable}, {"*"}, {}, {}},
         {"building garbage", "ShopB", Replace(std::string("\x00\x01\x02 garbage", 11)), {unreadable}, {"*"}, {}, {}},
         {"mine truncated", "AutoMineBuildingA", Truncated, {unreadable}, {"*"}, {}, {}},

@@ -37,7 +37,7 @@ void StopAnimationFrames();
 void OnPageVisibility(std::function<void(bool hidden)> handler);
 
 // The folder that the page mounted on IndexedDB and filled from it before main() ran
-// (web/shell.js). Copying back is asynchronous and whole-file; one copy runs at a time, and
+// (web/pre.js). Copying back is asynchronous and whole-file; one copy runs at a time, and
 // a change made during one is copied by the next.
 class LastingFolder {
 public:
