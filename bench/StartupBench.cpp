@@ -18,6 +18,7 @@
 #include "app/Environment.h"
 #include "app/HeadlessRunner.h"
 #include "content/Game.h"
+#include "engine/graphics/RenderWorld.h"
 #include "engine/time/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
@@ -141,6 +142,7 @@ void BM_StartupInProcessToFirstFrame(benchmark::State& state) {
                                        [&scene] { return scene.GetTime().TimeSinceStart(); });
             scene.SetClock(clock);
             Gorvex::App::BuildEnvironment(scene);
+            scene.Service<Engine::RenderWorld>().SetPresented(false);  // as the headless run has it
             Controller::BuildGame(scene, *game);
             const auto t3 = Clock::now();
             scene.Frame(step);

@@ -6,9 +6,10 @@
 # is a source file that belongs to no layer; the exit status is then 1. The build fails on such
 # an include too, but only where a source file of the lower layer reads it: this reads headers
 # that no lower source includes as well. Needs only bash, find and a POSIX awk.
+# Usage: check-layers.sh [SRC_DIR]   (default: the src/ beside this script)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$ROOT/src"
+cd "${1:-$ROOT/src}"
 
 # "name: entries" a line, lowest first; an entry is a folder or a file without its extension.
 game_layers="$(awk '

@@ -10,10 +10,12 @@
 #include "app/WindowRunner.h"
 #include "content/GameConfigLoader.h"
 #include "content/Game.h"
+#include "engine/graphics/RenderWorld.h"
 #include "engine/scene/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/NullPlatform.h"
+#include "engine/platform/TerminationSignals.h"
 #include "engine/storage/PreferenceStore.h"
 #include "publisher/PellorySettings.h"
 
@@ -80,6 +82,10 @@ bool OpenGame(const Options& options, LoadedContent& content,
 int Run(const Options& options) {
     using namespace Tessaloom::Gorvex;
     Engine::Log::SetMinLevel(options.logLevel);
+    // Ended from outside, a headless run saves and exits as a closed window does; caught from
+    // the start, so a signal during loading ends the run at its first frame. (A window leaves
+    // the signals to SDL, which turns them into its quit event.)
+    if (options.mode == Mode::Headless) Engine::CatchTerminationSignals();
 
     // Bad content stops the game before anything runs or is saved.
     std::optional<LoadedContent> content = LoadContent(options);
@@ -101,6 +107,8 @@ int Run(const Options& options) {
     }
 
     BuildEnvironment(scene);
+    // Nobody watches a headless run: no posing, no labels to place over world objects.
+    scene.Service<Engine::RenderWorld>().SetPresented(options.mode != Mode::Headless);
     Controller::BuildGame(scene, *game);
 
     int code = 0;

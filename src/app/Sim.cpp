@@ -1,47 +1,28 @@
 #include "app/Sim.h"
 
 #include <CLI/CLI.hpp>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
-#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/EconomyTable.h"
-#include "app/HeadlessRunner.h"
 #include "app/NumberOptions.h"
-#include "app/Environment.h"
 #include "app/SimBatch.h"
+#include "app/SimProbe.h"
 #include "app/SimReport.h"
 #include "app/SimSession.h"
-#include "autopilot/Autopilot.h"
 #include "config/GameConfig.h"
 #include "content/GameConfigLoader.h"
 #include "content/Level.h"
-#include "content/Game.h"
-#include "controller/Meta.h"
-#include "engine/scene/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FrameLoop.h"
-#include "engine/storage/PreferenceStore.h"
-#include "gameplay/buildings/GatesBuilding.h"
-#include "gameplay/buildings/Map.h"
-#include "gameplay/buildings/SpecBuilding.h"
-#include "gameplay/characters/Backpack.h"
-#include "gameplay/characters/CharacterStateMachine.h"
-#include "gameplay/world/BlocksZone.h"
-#include "gameplay/world/MonstersZone.h"
-#include "model/Player.h"
-#include "publisher/PellorySettings.h"
-#include "ui/Interface.h"
-#include "ui/common/ScreenController.h"
-#include "gameplay/characters/Joystick.h"
+#include "engine/platform/TerminationSignals.h"
 
 namespace Gorvex::App {
 
@@ -66,222 +47,6 @@ SimOptions& Sim() {
     return options;
 }
 
-std::string Amount(double value) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.0f", std::isfinite(value) ? std::floor(value) : value);
-    return buffer;
-}
-
-// What one line and the report read off the running game.
-struct Snapshot {
-    Model::Loot resources, lifetime;
-    int deaths = 0, buildings = 0, gates = 0, purchases = 0;
-    std::vector<int> buildingLevels, specLevels;
-};
-
-Snapshot Take(Meta::Meta& meta) {
-    Snapshot s;
-    auto& player = *dynamic_cast<Model::Player*>(meta.Player());
-    s.resources = player.Resources();
-    s.lifetime = player.TotalResources();
-    s.deaths = static_cast<int>(player.DeathCount());
-    for (const auto& entry : meta.Map()->Buildings()) {
-        if (auto* gate = dynamic_cast<Gameplay::Buildings::GatesBuilding*>(entry.Get())) {
-            if (gate->IsOpen()) ++s.gates;
-            continue;
-        }
-        auto* building = dynamic_cast<Gameplay::Buildings::SpecBuilding*>(entry.Get());
-        if (!building) continue;
-        const int level = building->IsBuilt() ? building->Level() : 0;
-        if (building->IsBuilt()) ++s.buildings;
-        s.buildingLevels.push_back(level);
-        s.specLevels.push_back(building->SpecLevelsSum());
-        s.purchases += level + building->SpecLevelsSum();
-    }
-    s.purchases += s.gates;
-    return s;
-}
-
-std::string Keys(double t, const Snapshot& s, const std::string& tutorial) {
-    return "t=" + Amount(t) + " dollars=" + Amount(s.resources.Dollars) + " meat=" + Amount(s.resources.Meat) +
-           " coins=" + Amount(s.resources.Coins) + " gems=" + Amount(s.resources.Gems) +
-           " deaths=" + std::to_string(s.deaths) + " buildings=" + std::to_string(s.buildings) +
-           " gates=" + std::to_string(s.gates) + " tutorial=" + tutorial;
-}
-
-bool Bad(double v) { return !std::isfinite(v) || v < 0; }
-
-// The first invariant that does not hold, or empty.
-std::string CheckInvariants(Meta::Meta& meta, Engine::IPreferenceStore& store, Engine::Log::Capture& log) {
-    // Before the first frame has built the world there is nothing to check yet.
-    auto* playerModel = dynamic_cast<Model::Player*>(meta.Player());
-    if (!playerModel) return {};
-    auto& player = *playerModel;
-    const Model::Loot r = player.Resources();
-    const char* names[4] = {"dollars", "meat", "coins", "gems"};
-    const double values[4] = {r.Dollars, r.Meat, r.Coins, static_cast<double>(r.Gems)};
-    for (int i = 0; i < 4; ++i)
-        if (Bad(values[i])) return std::string("resource ") + names[i] + " is NaN or negative: " + std::to_string(values[i]);
-    const Model::Loot total = player.TotalResources();
-    if (Bad(total.Dollars) || Bad(total.Meat) || Bad(total.Coins)) return "lifetime totals are NaN or negative";
-    if (auto* avatar = meta.Character()) {
-        const auto& pack = avatar->Backpack();
-        if (pack.Weight() > pack.MaxWeight())
-            return "backpack over capacity: " + std::to_string(pack.Weight()) + " > " + std::to_string(pack.MaxWeight());
-        const Model::Loot carried = pack.Loot();
-        if (Bad(carried.Dollars) || Bad(carried.Meat) || Bad(carried.Coins) || carried.Gems < 0)
-            return "backpack holds a NaN or negative resource";
-        const float maxHp = player.PlayerStats().MaxHp();
-        if (!std::isfinite(avatar->Hp()) || avatar->Hp() < 0 || avatar->Hp() > maxHp + 1e-3f)
-            return "health out of range: " + std::to_string(avatar->Hp()) + " of " + std::to_string(maxHp);
-    }
-    for (const auto& zone : meta.Map()->BlocksZones()) {
-        if (!zone) continue;
-        const auto& settings = zone->GetSettings();
-        const std::size_t cells = static_cast<std::size_t>(settings.zoneWidthInCells) * settings.zoneHeightInCells;
-        if (zone->Blocks().size() > cells)
-            return "zone " + zone->Id() + " holds " + std::to_string(zone->Blocks().size()) + " blocks in " +
-                   std::to_string(cells) + " cells";
-    }
-    for (const auto& zone : meta.Map()->MonstersZones()) {
-        if (!zone) continue;
-        const auto d = static_cast<std::size_t>(zone->GetSettings().zoneDiameterInCells);
-        if (zone->Enemies().size() > d * d)
-            return "zone " + zone->Id() + " holds " + std::to_string(zone->Enemies().size()) + " monsters in " +
-                   std::to_string(d * d) + " cells";
-    }
-    for (const auto& [key, value] : store.Entries()) {
-        if (value.empty() || (value.front() != '{' && value.front() != '[')) continue;
-        if (!nlohmann::json::accept(value)) return "save document " + key + " does not parse";
-    }
-    for (const auto& entry : log.Entries())
-        if (entry.level == Engine::Log::Level::Error) return "error in the log: " + entry.message;
-    log.Clear();
-    return {};
-}
-
-class ProgressBar {
-public:
-    explicit ProgressBar(double total) : total(total), shown(isatty(STDERR_FILENO) == 1) {}
-    void Show(double done) {
-        if (!shown) return;
-        const int width = 40, filled = static_cast<int>(width * done / total);
-        std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(filled, '#').c_str(), std::string(width - filled, ' ').c_str(),
-                     static_cast<int>(100 * done / total));
-        std::fflush(stderr);
-    }
-    void Done() {
-        if (shown) std::fprintf(stderr, "\r%*s\r", 60, "");
-    }
-
-private:
-    double total;
-    bool shown;
-};
-
-// What `gorvex sim` adds to the frame: the time each activity of the pilot took, and once a
-// game second the sample for the report, the invariants (a failure ends the run), the trace, a
-// line a game minute and the progress bar.
-class SimProbe final : public Engine::FrameObserver {
-public:
-    SimProbe(SimSession& session, const SimOptions& sim, SimRecord& record, std::int32_t tutorialSteps)
-        : session(session),
-          sim(sim),
-          record(record),
-          tutorialSteps(tutorialSteps),
-          framesPerSecond(std::max<std::int64_t>(1, std::llround(1.0 / session.Step()))),
-          caughtBefore(Engine::GuardedExceptionCount()),
-          progress(static_cast<double>(std::llround(sim.minutes * 60))) {}
-
-    std::int64_t FramesPerSecond() const { return framesPerSecond; }
-    double Simulated() const { return simulated; }
-    const std::array<double, Autopilot::kActivityCount>& Spent() const { return spent; }
-
-    std::string TutorialText() {
-        auto* player = dynamic_cast<Model::Player*>(session.Meta().Player());
-        if (!player) return "0";
-        return player->TutorialStep() >= tutorialSteps ? "done" : std::to_string(player->TutorialStep());
-    }
-
-    void OnFrameEnd(Engine::FrameLoop& loop, const Engine::FrameRecord&) override {
-        spent[static_cast<int>(session.Pilot().CurrentActivity())] += session.Step();
-        if (++framesThisSecond < framesPerSecond) return;
-        framesThisSecond = 0;
-        EndOfSecond(loop);
-    }
-
-    void OnRunEnd(Engine::FrameLoop&) override { progress.Done(); }
-
-private:
-    void EndOfSecond(Engine::FrameLoop& loop) {
-        Meta::Meta& meta = session.Meta();
-        const std::int64_t second = ++seconds;
-        simulated = static_cast<double>(second);
-        if (!meta.Player() || !meta.Map()) return;
-        const Snapshot now = Take(meta);
-        SimSample sample;
-        sample.t = simulated;
-        sample.resources = {now.resources.Dollars, now.resources.Meat, now.resources.Coins,
-                            static_cast<double>(now.resources.Gems)};
-        sample.lifetime = {now.lifetime.Dollars, now.lifetime.Meat, now.lifetime.Coins};
-        sample.buildingLevels = now.buildingLevels;
-        sample.specLevels = now.specLevels;
-        sample.gates = now.gates;
-        sample.deaths = now.deaths;
-        // Kept only for the report: a day's run would otherwise hold one sample a second.
-        if (!sim.reportPath.empty() || !sim.recordPath.empty()) record.samples.push_back(std::move(sample));
-        if (record.buildingIds.empty())
-            for (const auto& entry : meta.Map()->Buildings())
-                if (dynamic_cast<Gameplay::Buildings::SpecBuilding*>(entry.Get())) record.buildingIds.push_back(entry->Id());
-
-        if (lastPurchases >= 0)
-            for (int p = lastPurchases; p < now.purchases; ++p) record.purchaseTimes.push_back(simulated);
-        lastPurchases = now.purchases;
-        if (record.firstBuildingAt < 0 && now.buildings > 0) record.firstBuildingAt = simulated;
-        if (record.firstGateAt < 0 && now.gates > 0) record.firstGateAt = simulated;
-        if (record.tutorialDoneAt < 0 && TutorialText() == "done") record.tutorialDoneAt = simulated;
-
-        record.failure = CheckInvariants(meta, session.Game().Store(), session.Log());
-        if (Engine::GuardedExceptionCount() != caughtBefore && record.failure.empty())
-            record.failure = "an exception was caught in the frame loop";
-        if (trace) Trace(second, now);
-        if (second % 60 == 0) {
-            std::printf("SIM %s\n", Keys(simulated, now, TutorialText()).c_str());
-            std::fflush(stdout);
-        }
-        if (second % 5 == 0) progress.Show(simulated);
-        if (!record.failure.empty()) loop.Stop();
-    }
-
-    // A designer's view of every second: where the avatar is and what the pilot is after.
-    void Trace(std::int64_t second, const Snapshot& now) {
-        Meta::Meta& meta = session.Meta();
-        const auto p = meta.Character()->transform().Position();
-        auto* screens = UI::Common::ScreenController::Instance();
-        auto* stick = meta.Character() ? session.Scene().FindComponent<Gameplay::Characters::Joystick>() : nullptr;
-        std::fprintf(stderr, "trace t=%lld stick=%d/%d ui=%d popups=%zu at=(%.1f,%.1f) hp=%.0f pack=%d/%d state=%d %s | %s\n",
-                     static_cast<long long>(second), stick ? stick->IsDisabled() : -1, stick ? stick->IsPressed() : -1,
-                     screens ? screens->IsUiBlockingGameplay() : -1, screens ? screens->CurrentPopups().size() : 0,
-                     p.x, p.z, meta.Character()->Hp(),
-                     meta.Character()->Backpack().Weight(), meta.Character()->Backpack().MaxWeight(),
-                     static_cast<int>(meta.Character()->State()), session.Pilot().Intent().c_str(),
-                     Keys(simulated, now, TutorialText()).c_str());
-    }
-
-    SimSession& session;
-    const SimOptions& sim;
-    SimRecord& record;
-    std::int32_t tutorialSteps;
-    std::int64_t framesPerSecond;
-    std::int64_t caughtBefore;
-    ProgressBar progress;
-    const bool trace = std::getenv("GORVEX_SIM_TRACE") != nullptr;
-    std::array<double, Autopilot::kActivityCount> spent{};
-    std::int64_t framesThisSecond = 0, seconds = 0;
-    int lastPurchases = -1;
-    double simulated = 0;
-};
-
 }  // namespace
 
 void AddSimOptions(CLI::App& command) {
@@ -302,6 +67,9 @@ void AddSimOptions(CLI::App& command) {
 
 int RunSim(const Options& options) {
     Engine::Log::SetMinLevel(options.logLevel);
+    // Ended from outside, the run saves and prints its summary as at its end; caught from the
+    // start, so a signal during loading ends the run at its first frame.
+    Engine::CatchTerminationSignals();
     SimOptions sim = Sim();
     // The sim plays whole game seconds: below one there is nothing to play, and a year is
     // already most of a day of the machine's time.
@@ -344,41 +112,17 @@ int RunSim(const Options& options) {
     record.seed = options.seed;
     record.startDate = Engine::DateTime{session->StartTicks(), 0}.ToLocalString() + "Z";
 
-    Engine::Scene& scene = session->Scene();
-    Meta::Meta& meta = session->Meta();
-    Controller::GameContext& game = session->Game();
-    Engine::Log::Capture& log = session->Log();
-
-    SimProbe probe(*session, sim, record, tutorialSteps);
+    SimProbe probe(*session, record, tutorialSteps, sim.minutes, !sim.reportPath.empty() || !sim.recordPath.empty());
     const std::int64_t seconds = static_cast<std::int64_t>(std::llround(sim.minutes * 60));
     const auto wallStart = std::chrono::steady_clock::now();
     Engine::FrameLoop& loop = session->Loop();
     loop.SetFrameLimit(seconds * probe.FramesPerSecond());
-    loop.AddObserver(probe);
+    loop.AddObserver(probe.Observer());
     // The run ends with the pause notification, as a phone sent to the background saves.
     if (seconds > 0) loop.Run();
     else loop.Finish();
-    const double simulated = probe.Simulated();
-    if (record.failure.empty()) record.failure = CheckInvariants(meta, game.Store(), log);
-    const double wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-
-    if (meta.Player() && meta.Map()) {
-        const Snapshot end = Take(meta);
-        char speed[32];
-        std::snprintf(speed, sizeof speed, "%.1f", wallSeconds > 0 ? simulated / wallSeconds : 0.0);
-        double longest = 0, previous = 0;
-        for (double t : record.purchaseTimes) longest = std::max(longest, t - previous), previous = t;
-        longest = std::max(longest, simulated - previous);
-        auto when = [](double t) { return t < 0 ? std::string("none") : Amount(t); };
-        std::printf("SIM done %s first_building=%s first_gate=%s purchases=%zu longest_without_purchase=%s speed=%s\n",
-                    Keys(simulated, end, probe.TutorialText()).c_str(), when(record.firstBuildingAt).c_str(),
-                    when(record.firstGateAt).c_str(), record.purchaseTimes.size(), Amount(longest).c_str(), speed);
-        std::fflush(stdout);
-    }
-    for (int a = 0; a < Autopilot::kActivityCount; ++a)
-        record.timeSpent.emplace_back(Autopilot::ToString(static_cast<Autopilot::Activity>(a)), probe.Spent()[a]);
-    scene.Clear();
+    probe.Summarise(std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count());
+    session->Scene().Clear();
 
     int code = kExitOk;
     if (!record.failure.empty()) {

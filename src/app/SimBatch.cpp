@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "app/DataFolderLock.h"
 #include "app/Paths.h"
 #include "engine/core/Log.h"
+#include "engine/platform/TerminationSignals.h"
 
 extern char** environ;
 
@@ -87,7 +89,7 @@ std::string NumberText(double value) {
     return buffer;
 }
 
-struct Run {
+struct BatchRun {
     const SimVariant* variant = nullptr;
     std::uint64_t seed = 0;
     fs::path dir;
@@ -96,7 +98,7 @@ struct Run {
     bool done = false;
 };
 
-std::vector<std::string> ChildArgs(const Options& options, double minutes, const Run& run, bool wantRecord) {
+std::vector<std::string> ChildArgs(const Options& options, double minutes, const BatchRun& run, bool wantRecord) {
     const std::vector<std::string>& extra = run.variant->args;
     auto given = [&](const char* option) { return std::find(extra.begin(), extra.end(), option) != extra.end(); };
     std::vector<std::string> args{"gorvex", "sim", "--minutes", NumberText(minutes), "--seed",
@@ -137,7 +139,7 @@ pid_t Spawn(const std::string& exe, const std::vector<std::string>& args, const 
     return pid;
 }
 
-std::string Prefix(const Run& run) {
+std::string Prefix(const BatchRun& run) {
     std::string prefix;
     if (!run.variant->name.empty()) prefix += "variant=" + run.variant->name + " ";
     return prefix + "seed=" + std::to_string(run.seed);
@@ -284,14 +286,15 @@ int RunSimBatch(const Options& options, double minutes, const std::string& repor
         std::fprintf(stderr, "gorvex sim: %s\n", lockError.c_str());
         return kExitFailure;
     }
+    Engine::CatchTerminationSignals();
     const std::string exe = fs::read_symlink("/proc/self/exe").string();
     std::vector<SimVariant> variants = batch.variants;
     if (variants.empty()) variants.push_back({});
 
-    std::vector<Run> runs;
+    std::vector<BatchRun> runs;
     for (const SimVariant& variant : variants) {
         for (std::uint64_t seed = batch.firstSeed;; ++seed) {
-            Run run;
+            BatchRun run;
             run.variant = &variant;
             run.seed = seed;
             run.dir = fs::path(options.dataDir) / (variant.name.empty() ? "" : variant.name) /
@@ -300,7 +303,7 @@ int RunSimBatch(const Options& options, double minutes, const std::string& repor
             if (seed == batch.lastSeed) break;
         }
     }
-    for (const Run& run : runs) {
+    for (const BatchRun& run : runs) {
         std::string error;
         if (!PrepareRunFolder(run.dir, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
@@ -319,7 +322,7 @@ int RunSimBatch(const Options& options, double minutes, const std::string& repor
     // Prints, in order, every run whose predecessors have all ended.
     auto printReady = [&] {
         for (; printed < runs.size() && runs[printed].done; ++printed) {
-            const Run& run = runs[printed];
+            const BatchRun& run = runs[printed];
             const std::size_t v = static_cast<std::size_t>(run.variant - variants.data());
             const std::string out = Slurp(run.dir / "sim.out");
             std::string doneLine;
@@ -349,7 +352,7 @@ int RunSimBatch(const Options& options, double minutes, const std::string& repor
 
     while (printed < runs.size()) {
         while (!stop && running < jobs && next < runs.size()) {
-            Run& run = runs[next++];
+            BatchRun& run = runs[next++];
             std::string error;
             run.pid = Spawn(exe, ChildArgs(options, minutes, run, wantRecord), run.dir, error);
             if (run.pid < 0) {
@@ -367,13 +370,20 @@ int RunSimBatch(const Options& options, double minutes, const std::string& repor
             printReady();
             continue;
         }
+        // Ended from outside: no new runs, and the running ones end as they would alone
+        // (they save and print their summary), so the batch still prints what they reached.
+        if (Engine::TerminationRequested() && !stop) {
+            stop = true;
+            for (const BatchRun& run : runs)
+                if (run.pid > 0 && !run.done) kill(run.pid, SIGTERM);
+        }
         int status = 0;
         const pid_t ended = waitpid(-1, &status, 0);
         if (ended < 0) {
             if (errno == EINTR) continue;
             break;
         }
-        for (Run& run : runs) {
+        for (BatchRun& run : runs) {
             if (run.pid != ended || run.done) continue;
             run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             run.done = true;

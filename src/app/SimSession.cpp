@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Environment.h"
+#include "engine/graphics/RenderWorld.h"
 
 namespace Gorvex::App {
 
@@ -42,6 +43,7 @@ SimSession::SimSession(const Options& options, LoadedContent loaded)
 
     log.emplace();
     BuildEnvironment(*scene);
+    scene->Service<Engine::RenderWorld>().SetPresented(false);  // nobody watches: no posing, no labels to place
     meta = &Controller::BuildGame(*scene, *game);
     pilot = std::make_unique<Autopilot::Autopilot>(*scene, *meta, options.seed);
     loop->AddObserver(pilotInput);

@@ -697,7 +697,14 @@ void Autopilot::ChooseGoal() {
         }
         return;
     }
-    if (goal == Goal::Arrow) goal = Goal::None;
+    if (goal == Goal::Arrow) {
+        // The arrow went away on arrival (the tutorial's rocks hide it as the avatar walks up
+        // to them): stand and let the avatar go for what is there.
+        goal = Goal::Stand;
+        standUntil = Now() + 4;
+        intent = "where the arrow led";
+        return;
+    }
 
     // Keep a goal in progress unless something better came up.
     switch (goal) {

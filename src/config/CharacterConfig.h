@@ -1,6 +1,7 @@
 #pragma once
 // The avatar's tuning.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "config/AssetNames.h"
@@ -12,6 +13,13 @@ namespace Tessaloom::Gorvex::Configuration {
 class CharacterConfig {
 public:
     // What the avatar's template, its joystick and its camera take from the editor.
+    // A short message floating up over the avatar: its text and the sprite beside it (none
+    // when empty).
+    struct HintLook {
+        std::string text;
+        std::string icon;
+    };
+
     struct AvatarScene {
         Engine::AnimationCurve joystickCurve = Engine::AnimationCurve::Linear(0, 0, 1, 1);
         std::int32_t referenceDPI = 320;
@@ -21,6 +29,9 @@ public:
         float cameraLerpValue = 5;
         float delayBeforeShowReviewEffect = 0;
         float delayBeforeShowApplyingBonusEffect = 0;
+        HintLook noSpaceHint;
+        HintLook criticalDamageHint;
+        HintLook attackSplashHint;
     };
 
     struct Fields {

@@ -8,6 +8,7 @@
 
 #include "config/JsonFields.h"
 #include "engine/core/Exceptions.h"
+#include "engine/storage/JsonText.h"
 
 namespace Tessaloom::Gorvex::Content {
 
@@ -196,10 +197,11 @@ AnimatorControllers ReadAnimatorControllers(const std::string& contentDir, Probl
         std::ostringstream text;
         text << in.rdbuf();
         Json root;
-        try {
-            root = Json::parse(text.str());
-        } catch (const Json::parse_error& e) {
-            problems.Add(file, "", "(file)", std::string("is not valid JSON: ") + e.what());
+        Engine::JsonProblem problem;
+        if (auto parsed = Engine::ReadJsonText<Json>(text.str(), problem)) {
+            root = std::move(*parsed);
+        } else {
+            problems.Add(file, problem.path, "(file)", problem.what + (problem.detail.empty() ? "" : ": " + problem.detail));
             continue;
         }
         if (auto controller = ReadController(file, name, root, problems)) controllers.emplace(name, std::move(controller));

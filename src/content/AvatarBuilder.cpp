@@ -116,9 +116,12 @@ AvatarObjects BuildAvatar(Engine::Scene& scene, const Configuration::CharacterCo
         parts.collider = &body;
         parts.characterSkin = &BuildSkin(scene, avatar, config);
         parts.healthBar = &healthBar.AddComponent<ViewControllers::HealthBarView>();
-        parts.noSpaceHint = &Child(scene, "NoSpaceHint", views).AddComponent<ViewControllers::HintView>();
-        parts.criticalDamageHint = &Child(scene, "CriticalHint", views).AddComponent<ViewControllers::HintView>();
-        parts.attackSplashHint = &Child(scene, "SplashHint", views).AddComponent<ViewControllers::HintView>();
+        auto hint = [&](const char* name, const Configuration::CharacterConfig::HintLook& look) {
+            return &Child(scene, name, views).AddComponent<ViewControllers::HintView>(look.text, look.icon);
+        };
+        parts.noSpaceHint = hint("NoSpaceHint", settings.noSpaceHint);
+        parts.criticalDamageHint = hint("CriticalHint", settings.criticalDamageHint);
+        parts.attackSplashHint = hint("SplashHint", settings.attackSplashHint);
         parts.damageHint = &Child(scene, "DamageHint", views).AddComponent<ViewControllers::DamagePointsView>();
         parts.hintResources = &Child(scene, "ResourceHint", views).AddComponent<ViewControllers::ResourceHintView>();
         parts.compass = &Child(scene, "Compass", avatar, {0, 0.1f, 0}).AddComponent<ViewControllers::CompassView>();

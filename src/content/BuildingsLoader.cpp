@@ -9,6 +9,7 @@
 
 #include "config/JsonFields.h"
 #include "engine/core/Exceptions.h"
+#include "engine/storage/JsonText.h"
 
 namespace Tessaloom::Gorvex::Content {
 
@@ -72,7 +73,13 @@ BuildingTexts ReadTexts(ObjectReader& e) {
     // Gates have no popup texts of their own.
     if (e.Optional("buildingName")) t.buildingName = e.String("buildingName");
     if (e.Optional("buildingDescription")) t.buildingDescription = e.String("buildingDescription");
-    if (e.Optional("buildingGoalText")) t.buildingGoalText = e.String("buildingGoalText");
+    if (e.Optional("buildingGoalText")) {
+        t.buildingGoalText = e.String("buildingGoalText");
+        // The popup fills in the increase a building level brings, as a whole percentage.
+        if (t.buildingGoalText.find("{0}") == std::string::npos)
+            e.Report("buildingGoalText", "\"" + t.buildingGoalText + "\"",
+                     "must hold {0}, where the level-up increase is written");
+    }
     return t;
 }
 
@@ -157,10 +164,11 @@ bool ReadJson(const fs::path& path, Problems& problems, const std::string& file,
     }
     std::ostringstream text;
     text << in.rdbuf();
-    try {
-        root = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        problems.Add(file, "", "(file)", std::string("is not valid JSON: ") + e.what());
+    Engine::JsonProblem problem;
+    if (auto parsed = Engine::ReadJsonText<Json>(text.str(), problem)) {
+        root = std::move(*parsed);
+    } else {
+        problems.Add(file, problem.path, "(file)", problem.what + (problem.detail.empty() ? "" : ": " + problem.detail));
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include "config/JsonFields.h"
 #include "content/BuildingsLoader.h"
 #include "content/LevelLoader.h"
+#include "engine/storage/JsonText.h"
 
 namespace Tessaloom::Gorvex::Content {
 
@@ -30,6 +31,7 @@ constexpr const char* kGameFile = "config/game.json";
 constexpr const char* kFormulasFile = "config/formulas.json";
 constexpr const char* kSpecsFile = "config/specs.json";
 constexpr const char* kCharacterFile = "config/character.json";
+constexpr float kBoosterFactor = 2;
 constexpr const char* kBlocksFile = "config/blocks.json";
 constexpr const char* kMonstersFile = "config/monsters.json";
 constexpr const char* kVfxsFile = "config/vfxs.json";
@@ -68,11 +70,12 @@ Document ReadDocument(const std::string& contentDir, const char* file, Problems&
     }
     std::ostringstream text;
     text << in.rdbuf();
-    try {
-        doc.root = Json::parse(text.str());
+    Engine::JsonProblem problem;
+    if (auto parsed = Engine::ReadJsonText<Json>(text.str(), problem)) {
+        doc.root = std::move(*parsed);
         doc.ok = true;
-    } catch (const Json::parse_error& e) {
-        problems.Add(file, "", "(file)", std::string("is not valid JSON: ") + e.what());
+    } else {
+        problems.Add(file, problem.path, "(file)", problem.what + (problem.detail.empty() ? "" : ": " + problem.detail));
     }
     return doc;
 }
@@ -203,6 +206,22 @@ CharacterConfig::AvatarScene ReadAvatarScene(ObjectReader r) {
     a.cameraLerpValue = r.Float("cameraLerpValue", Positive());
     a.delayBeforeShowReviewEffect = r.Float("delayBeforeShowReviewEffect", NonNegative());
     a.delayBeforeShowApplyingBonusEffect = r.Float("delayBeforeShowApplyingBonusEffect", NonNegative());
+    ObjectReader hints = r.Object("hints");
+    if (hints.Valid()) {
+        auto look = [&](const char* key) {
+            CharacterConfig::HintLook h;
+            ObjectReader e = hints.Object(key);
+            if (!e.Valid()) return h;
+            h.text = e.String("text", true);
+            if (e.Optional("icon")) h.icon = e.String("icon", true);
+            e.Finish();
+            return h;
+        };
+        a.noSpaceHint = look("noSpace");
+        a.criticalDamageHint = look("criticalHit");
+        a.attackSplashHint = look("splash");
+        hints.Finish();
+    }
     r.Finish();
     return a;
 }
@@ -464,10 +483,16 @@ RewardedAdConfigData ReadPlacement(ObjectReader& parent, std::string_view key, O
         base.icon = e.String("icon");
         base.iconColor = ReadColor(e, "iconColor");
         base.description = e.String("description", true);
+        // A booster's description is filled in with its seconds.
+        if ((kind == 0 || kind == 1) && base.description.find("{0}") == std::string::npos)
+            e.Report("description", "\"" + base.description + "\"", "must hold {0}, where the booster's seconds are written");
         base.analyticsRewardedName = e.String("analyticsRewardedName", true);
         switch (kind) {
             case 0: {
                 const float multiplexer = e.Float("damageMultiplexer", Positive());
+                // The offer's button reads "X2" whatever the factor: the factor must match it.
+                if (multiplexer != kBoosterFactor)
+                    e.Report("damageMultiplexer", Configuration::ShortestText(multiplexer), "must be 2, as the offer's label \"X2\" says");
                 const std::int32_t timeout = e.Int("boostTimeout", Positive());
                 data.configs.push_back(
                     std::make_shared<const DamageBoosterRewardedAdConfig>(std::move(base), multiplexer, timeout));
@@ -475,6 +500,9 @@ RewardedAdConfigData ReadPlacement(ObjectReader& parent, std::string_view key, O
             }
             case 1: {
                 const float multiplexer = e.Float("speedMultiplexer", Positive());
+                // The offer's button reads "X2" whatever the factor: the factor must match it.
+                if (multiplexer != kBoosterFactor)
+                    e.Report("speedMultiplexer", Configuration::ShortestText(multiplexer), "must be 2, as the offer's label \"X2\" says");
                 const std::int32_t timeout = e.Int("boostTimeout", Positive());
                 data.configs.push_back(
                     std::make_shared<const SpeedBoosterRewardedAdConfig>(std::move(base), multiplexer, timeout));
@@ -706,6 +734,43 @@ std::shared_ptr<const EnemyInfo> ConfigAssets::FindEnemyInfo(std::string_view na
     return it == enemyInfos.end() ? nullptr : it->second;
 }
 
+namespace {
+
+constexpr const char* kSpritesFile = "ui/sprites.json";
+
+// Every icon the content names is drawn from a sprite of the interface's sheet or a model of
+// the level; a name of neither would show as a blank square.
+void CheckIconNames(const std::string& contentDir, const CharacterConfig& character, const SpecsConfig& specs,
+                    const Level* level, const MapContent* map, Problems& problems) {
+    Document doc = ReadDocument(contentDir, kSpritesFile, problems);
+    if (!doc.ok) return;
+    std::set<std::string, std::less<>> names;
+    if (const auto it = doc.root.find("sprites"); it != doc.root.end() && it->is_object())
+        for (const auto& [name, sprite] : it->items()) names.insert(name);
+    if (level)
+        for (const ModelVisual& m : level->models) names.insert(m.name);
+    if (map)
+        for (const ModelVisual& m : map->models) names.insert(m.name);
+    auto need = [&](const char* file, const std::string& path, const std::string& name) {
+        if (name.empty() || names.count(name)) return;
+        problems.Add(file, path, "\"" + name + "\"",
+                     std::string("must name a sprite of ") + kSpritesFile + " or a model of the level");
+    };
+    const auto& scene = character.GetAvatarScene();
+    need(kCharacterFile, "/avatarScene/hints/noSpace/icon", scene.noSpaceHint.icon);
+    need(kCharacterFile, "/avatarScene/hints/criticalHit/icon", scene.criticalDamageHint.icon);
+    need(kCharacterFile, "/avatarScene/hints/splash/icon", scene.attackSplashHint.icon);
+    const auto& infos = specs.SpecViewInfos();
+    for (std::size_t i = 0; i < infos.size(); ++i)
+        need(kSpecsFile, "/specViewInfos/" + std::to_string(i) + "/prefabIcon", infos[i].PrefabIcon());
+    if (map)
+        for (std::size_t i = 0; i < map->buildings.size(); ++i)
+            if (const auto* spec = std::get_if<SpecBuildingContent>(&map->buildings[i]))
+                need(kBuildingsFile, "/buildings/" + std::to_string(i) + "/iconPrefab", spec->iconPrefab);
+}
+
+}  // namespace
+
 GameConfigLoadResult LoadGameConfig(const std::string& contentDir) {
     Problems problems;
     auto assets = std::make_shared<ConfigAssets>();
@@ -765,6 +830,8 @@ GameConfigLoadResult LoadGameConfig(const std::string& contentDir) {
     // The buildings file is checked against the highest building level just read.
     MapContentLoadResult map = LoadMapContent(contentDir, specsOk ? specs.MaxBuildingsLevel() : 0);
     for (std::string& line : map.problems) problems.AddLine(std::move(line));
+
+    CheckIconNames(contentDir, character, specs, level.get(), map.content.get(), problems);
 
     assets->poses = ReadPoseRigs(contentDir, problems);
     if (map.content) {  // the rigs name models of both level files

@@ -70,6 +70,9 @@ struct LevelTutorialStep {
     bool isIgnoreInProgress = false;
     bool isAnalyticReport = false;
     std::string analyticsEventName;
+    // The message shown while the step waits, so that the player sees what it waits for;
+    // -1: the step shows none of its own.
+    std::int32_t waitMessage = -1;
     Engine::Vector3 position{0, 0, 0};
     float rotationY = 0;  // degrees
     float radius = 2;     // trigger steps

@@ -5,8 +5,9 @@
 #include <set>
 #include <sstream>
 
-#include "content/GameConfigLoader.h"
 #include "config/JsonFields.h"
+#include "content/GameConfigLoader.h"
+#include "engine/storage/JsonText.h"
 
 namespace Tessaloom::Gorvex::Content {
 
@@ -158,10 +159,17 @@ std::vector<std::string> ReadStrings(ObjectReader& r, std::string_view key) {
     return out;
 }
 
-LevelTutorialStep ReadTutorialStep(ObjectReader& e) {
+LevelTutorialStep ReadTutorialStep(ObjectReader& e, std::size_t messageCount) {
     using Kind = LevelTutorialStep::Kind;
     LevelTutorialStep step;
     step.kind = static_cast<Kind>(e.Name("kind", TutorialStepKindNames()));
+    if (e.Optional("waitMessage")) {
+        step.waitMessage = e.Int("waitMessage", NonNegative());
+        // Too few messages is a problem of its own, reported once.
+        if (messageCount >= kTutorialMessageCount && static_cast<std::size_t>(step.waitMessage) >= messageCount)
+            e.Report("waitMessage", std::to_string(step.waitMessage),
+                     "must number one of the tutorial's " + std::to_string(messageCount) + " messages");
+    }
     if (e.Optional("isSaved")) step.isSaved = e.Bool("isSaved");
     if (e.Optional("isIgnoreInProgress")) step.isIgnoreInProgress = e.Bool("isIgnoreInProgress");
     if (e.Optional("analyticsEventName")) {
@@ -254,7 +262,7 @@ std::optional<LevelTutorial> ReadTutorial(ObjectReader& root, const ConfigAssets
     }
 
     ForEachObject(t, "steps", [&](ObjectReader& e) {
-        LevelTutorialStep step = ReadTutorialStep(e);
+        LevelTutorialStep step = ReadTutorialStep(e, tutorial.messages.size());
         if (step.kind == LevelTutorialStep::Kind::WaitForDamageInBlocksZone && !hasZone)
             e.Report("kind", "\"WaitForDamageInBlocksZone\"", "needs the tutorial's blocksZone");
         tutorial.steps.push_back(std::move(step));
@@ -299,10 +307,11 @@ std::shared_ptr<const Level> ReadLevel(const std::string& contentDir, const Conf
     std::ostringstream text;
     text << in.rdbuf();
     Json doc;
-    try {
-        doc = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        problems.Add(file, "", "(file)", std::string("is not valid JSON: ") + e.what());
+    Engine::JsonProblem problem;
+    if (auto parsed = Engine::ReadJsonText<Json>(text.str(), problem)) {
+        doc = std::move(*parsed);
+    } else {
+        problems.Add(file, problem.path, "(file)", problem.what + (problem.detail.empty() ? "" : ": " + problem.detail));
         return level;
     }
     ObjectReader root(problems, file, "", &doc);

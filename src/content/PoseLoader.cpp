@@ -9,6 +9,7 @@
 #include "config/JsonFields.h"
 #include "content/WorldTemplates.h"
 #include "engine/animation/Animator.h"
+#include "engine/storage/JsonText.h"
 
 namespace Tessaloom::Gorvex::Content {
 
@@ -16,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kFolder = "poses";
+constexpr const char* kPosesFolder = "poses";
 
 // In the order of Engine::PoseWave.
 const std::vector<std::string>& WaveNames() {
@@ -24,8 +25,8 @@ const std::vector<std::string>& WaveNames() {
     return names;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-std::string FileOf(const std::string& name) { return std::string(kFolder) + "/" + name + ".json"; }
+std::string QuotedPoseName(const std::string& text) { return "\"" + text + "\""; }
+std::string PoseFileOf(const std::string& name) { return std::string(kPosesFolder) + "/" + name + ".json"; }
 
 std::shared_ptr<const PoseRigContent> ReadRig(const std::string& file, const std::string& name, const Json& root,
                                               Problems& problems) {
@@ -55,7 +56,7 @@ std::shared_ptr<const PoseRigContent> ReadRig(const std::string& file, const std
         if (p.Optional("parent")) {
             part.parent = p.String("parent");
             if (!part.parent.empty() && !partIndex.count(part.parent))
-                p.Report("parent", Quoted(part.parent), "must name a part declared before this one");
+                p.Report("parent", QuotedPoseName(part.parent), "must name a part declared before this one");
         }
         part.pivot = ReadVector(p, "pivot", {0, 0, 0});
         if (const Json* list = p.Array("primitives")) {
@@ -74,7 +75,7 @@ std::shared_ptr<const PoseRigContent> ReadRig(const std::string& file, const std
             }
         }
         if (!part.name.empty() && !partIndex.emplace(part.name, static_cast<int>(i)).second)
-            p.Report("name", Quoted(part.name), "is the name of another part; part names are unique");
+            p.Report("name", QuotedPoseName(part.name), "is the name of another part; part names are unique");
         rig->parts.push_back(part.name);
         content->parts.push_back(std::move(part));
     });
@@ -84,12 +85,12 @@ std::shared_ptr<const PoseRigContent> ReadRig(const std::string& file, const std
         motion.state = s.String("state", true);
         motion.stateHash = Engine::Animator::StringToHash(motion.state);
         if (rig->FindState(motion.stateHash))
-            s.Report("state", Quoted(motion.state), "has motion already; a state is listed once");
+            s.Report("state", QuotedPoseName(motion.state), "has motion already; a state is listed once");
         ForEachObject(s, "channels", [&](ObjectReader& c) {
             Engine::PoseChannel channel;
             const std::string part = c.String("part", true);
             auto it = partIndex.find(part);
-            if (it == partIndex.end() && !part.empty()) c.Report("part", Quoted(part), "must name a part of the rig");
+            if (it == partIndex.end() && !part.empty()) c.Report("part", QuotedPoseName(part), "must name a part of the rig");
             channel.part = it == partIndex.end() ? -1 : it->second;
             channel.wave = static_cast<Engine::PoseWave>(c.Name("wave", WaveNames()));
             channel.rotation = ReadVector(c, "rotation", {0, 0, 0});
@@ -111,7 +112,7 @@ std::shared_ptr<const PoseRigContent> ReadRig(const std::string& file, const std
 
 PoseRigs ReadPoseRigs(const std::string& contentDir, Problems& problems) {
     PoseRigs rigs;
-    const fs::path folder = fs::path(contentDir) / kFolder;
+    const fs::path folder = fs::path(contentDir) / kPosesFolder;
     std::error_code error;
     if (!fs::is_directory(folder, error)) return rigs;  // a game without poses stands still
     std::vector<fs::path> files;
@@ -120,15 +121,16 @@ PoseRigs ReadPoseRigs(const std::string& contentDir, Problems& problems) {
     std::sort(files.begin(), files.end());
     for (const fs::path& path : files) {
         const std::string name = path.stem().string();
-        const std::string file = FileOf(name);
+        const std::string file = PoseFileOf(name);
         std::ifstream in(path, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
         Json root;
-        try {
-            root = Json::parse(text.str());
-        } catch (const Json::parse_error& e) {
-            problems.Add(file, "", "(file)", std::string("is not valid JSON: ") + e.what());
+        Engine::JsonProblem problem;
+        if (auto parsed = Engine::ReadJsonText<Json>(text.str(), problem)) {
+            root = std::move(*parsed);
+        } else {
+            problems.Add(file, problem.path, "(file)", problem.what + (problem.detail.empty() ? "" : ": " + problem.detail));
             continue;
         }
         if (auto rig = ReadRig(file, name, root, problems)) rigs.emplace(name, std::move(rig));
@@ -140,7 +142,7 @@ void CheckPoseRigs(const PoseRigs& rigs, const AnimatorControllers& controllers,
                    const std::vector<const ModelVisual*>& models, Problems& problems) {
     std::map<std::string, std::string, std::less<>> rigOfModel;
     for (const auto& [name, content] : rigs) {
-        const std::string file = FileOf(name);
+        const std::string file = PoseFileOf(name);
         auto controller = controllers.find(name);
         if (controller == controllers.end()) {
             // A controller whose file has problems is reported there already.
@@ -148,13 +150,13 @@ void CheckPoseRigs(const PoseRigs& rigs, const AnimatorControllers& controllers,
             if (std::any_of(problems.Lines().begin(), problems.Lines().end(),
                             [&](const std::string& line) { return line.starts_with(prefix); }))
                 continue;
-            problems.Add(file, "", Quoted(name),
+            problems.Add(file, "", QuotedPoseName(name),
                          "must be the name of an animator controller (animation/" + name + ".json): its states move the rig");
         } else {
             for (std::size_t i = 0; i < content->rig->states.size(); ++i) {
                 const auto& motion = content->rig->states[i];
                 if (controller->second->FindState(motion.stateHash) < 0)
-                    problems.Add(file, "/states/" + std::to_string(i) + "/state", Quoted(motion.state),
+                    problems.Add(file, "/states/" + std::to_string(i) + "/state", QuotedPoseName(motion.state),
                                  "must be a state of animation/" + name + ".json");
             }
         }
@@ -162,11 +164,11 @@ void CheckPoseRigs(const PoseRigs& rigs, const AnimatorControllers& controllers,
             const std::string& modelName = content->models[i];
             const std::string path = "/models/" + std::to_string(i);
             auto [it, added] = rigOfModel.emplace(modelName, name);
-            if (!added) problems.Add(file, path, Quoted(modelName), "is rigged by " + FileOf(it->second) + " too");
+            if (!added) problems.Add(file, path, QuotedPoseName(modelName), "is rigged by " + PoseFileOf(it->second) + " too");
             auto model = std::find_if(models.begin(), models.end(),
                                       [&](const ModelVisual* m) { return m->name == modelName; });
             if (model == models.end()) {
-                problems.Add(file, path, Quoted(modelName), "must name a model of level/level.json or level/buildings.json");
+                problems.Add(file, path, QuotedPoseName(modelName), "must name a model of level/level.json or level/buildings.json");
                 continue;
             }
             for (std::size_t p = 0; p < content->parts.size(); ++p)

@@ -176,7 +176,7 @@ Tutorial& BuildTutorial(Engine::Scene& scene, const Content::LevelTutorial& cont
     for (std::size_t i = 0; i < content.steps.size(); ++i) {
         const LevelTutorialStep& s = content.steps[i];
         LinearTutorialStep& step = BuildStep(scene, root, s, i, content, zone);
-        step.SetFlags({s.isSaved, s.isIgnoreInProgress, s.isAnalyticReport, s.analyticsEventName});
+        step.SetFlags({s.isSaved, s.isIgnoreInProgress, s.isAnalyticReport, s.analyticsEventName, s.waitMessage});
         tutorial.AddStep(step);
     }
     if (!content.buildingSteps.empty()) {

@@ -114,6 +114,35 @@ void DocumentRepair::Wallet(Player& p, Repairer& fix) {
     }
 }
 
+void DocumentRepair::RepairBuildingSpecs(ActiveBuildingDTO& building, const std::vector<SpecInfo>& offered,
+                                         Repairs& repairs) {
+    const RepairContext none;
+    Repairer fix(repairs, none);
+    const auto isOffered = [&](SpecType type) {
+        return std::any_of(offered.begin(), offered.end(), [&](const SpecInfo& info) { return info.Type() == type; });
+    };
+    std::vector<SpecDTO> kept;
+    for (std::size_t i = 0; i < building.specs.size(); ++i) {
+        const SpecDTO& spec = building.specs[i];
+        const std::string field = "specs[" + std::to_string(i) + "].type";
+        if (!isOffered(spec.type)) {
+            fix.Note(field, ToString(spec.type), "not an upgrade of this building; left out");
+            continue;
+        }
+        if (std::any_of(kept.begin(), kept.end(), [&](const SpecDTO& k) { return k.type == spec.type; })) {
+            fix.Note(field, ToString(spec.type), "listed again; the later entry is left out");
+            continue;
+        }
+        kept.push_back(spec);
+    }
+    for (const SpecInfo& info : offered) {
+        if (std::any_of(kept.begin(), kept.end(), [&](const SpecDTO& k) { return k.type == info.Type(); })) continue;
+        fix.Note("specs", "without " + ToString(info.Type()), "the upgrade is added at level 0");
+        kept.emplace_back(info.Type());
+    }
+    building.specs = std::move(kept);
+}
+
 void DocumentRepair::RepairZoneCells(Gameplay::Spawners::SpawnerZoneSaveData& zone,
                                      const std::vector<std::string>& cellIds, Repairs& repairs) {
     const RepairContext none;

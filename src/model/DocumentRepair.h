@@ -28,6 +28,8 @@ namespace Tessaloom::Gorvex::Model {
 
 class Player;
 class SpecDTO;
+class SpecInfo;
+class ActiveBuildingDTO;
 
 // What a repair may need beyond the document.
 struct RepairContext {
@@ -95,6 +97,11 @@ struct DocumentRepair {
     // object per cell the rest are left out, waiting ones first.
     static void RepairZoneCells(Gameplay::Spawners::SpawnerZoneSaveData& zone, const std::vector<std::string>& cellIds,
                                 Repairs& repairs);
+
+    // A building's upgrades against the ones its configuration offers (`offered`, in order): an
+    // upgrade it does not offer, or one listed again, is left out; one it offers but the
+    // record lacks is added at level 0.
+    static void RepairBuildingSpecs(ActiveBuildingDTO& building, const std::vector<SpecInfo>& offered, Repairs& repairs);
 
     // Takes away a new player's starting balance (the obsolete gems moved into the wallet
     // at the next load), for a player made to replace a lost document.

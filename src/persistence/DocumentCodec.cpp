@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <tuple>
 #include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/core/ShortestText.h"
+#include "engine/storage/JsonText.h"
 #include "model/SpawnerZoneSaveData.h"
 #include "model/Player.h"
 #include "model/Records.h"
@@ -426,20 +428,18 @@ std::string MarkNonFiniteNumbers(std::string_view text) {
     return out;
 }
 
+// Every stored text goes through the one JSON reader: bounded nesting (a document nested
+// deeper could never be opened), no number beyond the double range.
 Json Parse(std::string_view text, bool lenient) {
-    Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::exception& e) {
-        bool salvaged = false;
-        if (lenient) {
-            json = Json::parse(MarkNonFiniteNumbers(text), nullptr, false);
-            salvaged = !json.is_discarded();
-        }
-        if (!salvaged) throw DocumentFormatError(std::string("not JSON: ") + e.what());
+    Engine::JsonProblem problem;
+    std::optional<Json> json = Engine::ReadJsonText<Json>(text, problem);
+    if (!json && lenient) {
+        Engine::JsonProblem again;
+        json = Engine::ReadJsonText<Json>(MarkNonFiniteNumbers(text), again);
     }
-    if (!json.is_object()) throw DocumentFormatError("not a JSON object");
-    return json;
+    if (!json) throw DocumentFormatError("not JSON: " + problem.Describe());
+    if (!json->is_object()) throw DocumentFormatError("not a JSON object");
+    return std::move(*json);
 }
 
 std::string Dump(const Json& json) {

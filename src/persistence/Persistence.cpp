@@ -121,7 +121,9 @@ void Persistence::LogRepair(const std::string& key, const std::string& repair) {
 }
 
 void Persistence::KeepUnreadable(const std::string& key, const std::string& text, const std::string& reason) {
-    const std::string copyKey = key + UNREADABLE_SUFFIX;
+    // Each unreadable text under a name of its own: a kept text is never overwritten.
+    std::string copyKey = key + UNREADABLE_SUFFIX;
+    for (int n = 2; Text(copyKey).has_value(); ++n) copyKey = key + UNREADABLE_SUFFIX + "." + std::to_string(n);
     Engine::Log::Error("The stored document \"" + key + "\" cannot be read (" + reason + "); it is kept under \"" +
                        copyKey + "\" and the game goes on without it");
     Queue(copyKey, text);

@@ -30,7 +30,8 @@ public:
     static constexpr const char* CHARACTER_STATUS_DATA_KEY = "CharacterStatus";
     static constexpr const char* GAME_TIME_DATA_KEY = "GameTime";
     static constexpr const char* SETTINGS_DATA_KEY = "SettingsData";
-    // Suffix of the key under which an unreadable document is kept.
+    // Suffix of the key under which an unreadable document is kept; a second one is kept
+    // under "<key>.unreadable.2", and so on.
     static constexpr const char* UNREADABLE_SUFFIX = ".unreadable";
 
     // The document types with a fixed key, in order: Player, CharacterStatus, GameTimeData, SettingsData.

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "config/JsonFields.h"
+#include "engine/storage/JsonText.h"
 
 namespace Pellory::Internal {
 namespace {
@@ -27,11 +28,12 @@ PellorySettings::LoadResult PellorySettings::Load(const std::string& contentDir)
     text << in.rdbuf();
     Problems problems;
     Json root;
-    try {
-        root = Json::parse(text.str());
-    } catch (const Json::parse_error&) {
-        // The parser's message may quote the file, keys included.
-        problems.Add(kFile, "", "(file)", "is not valid JSON");
+    Engine::JsonProblem problem;
+    if (auto parsed = Engine::ReadJsonText<Json>(text.str(), problem)) {
+        root = std::move(*parsed);
+    } else {
+        // The parser's own words may quote the file, keys included.
+        problems.Add(kFile, problem.path, "(file)", problem.what);
         result.problems = problems.Take();
         return result;
     }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/JsonText.h"
 #include "meta/purchasing/ShopProducts.h"
 #include "services/RevenueServices.h"
 #include "services/store/InAppStore.h"
@@ -13,11 +14,26 @@ namespace Pellory::Internal {
 
 using Tessaloom::Gorvex::Meta::Purchasing::IapShopProduct;
 
+namespace {
+
+// A receipt's JSON, or a discarded value when it is none (or too deep, or out of range).
+nlohmann::json ReadJson(std::string_view text) {
+    Engine::JsonProblem problem;
+    std::optional<nlohmann::json> json = Engine::ReadJsonText(text, problem);
+    return json ? std::move(*json) : nlohmann::json(nlohmann::json::value_t::discarded);
+}
+
+}  // namespace
+
 PurchaseController::PurchaseController(Services::ServiceSettings settings) : settings(std::move(settings)) {}
 
 void PurchaseController::SetStore(Services::InAppStore* value) { store = value; }
 
 void PurchaseController::Awake() {
+    // The shop finds the live controller through its own interface, exactly when Instance()
+    // would find it.
+    Tessaloom::Gorvex::Meta::Purchasing::IStorePurchases::SetSource(
+        []() -> Tessaloom::Gorvex::Meta::Purchasing::IStorePurchases* { return Instance(); });
     if (instance && instance.Get() != this) {
         scene().Destroy(*this);
         return;
@@ -81,12 +97,12 @@ bool PurchaseController::DecodeReceipt(std::string_view text, Receipt& receipt, 
         out = it->get<std::string>();
         return true;
     };
-    const nlohmann::json outer = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json outer = ReadJson(text);
     if (!outer.is_object()) return false;
     if (!readString(outer, "Store", receipt.Store) || !readString(outer, "TransactionID", receipt.TransactionID) ||
         !readString(outer, "Payload", receipt.Payload))
         return false;
-    const nlohmann::json inner = nlohmann::json::parse(receipt.Payload, nullptr, false);
+    const nlohmann::json inner = ReadJson(receipt.Payload);
     if (!inner.is_object()) return false;
     return readString(inner, "json", payload.json) && readString(inner, "signature", payload.signature);
 }
@@ -97,7 +113,7 @@ std::string PurchaseController::VerifyReceipt(const Services::StoreProduct& prod
     if (!Services::VerifyReceiptSignature(settings.receiptKey, payload.json, payload.signature))
         return "its signature does not match the receipt key";
     // A genuine receipt of a cheaper pack must not buy this one.
-    const nlohmann::json data = nlohmann::json::parse(payload.json, nullptr, false);
+    const nlohmann::json data = ReadJson(payload.json);
     if (!data.is_object()) return "its purchase data does not decode";
     const auto id = data.find("productId");
     if (id == data.end() || !id->is_string() || id->get<std::string>() != product.definition.id)
@@ -153,11 +169,11 @@ Services::PurchaseProcessingResult PurchaseController::ProcessPurchase(const Ser
 void PurchaseController::NotifyAttribution(const Services::PurchaseEventArgs& e) {
     const Services::StoreProduct& product = e.purchasedProduct;
     const double unitPrice = product.metadata.localizedPrice.ToDouble();
-    const nlohmann::json receipt = nlohmann::json::parse(product.receipt, nullptr, false);
+    const nlohmann::json receipt = ReadJson(product.receipt);
     if (!receipt.is_object()) return;
     const auto payloadText = receipt.find("Payload");
     if (payloadText == receipt.end() || !payloadText->is_string()) return;
-    const nlohmann::json payload = nlohmann::json::parse(payloadText->get<std::string>(), nullptr, false);
+    const nlohmann::json payload = ReadJson(payloadText->get<std::string>());
     if (!payload.is_object()) return;
     const auto member = [&](const char* key) {
         const auto it = payload.find(key);

@@ -9,19 +9,18 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "meta/purchasing/IStorePurchases.h"
 #include "services/ServiceSettings.h"
 #include "services/store/StoreTypes.h"
 
 namespace Services {
 class InAppStore;
 }
-namespace Tessaloom::Gorvex::Meta::Purchasing {
-class IapShopProduct;
-}
-
 namespace Pellory::Internal {
 
-class PurchaseController final : public Engine::Component, public Services::IStoreListener {
+class PurchaseController final : public Engine::Component,
+                                 public Services::IStoreListener,
+                                 public Tessaloom::Gorvex::Meta::Purchasing::IStorePurchases {
 public:
     static constexpr const char* Version = "1.8.0";
     static constexpr const char* RemoveAdsProductId = "removeads_id";
@@ -40,8 +39,8 @@ public:
     void OnDestroy() override;
 
     // Registers every pack as consumable; the packs must outlive the controller's use.
-    void Initialize(std::vector<Tessaloom::Gorvex::Meta::Purchasing::IapShopProduct*> shopProducts);
-    void PurchaseProduct(Tessaloom::Gorvex::Meta::Purchasing::IapShopProduct& shopProduct);
+    void Initialize(std::vector<Tessaloom::Gorvex::Meta::Purchasing::IapShopProduct*> shopProducts) override;
+    void PurchaseProduct(Tessaloom::Gorvex::Meta::Purchasing::IapShopProduct& shopProduct) override;
     void RemoveAds();
     void RestorePurchase();
     void CompletedAndroidPurchase(std::string_view productId, std::string_view currencyCode, int quantity,

@@ -83,7 +83,12 @@ Engine::Routine Tutorial::StartTutorial() {
         if (j < first) step->Dispose();
         else step->Setup(*this, j);
     }
-    if (LinearTutorialStep* step = steps[static_cast<std::size_t>(first)].Get()) step->StartStep();
+    if (LinearTutorialStep* step = steps[static_cast<std::size_t>(first)].Get()) StartLinearStep(*step);
+}
+
+void Tutorial::StartLinearStep(LinearTutorialStep& step) {
+    if (step.WaitMessage() >= 0) ShowStepUi(step.WaitMessage());
+    step.StartStep();
 }
 
 void Tutorial::CompleteStep(LinearTutorialStep& step) {
@@ -101,7 +106,7 @@ void Tutorial::CompleteStep(LinearTutorialStep& step) {
             if (tutorialCanvas) tutorialCanvas->StageCompleted(CalculateProgress(id));
         }
         if (LinearTutorialStep* done = steps[static_cast<std::size_t>(id)].Get()) done->Dispose();
-        if (LinearTutorialStep* following = steps[static_cast<std::size_t>(next)].Get()) following->StartStep();
+        if (LinearTutorialStep* following = steps[static_cast<std::size_t>(next)].Get()) StartLinearStep(*following);
         return;
     }
     Engine::Log::Info("Linear tutorial is completed");

@@ -114,6 +114,8 @@ public:
     void UpdateCameraPosition(const Engine::Vector3& fromPosition, float lerpValue);
 
 private:
+    // Shows the step's waiting message, if it has one, and starts it.
+    void StartLinearStep(LinearTutorialStep& step);
     Engine::Routine StartTutorial();
     UI::Common::ScreenController* Screens() const;
 

@@ -41,12 +41,15 @@ public:
         bool isIgnoreInProgress = false;
         bool isAnalyticReport = false;
         std::string analyticsEventName;
+        // Shown by the driver as the step starts: what the step waits for; -1 for none.
+        std::int32_t waitMessage = -1;
     };
 
     bool IsSaved() const { return flags.isSaved; }
     bool IsIgnoreInProgress() const { return flags.isIgnoreInProgress; }
     bool IsAnalyticReport() const { return flags.isAnalyticReport; }
     const std::string& AnalyticsEventName() const { return flags.analyticsEventName; }
+    std::int32_t WaitMessage() const { return flags.waitMessage; }
     void SetFlags(Flags value) { flags = std::move(value); }
 
     // Finishing: the driver disposes the step and starts the next one.

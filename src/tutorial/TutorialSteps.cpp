@@ -287,6 +287,9 @@ Engine::Routine WaitingForMonsterDeath::Search() {
             Driver().ShowStepUi(4);
             co_await Engine::WaitForSeconds(settings.uiFadeOutTime);
             Driver().HideCurrentStepUi({});
+            // The next message waits for the fight to end (the monsters near dead, or the
+            // avatar gone from them), so that it never covers the fight.
+            while (objectDetector && objectDetector->GetTargetsCount() != 0) co_await Engine::WaitForSeconds(settings.searchTimeout);
             StopStep();
             co_return;
         }

@@ -111,7 +111,7 @@ TEST(AnalyticsSession, AHeadlessSessionWritesLinesThatMatchTheNamingTables) {
             ++counts[source + " event"];
             if (source == "publisher") continue;
             const auto shape = EventShapes().find(name);
-            ASSERT_NE(shape, EventShapes().end()) << "unknown event " << name;
+            ASSERT_TRUE(shape != EventShapes().end()) << "unknown event " << name;
             ExpectShape(json["params"], shape->second, line);
             const std::string playtime = json["params"]["playtime"];
             EXPECT_EQ(playtime.find_first_not_of("0123456789"), std::string::npos);

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -103,18 +104,21 @@ TEST(CommandLineRanges, SimMinutesFromOneGameSecondToAYear) {
     }
 }
 
-// A headless game left running in the background on `dir`.
+// A game left running in the background on `dir` (a long headless run unless told otherwise).
 class RunningGame {
 public:
-    explicit RunningGame(const std::string& dir, const std::string& out) {
-        const std::vector<std::string> args{GORVEX_BINARY, "--headless", "--frames", "1000000000", "--data-dir", dir,
-                                            "--log-level", "error"};
+    RunningGame(const std::string& dir, const std::string& err, const std::string& out = "/dev/null",
+                std::vector<std::string> mode = {"--headless", "--frames", "1000000000"}) {
+        std::vector<std::string> args{GORVEX_BINARY};
+        args.insert(args.end(), mode.begin(), mode.end());
+        args.insert(args.end(), {"--data-dir", dir, "--log-level", "error"});
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -126,10 +130,66 @@ public:
         pid = -1;
     }
     pid_t Pid() const { return pid; }
+    // Sends the signal and waits: the exit code, or -1 when the process did not exit by itself.
+    int Signal(int signal) {
+        kill(pid, signal);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
 
 private:
     pid_t pid = -1;
 };
+
+// The game has opened its store in `dir` (and so holds the folder).
+bool StoreAppears(const std::string& dir) {
+    for (int i = 0; i < 500 && !std::filesystem::exists(std::filesystem::path(dir) / "preferences.db"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return std::filesystem::exists(std::filesystem::path(dir) / "preferences.db");
+}
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(Termination, HeadlessRunsAndTheSimSaveAndExitZeroOnSigtermAndSigint) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> mode;
+        int signal;
+    };
+    const Case cases[] = {
+        {"headless, SIGTERM", {"--headless", "--frames", "1000000000"}, SIGTERM},
+        {"headless, SIGINT", {"--headless", "--frames", "1000000000"}, SIGINT},
+        {"sim, SIGTERM", {"sim", "--minutes", "100000"}, SIGTERM},
+        {"sim, SIGINT", {"sim", "--minutes", "100000"}, SIGINT},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string data = dir.File("data");
+        RunningGame game(data, dir.File("err"), dir.File("out"), c.mode);
+        ASSERT_TRUE(StoreAppears(data)) << c.name;
+        // Into play: the sim has printed its first minute; a headless run has had time to start.
+        if (c.mode[0] == "sim") {
+            for (int i = 0; i < 1000 && Slurp(dir.File("out")).find("SIM t=") == std::string::npos; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+        EXPECT_EQ(game.Signal(c.signal), 0) << c.name << ": " << Slurp(dir.File("err"));
+        // The pause notification saved the clock since the last autosave.
+        const auto dump = RunGorvex({"saves", "dump", "--data-dir", data});
+        EXPECT_NE(dump.out.find("\"key\":\"GameTime\""), std::string::npos) << c.name << ": " << dump.out;
+        if (c.mode[0] == "sim") {
+            EXPECT_NE(Slurp(dir.File("out")).find("SIM done t="), std::string::npos) << c.name << " prints its summary";
+        }
+    }
+}
 
 TEST(DataFolderLock, ASecondGameOnTheFolderRefusesAndAKillFreesIt) {
     TempDir dir;
@@ -137,9 +197,7 @@ TEST(DataFolderLock, ASecondGameOnTheFolderRefusesAndAKillFreesIt) {
     RunningGame first(data, dir.File("first.err"));
     ASSERT_GT(first.Pid(), 0);
     // The first game holds the folder once its store exists.
-    for (int i = 0; i < 500 && !std::filesystem::exists(std::filesystem::path(data) / "preferences.db"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(std::filesystem::exists(std::filesystem::path(data) / "preferences.db"));
+    ASSERT_TRUE(StoreAppears(data));
 
     for (const std::vector<std::string>& second :
          {std::vector<std::string>{"--headless", "--frames", "5", "--data-dir", data},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,7 +11,9 @@
 
 #include "app/Environment.h"
 #include "app/WindowRunner.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/SceneObject.h"
 
 namespace GORVEX_TEST_FILE {
 
@@ -23,10 +26,18 @@ struct Picture {
     std::vector<unsigned char> rgb;
 };
 
-// Renders the environment (ground, camera, sun) at 640 x 360, the world at `scale` of it.
+// Renders the environment (ground, camera, sun) and a row of boxes on it at 640 x 360, the
+// world at `scale` of it. The boxes give the world edges of its own: the ground alone is a
+// smooth gradient whatever the resolution.
 Picture Render(float scale, const fs::path& png) {
     Engine::Scene scene;
     Gorvex::App::BuildEnvironment(scene);
+    for (int i = 0; i < 5; ++i) {
+        Engine::SceneObject& box = scene.CreateObject("Box");
+        box.transform().SetPosition({-4.0f + 2.0f * static_cast<float>(i), 0.5f, 2.0f});
+        box.transform().SetLocalRotation(Engine::Euler(0, 20.0f * static_cast<float>(i), 0));
+        box.AddComponent<Engine::MeshRenderer>(Engine::MeshKind::Cube, Engine::Color(0.35f, 0.3f, 0.28f, 1));
+    }
     scene.GetInput().screenWidth = 640;
     scene.GetInput().screenHeight = 360;
     if (scale < 1)
@@ -69,11 +80,15 @@ int Edges(const Picture& p) {
 }
 
 TEST(SceneScale, ALowerResolutionDrawsTheWorldSmallerAndScalesItUpToTheWholeWindow) {
+    // Both pictures with their edges smoothed, whatever the machine's cores make of auto:
+    // a hard edge scaled up four times would count as several.
+    ::setenv("GORVEX_ANTIALIASING", "smooth", 1);
     const fs::path dir = fs::temp_directory_path() / ("gorvex-scale-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const Picture full = Render(1.0f, dir / "full.png");
     const Picture quarter = Render(0.25f, dir / "quarter.png");
     fs::remove_all(dir);
+    ::unsetenv("GORVEX_ANTIALIASING");
     ASSERT_EQ(full.width, 640);
     ASSERT_EQ(quarter.width, 640);
     ASSERT_EQ(quarter.height, 360);

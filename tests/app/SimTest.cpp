@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/storage/PreferenceStore.h"
+#include "support/CaseName.h"
 #include "support/Process.h"
 
 namespace GORVEX_TEST_FILE {
@@ -243,10 +244,14 @@ TEST(Sim, TheReportRendersInChromiumAsAPictureWithCharts) {
 
 // A save prepared by hand that breaks an invariant: the run stops with exit 1 naming it.
 struct BrokenSave {
+    const char* name;
     const char* key;
     const char* field;  // JSON pointer into the stored document
     nlohmann::json value;
     const char* named;  // a fragment of the message
+    friend void PrintTo(const BrokenSave& c, std::ostream* out) {
+        *out << c.name << " (" << c.key << " " << c.field << " = " << c.value.dump() << ")";
+    }
 };
 
 class SimInvariant : public testing::TestWithParam<BrokenSave> {};
@@ -273,8 +278,11 @@ INSTANTIATE_TEST_SUITE_P(
     Saves, SimInvariant,
     // Values out of range are repaired as the documents load; a document that is no record at
     // all cannot be, and the error it logs breaks the run.
-    testing::Values(BrokenSave{"PlayerData", "", nlohmann::json::array({1, 2}), "\"PlayerData\" cannot be read"},
-                    BrokenSave{"CharacterStatus", "", "not a status", "\"CharacterStatus\" cannot be read"}));
+    testing::Values(BrokenSave{"PlayerDataAnArray", "PlayerData", "", nlohmann::json::array({1, 2}),
+                               "\"PlayerData\" cannot be read"},
+                    BrokenSave{"CharacterStatusAString", "CharacterStatus", "", "not a status",
+                               "\"CharacterStatus\" cannot be read"}),
+    TestSupport::CaseName());
 
 }  // namespace
 

@@ -459,7 +459,9 @@ TEST_F(WindowLaunch, FromAnEmptyDataDirectoryTheTutorialSpeaksWithinASecond) {
     while (from < shown.size()) {
         std::size_t end = shown.find(" | ", from);
         if (end == std::string::npos) end = shown.size();
-        const std::string text = shown.substr(from, end - from);
+        // A text's own line breaks are shown escaped in the log: its first line is compared.
+        std::string text = shown.substr(from, end - from);
+        text = text.substr(0, text.find("\\n"));
         if (text.size() >= std::min<std::size_t>(12, message.size()) && message.rfind(text, 0) == 0) found = true;
         from = end + 3;
     }

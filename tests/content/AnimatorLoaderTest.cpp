@@ -6,6 +6,7 @@
 
 #include "content/ContentCopy.h"
 #include "content/GameConfigLoader.h"
+#include "support/CaseName.h"
 
 namespace GORVEX_TEST_FILE {
 
@@ -29,7 +30,7 @@ TEST(AnimatorLoader, TheBundledControllersAreLoadedWithTheRestOfTheContent) {
     for (const char* name : {"avatar", "gates", "wolf", "boar", "bear"}) {
         SCOPED_TRACE(name);
         auto it = result.assets->animators.find(name);
-        ASSERT_NE(it, result.assets->animators.end());
+        ASSERT_TRUE(it != result.assets->animators.end()) << "no controller " << name;
         EXPECT_EQ(it->second->name, name);
     }
     // The swing of the avatar is as long as its attack at speed 1, and sped up by "AttackSpeed".
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"SharedSkin", "config/monsters.json", "/enemyInfos/boar/skin", "skin_wolf",
                    "config/monsters.json: /enemyInfos/wolf/skin: \"skin_wolf\": is the skin of boar too; each monster "
                    "kind needs a skin of its own, which plays the kind's animator controller"}),
-    [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+    TestSupport::CaseName());
 
 TEST(AnimatorLoader, MissingAndUnreadableControllersAreReportedOnce) {
     ContentCopy content;

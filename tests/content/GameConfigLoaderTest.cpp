@@ -6,6 +6,7 @@
 #include "content/ContentCopy.h"
 #include "content/GameConfigLoader.h"
 #include "engine/core/Log.h"
+#include "support/CaseName.h"
 
 namespace GORVEX_TEST_FILE {
 
@@ -56,8 +57,8 @@ TEST(GameConfigLoaderTest, ValuesComeFromTheFilesNotFromCode) {
     TestSupport::TempDir empty;
     const auto none = Content::LoadGameConfig(empty.Path());
     EXPECT_EQ(none.assets, nullptr);
-    // Eleven assets, the animation folder, the level and its buildings.
-    EXPECT_EQ(none.problems.size(), 14u) << Lines(none.problems);
+    // Eleven assets, the animation folder, the level, its buildings and the sprite sheet.
+    EXPECT_EQ(none.problems.size(), 15u) << Lines(none.problems);
 }
 
 struct BrokenCase {
@@ -103,6 +104,29 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"ShowAfter", "config/rewarded_ads.json", "/multiplyLootRewardedAdConfig/minShowAfter", 5,
                    "config/rewarded_ads.json: /multiplyLootRewardedAdConfig/minShowAfter: 5: "
                    "must not be above maxShowAfter (4)"},
+        // Icons: a name that is neither a sprite nor a model would show as a blank square.
+        BrokenCase{"BuildingIcon", "level/buildings.json", "/buildings/0/iconPrefab", "icon_armory",
+                   "level/buildings.json: /buildings/0/iconPrefab: \"icon_armory\": must name a sprite of "
+                   "ui/sprites.json or a model of the level"},
+        BrokenCase{"HintIcon", "config/character.json", "/avatarScene/hints/splash/icon", "icon_splash",
+                   "config/character.json: /avatarScene/hints/splash/icon: \"icon_splash\": must name a sprite of "
+                   "ui/sprites.json or a model of the level"},
+        BrokenCase{"SpecIcon", "config/specs.json", "/specViewInfos/0/prefabIcon", "spec_icon_hp",
+                   "config/specs.json: /specViewInfos/0/prefabIcon: \"spec_icon_hp\": must name a sprite of "
+                   "ui/sprites.json or a model of the level"},
+        // A booster's button reads "X2", whatever it multiplies by: the data must match it.
+        BrokenCase{"SpeedBoosterOtherThanItsLabel", "config/rewarded_ads.json",
+                   "/rewardedAdSpecsData/configs/1/speedMultiplexer", 1.5,
+                   "config/rewarded_ads.json: /rewardedAdSpecsData/configs/1/speedMultiplexer: 1.5: must be 2, as the "
+                   "offer's label \"X2\" says"},
+        // Format texts hold the placeholders their views fill.
+        BrokenCase{"GoalWithoutIncrease", "level/buildings.json", "/buildings/0/buildingGoalText", "Raise your damage",
+                   "level/buildings.json: /buildings/0/buildingGoalText: \"Raise your damage\": must hold {0}, where "
+                   "the level-up increase is written"},
+        BrokenCase{"BoosterWithoutSeconds", "config/rewarded_ads.json", "/rewardedAdSpecsData/configs/0/description",
+                   "Double damage",
+                   "config/rewarded_ads.json: /rewardedAdSpecsData/configs/0/description: \"Double damage\": must hold "
+                   "{0}, where the booster's seconds are written"},
         BrokenCase{"BoostTimeout", "config/rewarded_ads.json", "/rewardedAdSpecsData/configs/1/boostTimeout", 0,
                    "config/rewarded_ads.json: /rewardedAdSpecsData/configs/1/boostTimeout: 0: must be > 0"},
         BrokenCase{"OfferKind", "config/rewarded_ads.json", "/rewardedAdSpecsData/configs/0/kind", "Jackpot",
@@ -126,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "maxWaitTimeInIdle (3)"},
         BrokenCase{"SpecName", "config/specs.json", "/specViewInfos/0/type", "Health",
                    "config/specs.json: /specViewInfos/0/type: \"Health\": must be one of MaxHp, ..."}),
-    [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+    TestSupport::CaseName());
 
 TEST(GameConfigLoaderTest, AFileThatIsNotJsonIsReportedAndTheOthersStillChecked) {
     ContentCopy content;

@@ -5,6 +5,7 @@
 
 #include "content/ContentCopy.h"
 #include "content/GameConfigLoader.h"
+#include "support/CaseName.h"
 
 namespace GORVEX_TEST_FILE {
 
@@ -86,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenLevel{"UnknownEffect", "/blockHitEffect", "fx_nothing",
                     "level/level.json: /blockHitEffect: \"fx_nothing\": must name an effect of visuals/effects"},
         BrokenLevel{"ShortLeash", "/monstersZones/0/safeZoneRadiusMultiplier", 0.5,
-                    "level/level.json: /monstersZones/0/safeZoneRadiusMultiplier: 0.5: must be >= 1"}));
+                    "level/level.json: /monstersZones/0/safeZoneRadiusMultiplier: 0.5: must be >= 1"}),
+    TestSupport::CaseName());
 
 TEST(LevelLoaderTest, MissingModelsAndHiddenBlocksWithoutATypeAreReported) {
     ContentCopy content;

@@ -1,5 +1,6 @@
 // The bundled rigs and models: every block and monster kind looks like itself, and the
 // rigs move the models in time with their animators' clips, through real frames.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/ProceduralPose.h"
 #include "engine/scene/Transform.h"
+#include "support/CaseName.h"
 #include "support/GameFixtures.h"
 
 namespace GORVEX_TEST_FILE {
@@ -97,9 +99,8 @@ TEST(ModelLooks, EveryMonsterKindHasAModelOfItsOwn) {
         EXPECT_TRUE(heights.insert(static_cast<int>(std::lround(skin->upperPart.y * 10))).second);
         // Posed: a rig moves the kind's model from the kind's own controller.
         auto rig = assets.poses.find(kind);
-        ASSERT_NE(rig, assets.poses.end());
-        EXPECT_NE(std::find(rig->second->models.begin(), rig->second->models.end(), info->Skin()),
-                  rig->second->models.end());
+        ASSERT_TRUE(rig != assets.poses.end()) << "no rig for " << kind;
+        EXPECT_THAT(rig->second->models, testing::Contains(info->Skin())) << kind;
     }
 }
 
@@ -129,7 +130,7 @@ struct PosedModel {
         EXPECT_NE(pose, nullptr);
         const auto& parts = pose->Rig().parts;
         auto it = std::find(parts.begin(), parts.end(), name);
-        EXPECT_NE(it, parts.end()) << name;
+        EXPECT_THAT(parts, testing::Contains(name));
         Engine::Transform* part = pose->Part(static_cast<std::size_t>(it - parts.begin()));
         EXPECT_NE(part, nullptr) << name << ": parts are found in the first frame posed";
         return *part;
@@ -184,7 +185,7 @@ TEST(PoseRigs, FeetMeetTheGroundAtTheFootstepsOfWalkAndRun) {
                 const auto nearest = std::min_element(crossings.begin(), crossings.end(), [&](double a, double b) {
                     return std::fabs(a - step) < std::fabs(b - step);
                 });
-                ASSERT_NE(nearest, crossings.end());
+                ASSERT_FALSE(crossings.empty()) << "the leg never crosses zero";
                 EXPECT_NEAR(*nearest, step, 1.01 / 60) << step;
             }
         }
@@ -312,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "poses/avatar.json: /states/3/channels/0/peak: 1.5: must be > 0 and <= 1"},
         BrokenRig{"UnknownField", "poses/avatar.json", "/states/0/channels/0/amplitude", 2,
                   "poses/avatar.json: /states/0/channels/0/amplitude: 2: unknown field"}),
-    [](const ::testing::TestParamInfo<BrokenRig>& info) { return std::string(info.param.name); });
+    TestSupport::CaseName());
 
 TEST(PoseRigs, ARigWithoutItsControllerIsReported) {
     TestSupport::ContentCopy content;

@@ -2,6 +2,7 @@
 // building, a mine collected after its production time; then a restart that finds the same
 // resources, building records and blocks. And the first minutes' tutorial of the bundled
 // level, played from an empty store through the stick and taps only.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -237,14 +238,39 @@ TEST(PlayThrough, TheTutorialIsPlayedFromAnEmptyStoreThroughTheStickAndTapsToThe
     game.Unload();
     EXPECT_EQ(game.Player().TutorialStep(), 9);
     EXPECT_GT(game.Player().Resources().Dollars, 0);
+    // The tutorial waits for a tap and says so, for as long as it waits.
+    ASSERT_TRUE(pilot.WaitUntil([&] { return game.MessageShown(5); }, kSecond)) << "nothing asks for the tap";
+    game.world.Frames(40 * kSecond);
+    EXPECT_TRUE(game.MessageShown(5)) << "the request for a tap went away before the tap";
 
-    // The next touch goes on to the wolves; near one the hint shows, then the chain ends.
+    // The next touch goes on to the wolves, and the arrow's message says so. Near one the
+    // hint shows; the avatar fights the den back and wins; only then the chain ends with its
+    // message, which never covers the fight.
+    ASSERT_TRUE(pilot.WalkTo({-3, 0, -4}, 1.0f));
+    EXPECT_TRUE(game.MessageShown(6)) << "nothing says where to go";
     ASSERT_TRUE(pilot.WalkTo({-9, 0, -8}, 1.0f));
     pilot.Release();
-    ASSERT_TRUE(pilot.WaitUntil([&] { return game.Player().TutorialStep() >= 13; }, 40 * kSecond))
-        << "no wolf came near";
-    ASSERT_TRUE(pilot.WaitUntil([&] { return game.Player().TutorialStep() == steps; }, 5 * kSecond));
-    EXPECT_TRUE(pilot.WaitUntil([&] { return game.MessageShown(3); }, kSecond));
+    auto wolvesNear = [&] {
+        int near = 0;
+        for (const auto& zone : game.meta->Map()->MonstersZones())
+            for (const auto* enemy : zone->Enemies())
+                if (enemy->Hp() > 0 && enemy->sceneObject().ActiveInHierarchy() &&
+                    glm::distance(enemy->transform().Position(), avatar.transform().Position()) < 7)
+                    ++near;
+        return near;
+    };
+    bool coveredTheFight = false;
+    ASSERT_TRUE(pilot.WaitUntil(
+        [&] {
+            coveredTheFight |= game.MessageShown(3) && wolvesNear() > 0;
+            return game.Player().TutorialStep() == steps || avatar.Hp() <= 0;
+        },
+        90 * kSecond))
+        << "the fight did not end";
+    EXPECT_GT(avatar.Hp(), 0) << "a new avatar that fights back lost the first fight";
+    EXPECT_EQ(wolvesNear(), 0);
+    EXPECT_TRUE(pilot.WaitUntil([&] { return game.MessageShown(3); }, 2 * kSecond));
+    EXPECT_FALSE(coveredTheFight);
 
     // The full HUD follows the chain's end.
     ASSERT_TRUE(pilot.WaitUntil([&] { return game.Hud() && game.Hud()->IsInitialized(); }, 2 * kSecond));
@@ -263,7 +289,7 @@ TEST(PlayThrough, TheTutorialIsPlayedFromAnEmptyStoreThroughTheStickAndTapsToThe
     ASSERT_TRUE(pilot.WaitUntil([&] { return manager->IsCameraTourRunning(); }, kSecond));
     ASSERT_TRUE(pilot.WaitUntil([&] { return !manager->IsCameraTourRunning(); }, 30 * kSecond));
     const auto& done = game.Player().CompletedFreeTutorialSteps();
-    EXPECT_NE(std::find(done.begin(), done.end(), 101), done.end()) << "the Armory's place was shown";
+    EXPECT_THAT(done, testing::Contains(101)) << "the Armory's place was shown";
     auto& armory = dynamic_cast<Gameplay::Buildings::SpecBuilding&>(*game.meta->Map()->FindBuilding("ShopB"));
     EXPECT_FALSE(manager->CompassTargets().empty());
 
@@ -278,7 +304,7 @@ TEST(PlayThrough, TheTutorialIsPlayedFromAnEmptyStoreThroughTheStickAndTapsToThe
     game.TapInPopup("BaseBuildingPopup", "Panel/Close");
     game.world.Frames(30);
     const auto& after = game.Player().CompletedFreeTutorialSteps();
-    EXPECT_NE(std::find(after.begin(), after.end(), 100), after.end()) << "the Armory's arrow is done";
+    EXPECT_THAT(after, testing::Contains(100)) << "the Armory's arrow is done";
     ASSERT_NE(game.world.scene.Find("BuildingStep100"), nullptr) << "the step goes, its place stays";
     EXPECT_EQ(game.world.scene.Find("BuildingStep100")->GetComponent<Tutorial::BuildingActivationStep>(), nullptr);
     EXPECT_EQ(game.world.scene.Find("TutorialArrow"), nullptr) << "no building left to point at is affordable";

@@ -20,10 +20,12 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/storage/PreferenceStore.h"
+#include "support/CaseName.h"
 #include "support/Process.h"
 
 namespace GORVEX_TEST_FILE {
@@ -125,9 +127,8 @@ std::map<std::string, std::string> Keys(const std::string& line) {
 }
 
 std::vector<std::string> SimArguments(std::uint64_t seed, int minutes, const char* startDate, const std::string& data) {
-    std::vector<std::string> args{"sim",        "--minutes", std::to_string(minutes), "--seed",
-                                  std::to_string(seed), "--data-dir", data,        "--content",
-                                  GORVEX_SOURCE_DATA_DIR, "--log-level", "error"};
+    std::vector<std::string> args{"sim", "--minutes", std::to_string(minutes), "--seed", std::to_string(seed),
+                                  "--data-dir", data, "--content", GORVEX_SOURCE_DATA_DIR, "--log-level", "error"};
     if (startDate) args.insert(args.end(), {"--start-date", startDate});
     return args;
 }
@@ -293,7 +294,7 @@ TEST_P(GoldenRun, ReplaysAsRecorded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, GoldenRun, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
+                         TestSupport::CaseName());
 
 // ---- how a difference is shown ----
 
@@ -349,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "/b: recorded 2, now (none)"},
         DifferenceCase{"MembersReordered", R"({"a":1,"b":2})", R"({"b":2,"a":1})", 1, R"({"a":1,"b":2})",
                        R"({"b":2,"a":1})", "/: recorded keys in the recorded order, now keys in another order"}),
-    [](const testing::TestParamInfo<DifferenceCase>& info) { return std::string(info.param.name); });
+    TestSupport::CaseName());
 
 }  // namespace
 

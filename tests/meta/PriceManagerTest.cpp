@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "meta/PriceManager.h"
+#include "support/CaseName.h"
 
 namespace GORVEX_TEST_FILE {
 
@@ -28,6 +29,10 @@ struct RateCase {
     double averageDollars;
     int gems;
     double expected;
+    friend void PrintTo(const RateCase& c, std::ostream* out) {
+        *out << c.name << " (one gem for " << c.oneGemForResource << ", floor " << c.dollarsFloor << ", average "
+             << c.averageDollars << ", " << c.gems << " gems, expected " << c.expected << ")";
+    }
 };
 
 class DollarRates : public testing::TestWithParam<RateCase> {};
@@ -49,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RateCase{"FloorWinsOverALowAverage", 0.1f, 50, 300, 1, 50},
                     RateCase{"FractionIsAlwaysRoundedUp", 0.1f, 5, 102, 1, 11},
                     RateCase{"FractionalFloorIsRoundedUp", 0.1f, 10.2f, 0, 1, 11}),
-    [](const testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
+    TestSupport::CaseName());
 
 TEST(PriceManager, EachResourceUsesItsOwnAverageAndFloorAndGemsNeverConvert) {
     const auto config = Rates(0.5f, 1, 40, 30);

@@ -6,6 +6,7 @@
 #include "engine/core/Exceptions.h"
 #include "meta/ShopFixture.h"
 #include "model/Player.h"
+#include "support/CaseName.h"
 
 namespace GORVEX_TEST_FILE {
 
@@ -21,6 +22,10 @@ struct OfferCase {
     int gems;
     int price;
     int offeredIndex;  // -1: none covers the price
+    friend void PrintTo(const OfferCase& c, std::ostream* out) {
+        *out << c.name << " (packs " << testing::PrintToString(c.packs) << ", " << c.gems << " gems, price " << c.price
+             << ", offered " << c.offeredIndex << ")";
+    }
 };
 
 class LackingGemsOffer : public testing::TestWithParam<OfferCase> {};
@@ -46,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Shop, LackingGemsOffer,
                                          OfferCase{"NoneCovers", {30, 50}, 40, 100, -1},
                                          OfferCase{"ExactPackHasSurplusZero", {200, 60, 80}, 40, 100, 1},
                                          OfferCase{"FirstOfEqualSurplusesWins", {200, 70, 70}, 40, 100, 1}),
-                         [](const testing::TestParamInfo<OfferCase>& info) { return std::string(info.param.name); });
+                         TestSupport::CaseName());
 
 TEST(Shop, BuildsOneProductPerEntryInConfigurationOrder) {
     Configuration::InGameProductInfo::Fields meat, coins;

@@ -90,7 +90,9 @@ TEST_F(PersistenceTest, UnreadableDocumentsAreKeptAsideAndTreatedAsAbsent) {
     for (const Case& c : cases) {
         for (bool useTry : {false, true}) {
             SCOPED_TRACE(::testing::Message() << c.key << " " << c.text << (useTry ? " TryLoadObj" : " LoadObj"));
-            store.Set(c.key + ".unreadable", "an older copy");
+            Engine::MemoryPreferenceStore fresh;
+            Persistence::SetStore(&fresh);
+            Engine::MemoryPreferenceStore& store = fresh;
             store.Set(c.key, c.text);
             Engine::Log::Capture log;
             if (c.isPlayer && useTry) {
@@ -109,8 +111,23 @@ TEST_F(PersistenceTest, UnreadableDocumentsAreKeptAsideAndTreatedAsAbsent) {
             }
             EXPECT_EQ(store.Get(c.key + ".unreadable"), c.text);
             EXPECT_EQ(log.Count(Engine::Log::Level::Error, "\"" + c.key + "\" cannot be read"), 1);
+            Persistence::SetStore(&this->store);
         }
     }
+}
+
+// Each unreadable text is kept under a name of its own; none is ever overwritten.
+TEST_F(PersistenceTest, EveryUnreadableTextIsKeptUnderANewName) {
+    const std::vector<std::string> texts{"first", "second", "third"};
+    for (const std::string& text : texts) {
+        store.Set("PlayerData", text);
+        std::optional<Model::Player> loaded;
+        EXPECT_FALSE(Persistence::TryLoadObj(loaded));
+    }
+    EXPECT_EQ(store.Get("PlayerData.unreadable"), "first");
+    EXPECT_EQ(store.Get("PlayerData.unreadable.2"), "second");
+    EXPECT_EQ(store.Get("PlayerData.unreadable.3"), "third");
+    EXPECT_FALSE(store.HasKey("PlayerData.unreadable.4"));
 }
 
 TEST_F(PersistenceTest, NoStoreIsAnError) {

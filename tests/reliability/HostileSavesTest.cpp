@@ -211,9 +211,12 @@ std::vector<Case> Cases() {
          kNewPlayerChanges,
          {}},
         {"status truncated", "CharacterStatus", Truncated, {unreadable}, {"*"}, {}, {}},
-        // A lost clock starts again now: every timer of real time waits longer.
+        // A lost clock starts again now: every timer of real time waits longer, a built mine's
+        // stock counts from now.
         {"clock garbage", "GameTime", Replace("{{{{"), {unreadable}, {"*"},
-         {"BlocksZone_Camp", "BlocksZone_Tutorial", "MonstersZone_Wolves"}, {}},
+         {"BlocksZone_Camp", "BlocksZone_Tutorial", "MonstersZone_Wolves", "AutoMineBuildingA", "AutoMineBuildingB",
+          "AutoMineBuildingB_Zone1"},
+         {}},
         {"settings truncated", "SettingsData", Truncated, {unreadable}, {"*"}, {}, {}},
         {"building garbage", "ShopB", Replace(std::string("\x00\x01\x02 garbage", 11)), {unreadable}, {"*"}, {}, {}},
         {"mine truncated", "AutoMineBuildingA", Truncated, {unreadable}, {"*"}, {}, {}},
@@ -277,6 +280,10 @@ std::vector<Case> Cases() {
         {"backpack weight negative", "CharacterStatus", Set("/backpack/weight", "-40"),
          {"\"backpack.weight\" is -40; set to 0"}, {"/backpack/weight"}, {}, {}},
         {"building level negative", "ShopB", Set("/level", "-4"), {"\"level\" is -4; set to 1"}, {"/level"}, {}, {}},
+        // Records of the right type and the wrong shape: fitted to the building's upgrades.
+        {"building without its upgrades", "ShopB", Set("/specs", "[]"), {"the upgrade is added at level 0"}, {"/specs"}, {}, {}},
+        {"mine with an upgrade of another building", "AutoMineBuildingA", Set("/specs", R"([{"type":0,"level":3}])"),
+         {"not an upgrade of this building; left out", "the upgrade is added at level 0"}, {"/specs"}, {}, {}},
 
         // A backpack over its capacity keeps a full load, in proportion.
         {"backpack over capacity", "CharacterStatus",

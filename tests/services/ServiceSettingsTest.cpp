@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/core/Log.h"
 #include "services/ServiceSettings.h"
@@ -20,8 +21,13 @@ TEST(ServiceSettings, AnInstallWithoutAReceiptKeyMakesItsOwnOnceAndNeverLogsIt) 
     ASSERT_EQ(first.receiptKey.size(), 64u);
     const fs::path file = dir.File("services.json");
     ASSERT_TRUE(fs::exists(file));
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
-        << "a secret file is readable by its owner only";
+    // In octal, as chmod writes them.
+    const auto octal = [](fs::perms p) {
+        std::ostringstream out;
+        out << std::oct << static_cast<unsigned>(p & fs::perms::all);
+        return out.str();
+    };
+    EXPECT_EQ(octal(fs::status(file).permissions()), "600") << "a secret file is readable by its owner only";
     for (const auto& entry : capture.Entries()) EXPECT_EQ(entry.message.find(first.receiptKey), std::string::npos);
 
     const auto second = Services::ServiceSettings::Load(dir.Path());

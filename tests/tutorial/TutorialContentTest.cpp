@@ -9,6 +9,7 @@
 #include "content/Level.h"
 #include "content/MapBuilder.h"
 #include "config/RewardedAdsConfig.h"
+#include "support/CaseName.h"
 #include "ui/Interface.h"
 
 namespace GORVEX_TEST_FILE {
@@ -74,6 +75,48 @@ TEST(TutorialContent, TheBundledChainGuidesMiningUploadAMonsterAndTheFirstBuildi
               static_cast<int>(tutorial.steps.size()));
 }
 
+// The trigger that sends the player on to the rocks must catch the avatar wherever it mines
+// them from: the avatar goes for a rock within its attack reach of the rock, so every spot
+// within that reach of a cell of the tutorial's zone lies inside the trigger (which meets the
+// avatar's body, not its centre). Each step that waits for something shows what it waits for.
+TEST(TutorialContent, TheTriggerToTheRocksCoversEverySpotTheyAreMinedFromAndEveryWaitSaysWhatItWaitsFor) {
+    const auto loaded = Content::LoadGameConfig(GORVEX_SOURCE_DATA_DIR);
+    ASSERT_TRUE(loaded.Ok()) << loaded.problems.front();
+    const Content::LevelTutorial& tutorial = *loaded.assets->level->tutorial;
+    const auto& zone = tutorial.blocksZone;
+    const float cell = loaded.assets->gameConfig->BlocksConfig().GenerationCellSize();
+    const float reach = loaded.assets->gameConfig->CharacterConfig().AttackRadius();
+    constexpr float kBodyRadius = 0.5f;
+    using Kind = LevelTutorialStep::Kind;
+    const LevelTutorialStep* trigger = nullptr;
+    for (const auto& step : tutorial.steps)
+        if (step.kind == Kind::PlayerTrigger) trigger = &step;
+    ASSERT_NE(trigger, nullptr);
+    for (int x = 0; x < zone.zoneWidthInCells; ++x)
+        for (int z = 0; z < zone.zoneHeightInCells; ++z) {
+            const Engine::Vector3 rock = zone.position + Engine::Vector3((x - (zone.zoneWidthInCells - 1) * 0.5f) * cell, 0,
+                                                                          (z - (zone.zoneHeightInCells - 1) * 0.5f) * cell);
+            const float farthest = glm::distance(rock, trigger->position) + reach;
+            EXPECT_LT(farthest, trigger->radius + kBodyRadius) << "the rock in cell " << x << "_" << z;
+        }
+    // The steps that wait for the player: a message shows while each waits (its own, or the
+    // one the view before it put up).
+    int shown = -1;
+    for (std::size_t i = 0; i < tutorial.steps.size(); ++i) {
+        const LevelTutorialStep& step = tutorial.steps[i];
+        if (step.waitMessage >= 0) shown = step.waitMessage;
+        if (step.kind == Kind::SetupTutorialView && step.uiStep == 0) shown = -1;          // HideTutorial
+        if (step.kind == Kind::SetupTutorialView && (step.uiStep == 2 || step.uiStep == 3)) shown = step.uiStep - 2;
+        if (step.kind == Kind::ShowCollectResourcesUi) shown = 2;
+        const bool waits = step.kind == Kind::PlayerTrigger || step.kind == Kind::WaitForDamageInBlocksZone ||
+                           step.kind == Kind::WaitForScreenClick || step.kind == Kind::WaitingForMonsterDeath ||
+                           step.kind == Kind::WaitingForResourcesCollection;
+        if (waits) {
+            EXPECT_GE(shown, 0) << "step " << i << " waits with nothing on screen";
+        }
+    }
+}
+
 struct BrokenTutorial {
     const char* name;
     std::string pointer;
@@ -106,8 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenTutorial{"DelayedViewThatNeverEnds", "/tutorial/steps/14/uiStep", "Mining",
                        "level/level.json: /tutorial/steps/14/uiStep: \"Mining\": a delayed view step must use "
                        "CollectedResources, the only view it finishes with"},
-        BrokenTutorial{"TooFewMessages", "/tutorial/messages/4", nlohmann::json::value_t::discarded,
+        BrokenTutorial{"TooFewMessages", "/tutorial/messages",
+                       nlohmann::json::array({{{"text", "a"}}, {{"text", "b"}}, {{"text", "c"}}, {{"text", "d"}}}),
                        "level/level.json: /tutorial/messages: 4 messages: the steps show messages 0 to 4"},
+        BrokenTutorial{"WaitMessageBeyondTheMessages", "/tutorial/steps/10/waitMessage", 9,
+                       "level/level.json: /tutorial/steps/10/waitMessage: 9: must number one of the tutorial's 7 "
+                       "messages"},
         BrokenTutorial{"ZoneStepWithoutZone", "/tutorial/blocksZone", nlohmann::json::value_t::discarded,
                        "level/level.json: /tutorial/steps/5/kind: \"WaitForDamageInBlocksZone\": needs the "
                        "tutorial's blocksZone"},
@@ -117,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "level/level.json: /tutorial/buildingSteps/1/uniqueId: 100: building step ids must be "
                        "unique"},
         BrokenTutorial{"ZoneIdTaken", "/tutorial/blocksZone/id", "BlocksZone_Quarry",
-                       "level/level.json: /tutorial/blocksZone/id: \"BlocksZone_Quarry\": zone ids must be unique"}));
+                       "level/level.json: /tutorial/blocksZone/id: \"BlocksZone_Quarry\": zone ids must be unique"}),
+    TestSupport::CaseName());
 
 }  // namespace GORVEX_TEST_FILE

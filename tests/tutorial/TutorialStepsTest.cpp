@@ -193,7 +193,7 @@ TEST(TutorialSteps, GatesDoneBeforeThisLaunchGoAtOnceAndGatesOpenedNowStayForThe
     }
 }
 
-TEST(TutorialSteps, TheMonsterSearchFinishesOnceAMonsterIsNearAndTheHintWasShown) {
+TEST(TutorialSteps, TheMonsterSearchFinishesOnceAMonsterCameNearTheHintWasShownAndTheFightIsOver) {
     TutorialWorld t;
     t.MakeDriver();
     WaitingForMonsterDeath::Settings settings;
@@ -216,8 +216,15 @@ TEST(TutorialSteps, TheMonsterSearchFinishesOnceAMonsterIsNearAndTheHintWasShown
     t.Seconds(0.6);
     EXPECT_TRUE(t.Canvas().Message(4)->sceneObject().ActiveSelf());
     EXPECT_FALSE(t.journal.Has("start after")) << "the hint stays its time first";
+    // The hint has gone, the monster is still near: the next message would cover the fight.
     t.Seconds(1.1);
-    EXPECT_TRUE(t.journal.Has("start after"));
+    EXPECT_FALSE(t.journal.Has("start after")) << "the fight goes on";
+    t.Seconds(3);
+    EXPECT_FALSE(t.Canvas().Message(4)->sceneObject().ActiveSelf());
+    EXPECT_FALSE(t.journal.Has("start after")) << "the fight goes on";
+    monster.Hit(monster.Hp());
+    t.Seconds(0.6);
+    EXPECT_TRUE(t.journal.Has("start after")) << "the monster is dead";
 }
 
 TEST(TutorialSteps, TheUploadStepFinishesOnTheFirstUploadOnly) {

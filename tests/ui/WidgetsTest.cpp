@@ -77,6 +77,34 @@ TEST(StarsView, TwoOfFiveLightsTwoDimsTwoAndLeavesTheLastAsItIs) {
     EXPECT_EQ(sprites, (std::vector<std::string>{"star", "star", "star_empty", "star_empty", "untouched"}));
 }
 
+TEST(StarsView, AFullRowLightsTheLastStarTooAndOneShortLeavesIt) {
+    struct Case {
+        int n;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {4, {"star", "star", "star", "star", "untouched"}},
+        {5, {"star", "star", "star", "star", "star"}},
+        {6, {"star", "star", "star", "star", "star"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        WidgetScene s;
+        std::vector<Common::SpriteSwitcher*> switches;
+        std::vector<Engine::UI::Image*> images;
+        for (int i = 0; i < 5; ++i) {
+            Engine::UI::Image& image = s.Panel("Star" + std::to_string(i), *s.canvas, {i * 50.0f, 0}, {40, 40});
+            image.SetSprite("untouched");
+            images.push_back(&image);
+            switches.push_back(&image.sceneObject().AddComponent<Common::SpriteSwitcher>(image, "star", "star_empty"));
+        }
+        s.canvas->sceneObject().AddComponent<Components::StarsView>(switches).SetActiveStars(c.n);
+        std::vector<std::string> sprites;
+        for (auto* image : images) sprites.push_back(image->Sprite());
+        EXPECT_EQ(sprites, c.expected);
+    }
+}
+
 TEST(ProgressBarView, WritesTheFormatAndFillsTheFraction) {
     WidgetScene s;
     Engine::UI::Text& text = s.Label("Text");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/RenderWorld.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -105,6 +106,35 @@ TEST(WorldViews, AHealthBarIsDrawnOverItsObjectAndFollowsIt) {
     block.SetActive(false);
     w.ui.Step(1);
     EXPECT_TRUE(w.Drawn("30").empty()) << "hidden with its object";
+}
+
+// Labels over world objects are only seen: a scene nobody watches leaves them where they
+// are, and they catch up with their objects once it is shown again. The camera moving
+// between two placements is seen at once.
+TEST(WorldViews, LabelsFollowTheirObjectsOnlyWhileTheSceneIsPresented) {
+    World w;
+    Engine::SceneObject& block = w.scene().CreateObject("Block");
+    auto& bar = block.AddComponent<Gameplay::ViewControllers::HealthBarView>();
+    bar.SetValue(30, 120);
+    w.ui.Step(1);
+    const auto rectOf = [&] { return w.ui.Find("WorldCanvas/HealthBar").GetComponent<Engine::UI::RectTransform>()->ScreenRect(); };
+    const Engine::UI::Rect first = rectOf();
+    EXPECT_NEAR(first.Center().x, 640, 2);
+
+    auto& world = w.scene().Service<Engine::RenderWorld>();
+    world.SetPresented(false);
+    block.transform().SetPosition({2, 0, 0});
+    w.ui.Step(3);
+    EXPECT_EQ(rectOf().Center(), first.Center()) << "placed while nobody watched";
+
+    world.SetPresented(true);
+    w.ui.Step(1);
+    const Engine::UI::Rect moved = rectOf();
+    EXPECT_NEAR(moved.Center().x, w.Seen({2, 0, 0}).x, 2) << "caught up with its object";
+
+    w.ui.Find("Camera").transform().SetPosition({2, 0, -10});
+    w.ui.Step(1);
+    EXPECT_NEAR(rectOf().Center().x, 640, 2) << "the camera moved over it";
 }
 
 TEST(WorldViews, DamageNumbersRiseOverTheirObjectAndGoAfterTheirLife) {

@@ -5,6 +5,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/RenderWorld.h"
 #include "engine/scene/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
@@ -199,6 +200,8 @@ const Transform* PoseSystem::Viewer() {
 void PoseSystem::AfterMovement() {
     const float dt = scene.GetTime().DeltaTime();
     if (poses.empty()) return;
+    if (!world) world = scene.FindService<RenderWorld>();  // found once: services live as long as the scene
+    if (world && !world->Presented()) return;
     const Transform* viewer = Viewer();
     const Vector3 eye = viewer ? viewer->Position() : Vector3{0, 0, 0};
     for (std::size_t i = 0; i < poses.size(); ++i) {

@@ -111,7 +111,8 @@ private:
     int systemIndex = -1;
 };
 
-// Applies the scene's enabled poses once a frame, after the animators have stepped.
+// Applies the scene's enabled poses once a frame, after the animators have stepped, while
+// the scene is presented (RenderWorld::Presented): poses move only what is drawn.
 class PoseSystem final : public SceneService {
 public:
     explicit PoseSystem(Scene& scene);
@@ -127,6 +128,7 @@ private:
     const Transform* Viewer();
 
     Scene& scene;
+    const class RenderWorld* world = nullptr;
     std::vector<ProceduralPose*> poses;
     Ref<Camera> camera;  // the viewer the cull distance is measured from
     std::int64_t searchedAtFrame = 0;

@@ -37,14 +37,41 @@ spdlog::level::level_enum ToSpd(Level level) {
     return spdlog::level::err;
 }
 
+// Control characters from files and settings quoted in a message must not act on the
+// terminal (an escape sequence) or forge a line of their own (a line break): one line each,
+// shown as escapes.
+std::string Printable(std::string_view message) {
+    std::string out;
+    out.reserve(message.size());
+    for (const char c : message) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            static constexpr char hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 void Write(Level level, std::string_view message) {
     State& state = GetState();
     for (Capture* capture : state.captures) capture->entries.push_back({level, std::string(message)});
     if (level < state.minLevel) return;
-    state.Logger().log(ToSpd(level), "{}", message);
+    state.Logger().log(ToSpd(level), "{}", Printable(message));
 }
+
 
 void SetMinLevel(Level level) { GetState().minLevel = level; }
 Level MinLevel() { return GetState().minLevel; }

@@ -161,12 +161,20 @@ public:
 
     std::uint64_t NextOrder() { return nextOrder++; }
 
+    // Whether anything shows this scene. A run that nobody watches (the headless and
+    // simulation runs) turns it off, and work whose only effect is on the picture is
+    // skipped then: posing models, keeping labels over world objects. On by default, so
+    // a window, a screenshot and a test that reads poses or labels see them.
+    bool Presented() const { return presented; }
+    void SetPresented(bool value) { presented = value; }
+
 private:
     friend class RenderComponent;
     void Bind(RenderComponent& component);
     void Unbind(RenderComponent& component);
 
     Scene& scene;
+    bool presented = true;
     RecordPool<MeshRecord> meshes;
     RecordPool<CameraRecord> cameras;
     RecordPool<LightRecord> lights;

@@ -43,7 +43,7 @@ FrameLoop::FrameLoop(Scene& scene, Platform& platform, FrameLoopSettings setting
 bool FrameLoop::Step() {
     if (done) return false;
     for (FrameObserver* o : observers) o->OnFrameStart(*this);
-    if (stopRequested) {
+    if (stopRequested || done) {
         Finish();
         return false;
     }
@@ -59,9 +59,9 @@ bool FrameLoop::Step() {
             case PlatformEvent::Kind::Key: break;
         }
         for (FrameObserver* o : observers) o->OnEvent(*this, e);
-        if (stopRequested) break;  // what came after the quit is never seen
+        if (stopRequested || done) break;  // what came after the quit is never seen
     }
-    if (stopRequested) {
+    if (stopRequested || done) {
         Finish();
         return false;
     }

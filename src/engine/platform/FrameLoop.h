@@ -81,6 +81,7 @@ public:
     // Ends the run after the frame under way (or at the next Step when between frames).
     void Stop() { stopRequested = true; }
     // Ends the run now, without another frame: OnRunEnd and the pause notification, once.
+    // Called by an observer during a frame, the frame's step and picture do not follow.
     void Finish();
 
     // Syncs, renders and presents the scene as it stands, without stepping it or reading input

@@ -3,10 +3,15 @@
 #include <chrono>
 
 #include "engine/audio/Audio.h"
+#include "engine/platform/TerminationSignals.h"
 
 namespace Engine {
 
 void NullPlatform::PollEvents(std::vector<PlatformEvent>& events) {
+    if (TerminationRequested() && !quitForSignal) {
+        quitForSignal = true;
+        events.push_back(PlatformEvent{PlatformEvent::Kind::Quit, {}});
+    }
     if (posted.empty()) return;
     events.insert(events.end(), std::make_move_iterator(posted.begin()), std::make_move_iterator(posted.end()));
     posted.clear();

@@ -1,7 +1,8 @@
 #pragma once
 // The platform of headless runs: no surface, no sound device, no input of its own (the
 // autopilot or a test sets the scene's input). Events can be posted to it, as a host would
-// deliver them, and come out at the next poll.
+// deliver them, and come out at the next poll; a termination signal, once caught
+// (TerminationSignals.h), comes out as Quit.
 #include <vector>
 
 #include "engine/platform/Platform.h"
@@ -30,6 +31,7 @@ public:
 
 private:
     std::vector<PlatformEvent> posted;
+    bool quitForSignal = false;  // SIGTERM or SIGINT (TerminationSignals.h) gave its Quit
 };
 
 }  // namespace Engine

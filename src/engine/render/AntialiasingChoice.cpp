@@ -48,8 +48,19 @@ bool IsSoftwareRenderer(std::string_view glRenderer) {
     return false;
 }
 
+int SoftwareRendererThreads(const char* lpNumThreads, unsigned cores) {
+    if (lpNumThreads && *lpNumThreads) {
+        const std::string_view text(lpNumThreads);
+        int threads = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
+        if (error == std::errc() && end == text.data() + text.size() && threads >= 0)
+            return std::max(threads, 1);  // none: it draws on the caller's thread alone
+    }
+    return static_cast<int>(cores);
+}
+
 AntialiasingChoice ChooseAntialiasing(const RendererSettings& settings, const char* override,
-                                      std::string_view glRenderer) {
+                                      std::string_view glRenderer, int softwareThreads) {
     RendererSettings chosen = settings;
     std::string reason = "the game's setting";
     if (override && *override) {
@@ -64,8 +75,12 @@ AntialiasingChoice ChooseAntialiasing(const RendererSettings& settings, const ch
     switch (chosen.antialiasing) {
         case Antialiasing::Auto:
             if (IsSoftwareRenderer(glRenderer)) {
-                choice.smoothing = true;
+                choice.smoothing = softwareThreads <= 0 || softwareThreads >= kSmoothingThreads;
                 reason += ", auto on a software renderer";
+                if (softwareThreads > 0)
+                    reason += " drawing with " + std::to_string(softwareThreads) + " thread" +
+                              (softwareThreads == 1 ? "" : "s") +
+                              (choice.smoothing ? "" : ", too few for the edge smoothing pass to fit a frame");
             } else {
                 choice.samples = 4;
                 reason += ", auto";

@@ -17,10 +17,20 @@ struct AntialiasingChoice {
     std::string reason;      // for the start-up log
 };
 
+// The threads a software renderer needs before its edge smoothing pass fits a frame: at
+// 1280x720 on two, the pass alone costs about half of the 16.7 ms a frame may take.
+inline constexpr int kSmoothingThreads = 4;
+
 // The settings' choice unless the override (GORVEX_ANTIALIASING's text, or null) names one.
-// An override the renderer does not know is ignored, and the reason says so.
+// An override the renderer does not know is ignored, and the reason says so. Auto on a
+// software renderer smooths edges when it draws with at least kSmoothingThreads threads
+// (0: not known, taken as enough), and leaves them be on fewer.
 AntialiasingChoice ChooseAntialiasing(const RendererSettings& settings, const char* override,
-                                      std::string_view glRenderer);
+                                      std::string_view glRenderer, int softwareThreads = 0);
+
+// The threads Mesa's software renderer draws with: LP_NUM_THREADS's number when set (the
+// text of the variable, or null; 0 is the caller's thread alone), else the machine's cores.
+int SoftwareRendererThreads(const char* lpNumThreads, unsigned cores);
 
 // "4x multisampling", "edge smoothing" or "no antialiasing".
 std::string Describe(const AntialiasingChoice& choice);

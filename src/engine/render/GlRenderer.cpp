@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/render/AntialiasingChoice.h"
@@ -43,39 +44,40 @@ layout(location = 7) in vec3 aNormalMatrix1;
 layout(location = 8) in vec3 aNormalMatrix2;
 layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
-out vec3 vNormal;
-out vec3 vWorld;
-flat out vec4 vColor;
-void main() {
-    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(aNormalMatrix0, aNormalMatrix1, aNormalMatrix2) * aNormal;
-    vColor = aColor;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-constexpr const char* kMeshFragment = R"(
-in vec3 vNormal;
-in vec3 vWorld;
-flat in vec4 vColor;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
-uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-out vec4 fragColor;
+out vec3 vLit;
+out float vFog;
+flat out float vAlpha;
 void main() {
-    vec3 n = normalize(vNormal);
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vec3 n = normalize(mat3(aNormalMatrix0, aNormalMatrix1, aNormalMatrix2) * aNormal);
     float diffuse = max(dot(n, uToLight), 0.0);
     // A little more ambient from the sky than from the ground keeps shadowed sides readable.
     vec3 ambient = uAmbient * (0.85 + 0.15 * n.y);
-    vec3 lit = vColor.rgb * (ambient + uLightColor * diffuse);
-    float fog = 0.0;
+    vLit = aColor.rgb * (ambient + uLightColor * diffuse);
+    vFog = 0.0;
     if (uFogRange.y > uFogRange.x)
-        fog = clamp((distance(vWorld, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    fragColor = vec4(mix(lit, uFogColor, fog), vColor.a);
+        vFog = clamp((distance(world.xyz, uCameraPosition) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    vAlpha = aColor.a;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Lit and fogged at the vertices: the shapes are low-poly with flat faces, so lighting
+// them a pixel at a time bought nothing visible, and on a software renderer it was most
+// of the frame's shading. Planes are cut into a grid, so their fog follows the distance.
+constexpr const char* kMeshFragment = R"(
+in vec3 vLit;
+in float vFog;
+flat in float vAlpha;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(mix(vLit, uFogColor, vFog), vAlpha);
 }
 )";
 
@@ -153,10 +155,12 @@ void main() {
 )";
 
 // Edge smoothing, for where multisampling costs too much (a software renderer): one pass
-// over the finished 3D frame that blends across edges of high contrast along them. The
-// five-tap luma test leaves flat areas untouched; along an edge two pairs of samples on
-// the line through it, and the wider pair is kept only when it stays within the local range
-// (otherwise it crossed into another shape).
+// over the finished 3D frame that blends along edges of high contrast. The five-tap luma
+// test leaves flat areas untouched; along an edge the nearest of the eight pixel steps gives
+// two pairs of neighbours, and the wider pair is kept only when it stays within the local
+// range (otherwise it crossed into another shape). Whole pixels only: on Mesa's llvmpipe a
+// filtered tap costs several plain ones, and the filtered version of this pass took twice
+// as long for a picture that looked the same.
 constexpr const char* kSmoothFragment = R"(
 uniform sampler2D uFrame;
 uniform vec2 uTexel;
@@ -175,18 +179,15 @@ void main() {
     float lumaSE = Luma(Tap(p + ivec2(1, 1), last));
     float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
     float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
-    if (lumaMax - lumaMin < max(0.05, lumaMax * 0.125)) {
-        fragColor = vec4(m, 1.0);
-        return;
-    }
     vec2 dir = vec2(-((lumaNW + lumaNE) - (lumaSW + lumaSE)), (lumaNW + lumaSW) - (lumaNE + lumaSE));
-    float reduce = max((lumaNW + lumaNE + lumaSW + lumaSE) * 0.03125, 1.0 / 128.0);
-    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
-    vec2 uv = gl_FragCoord.xy * uTexel;
-    vec3 a = 0.5 * (texture(uFrame, uv - dir / 6.0).rgb + texture(uFrame, uv + dir / 6.0).rgb);
-    vec3 b = 0.5 * a + 0.25 * (texture(uFrame, uv - dir * 0.5).rgb + texture(uFrame, uv + dir * 0.5).rgb);
+    // The nearest of the eight pixel steps along the edge.
+    vec2 unit = dir / max(max(abs(dir.x), abs(dir.y)), 1e-6);
+    ivec2 step = ivec2(round(unit));
+    vec3 a = 0.5 * m + 0.25 * (Tap(p - step, last) + Tap(p + step, last));
+    vec3 b = 0.5 * a + 0.25 * (Tap(p - 2 * step, last) + Tap(p + 2 * step, last));
     float lumaB = Luma(b);
-    fragColor = vec4((lumaB < lumaMin || lumaB > lumaMax) ? a : b, 1.0);
+    bool plain = lumaMax - lumaMin < max(0.05, lumaMax * 0.125);
+    fragColor = vec4(plain ? m : ((lumaB < lumaMin || lumaB > lumaMax) ? a : b), 1.0);
 }
 )";
 
@@ -445,7 +446,8 @@ bool GlRenderer::Initialize(SDL_Window* window, void* glContext, const RendererS
     glGetIntegerv(GL_MAX_SAMPLES, &r.maxSamples);
     const auto* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const AntialiasingChoice choice =
-        ChooseAntialiasing(settings, std::getenv("GORVEX_ANTIALIASING"), glRenderer ? glRenderer : "");
+        ChooseAntialiasing(settings, std::getenv("GORVEX_ANTIALIASING"), glRenderer ? glRenderer : "",
+                           SoftwareRendererThreads(std::getenv("LP_NUM_THREADS"), std::thread::hardware_concurrency()));
     r.samples = choice.samples;
     r.smoothEdges = choice.smoothing;
     Log::Info(std::string("Rendering with ") + (glRenderer ? glRenderer : "an unnamed GL driver") + ", " +

@@ -140,9 +140,18 @@ MeshData Cone(int segments) {
     return mesh;
 }
 
+// In a grid of squares: meshes are fogged at their vertices, and a plane as wide as the
+// ground reaches from under the camera into the fog.
 MeshData Plane() {
     MeshData mesh;
-    AddFace(mesh, Vector3(0), kUp, kRight, 5.0f, 5.0f);
+    constexpr int kCells = 8;
+    constexpr float kHalf = 5.0f, kCell = 2 * kHalf / kCells;
+    for (int i = 0; i < kCells; ++i)
+        for (int j = 0; j < kCells; ++j) {
+            const Vector3 center = kRight * (-kHalf + kCell * (static_cast<float>(i) + 0.5f)) +
+                                   glm::cross(kUp, kRight) * (-kHalf + kCell * (static_cast<float>(j) + 0.5f));
+            AddFace(mesh, center, kUp, kRight, kCell * 0.5f, kCell * 0.5f);
+        }
     return mesh;
 }
 

@@ -153,7 +153,7 @@ bool RoutineScheduler::Ready(const RoutineState& state) const {
 }
 
 void RoutineScheduler::ResumePass() {
-    ++walking;
+    passing = true;
     // Routines started during the pass ran up to their first wait already: they join the next.
     const std::size_t count = entries.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -163,7 +163,8 @@ void RoutineScheduler::ResumePass() {
         Guarded([&] { ready = Ready(state); }, "routine wait");
         if (ready) Resume(state);
     }
-    if (--walking == 0) Compact();
+    passing = false;
+    if (stopping == 0) Compact();
 }
 
 void RoutineScheduler::Compact() {
@@ -176,17 +177,17 @@ void RoutineScheduler::StopOwned(Component* owner) {
     std::vector<RoutineState*> owned = owner->TakeRoutines();
     if (owned.empty()) return;
     // The states stay in `entries` until the walk ends: a freed frame's destructors may stop more.
-    ++walking;
+    ++stopping;
     for (RoutineState* s : owned) {
         s->stopped = true;
         s->owner = nullptr;
         if (!s->running) s->DestroyFrame();
     }
-    if (--walking == 0) Compact();
+    if (--stopping == 0 && !passing) Compact();
 }
 
 void RoutineScheduler::StopAll() {
-    ++walking;
+    ++stopping;
     // By index and to the current end: freeing a frame runs the destructors of its locals,
     // which may start or stop routines.
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -196,7 +197,7 @@ void RoutineScheduler::StopAll() {
         s->owner = nullptr;
         if (!s->running) s->DestroyFrame();
     }
-    if (--walking == 0) Compact();
+    if (--stopping == 0 && !passing) Compact();
 }
 
 std::size_t RoutineScheduler::Count() const {

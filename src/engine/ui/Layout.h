@@ -20,6 +20,8 @@
 
 namespace Engine::UI {
 
+struct Placement;
+
 struct Padding {
     float left = 0, right = 0, top = 0, bottom = 0;
     bool operator==(const Padding&) const = default;
@@ -69,6 +71,10 @@ public:
     float PreferredSize(Axis axis) const;
     // Places the children now.
     void Rebuild();
+    // The same, told where the group's object is (RectTransform::PlacementOf), which a
+    // layout pass knows already: finding it walks up to the canvas.
+    float PreferredSize(Axis axis, const Placement& here) const;
+    void Rebuild(const Placement& here);
 
     void OnEnable() override { MarkLayoutDirty(*this); }
     void OnDisable() override { MarkLayoutDirty(*this); }

@@ -7,6 +7,26 @@
 
 namespace Engine::UI {
 
+Text::Measure Text::Measured(const std::string& value) const {
+    Measure m;
+    const auto lines = TextMetrics::BreakLines(value, fontSize, wrap ? Rect().Size().x : 0.0f);
+    m.lines = lines.size();
+    if (wrap) {
+        for (const std::string& line : TextMetrics::BreakLines(value, fontSize, 0))
+            m.widest = std::max(m.widest, TextMetrics::LineWidth(line, fontSize));
+    } else {
+        for (const std::string& line : lines) m.widest = std::max(m.widest, TextMetrics::LineWidth(line, fontSize));
+    }
+    return m;
+}
+
+void Text::SetText(std::string value) {
+    if (text == value) return;
+    const bool same = Attached() && Measured(value) == Measured(text);
+    text = std::move(value);
+    if (!same) MarkLayoutDirty(*this);
+}
+
 float Text::PreferredWidth() const {
     float widest = 0;
     for (const std::string& line : TextMetrics::BreakLines(text, fontSize, 0))

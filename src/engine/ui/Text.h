@@ -19,11 +19,9 @@ public:
     }
 
     const std::string& GetText() const { return text; }
-    void SetText(std::string value) {
-        if (text == value) return;
-        text = std::move(value);
-        MarkLayoutDirty(*this);
-    }
+    // A new text that measures the same (a counter's digits, all equally wide) leaves
+    // the layout as it is.
+    void SetText(std::string value);
     float FontSize() const { return fontSize; }
     void SetFontSize(float value) { SetLayoutInput(*this, fontSize, value); }
     Alignment GetAlignment() const { return alignment; }
@@ -60,6 +58,14 @@ public:
     void OnDisable() override { MarkLayoutDirty(*this); }
 
 private:
+    // What a layout pass reads of the text: its widest line and its number of lines.
+    struct Measure {
+        float widest = 0;
+        std::size_t lines = 0;
+        bool operator==(const Measure&) const = default;
+    };
+    Measure Measured(const std::string& value) const;
+
     std::string text;
     float fontSize = 32;
     Alignment alignment = Alignment::MiddleCenter;

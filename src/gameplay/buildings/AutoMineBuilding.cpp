@@ -54,6 +54,7 @@ void AutoMineBuilding::LoadData() {
         record.emplace(isBuilt, specInfos);
         Model::Persistence::SaveObj(*record, id);
     }
+    if (FitRecord(*record)) Model::Persistence::SaveObj(*record, id);
     DataInitialization(*record);
     resourceResetTime = record->ResourceResetTime();
     // A reset later than now means the device clock was set back while the game was closed:

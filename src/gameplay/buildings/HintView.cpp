@@ -16,7 +16,7 @@ void HintView::CreateHint(std::string text, const std::string& iconSprite) {
     if (shownTexts.size() > kKeptTexts) shownTexts.erase(shownTexts.begin());
 }
 
-void HintView::ShowHint() { CreateHint({}); }
+void HintView::ShowHint() { CreateHint(text, icon); }
 
 void DamagePointsView::ShowDamagePoints(float damage) { CreateHint("-" + DoubleExtensions::ToStringShort(damage)); }
 

@@ -13,8 +13,14 @@ namespace Tessaloom::Gorvex::Gameplay::ViewControllers {
 
 class HintView : public Engine::Component {
 public:
+    // The template's own text and icon sprite (none when empty), shown by ShowHint.
+    HintView() = default;
+    HintView(std::string text, std::string icon) : text(std::move(text)), icon(std::move(icon)) {}
+
     // Creates one hint with the template's own text.
     void ShowHint();
+    const std::string& Text() const { return text; }
+    const std::string& Icon() const { return icon; }
 
     // The latest texts kept; older ones are dropped, since a hint shows with every hit and
     // a long game would otherwise keep them all.
@@ -29,6 +35,8 @@ protected:
     void CreateHint(std::string text, const std::string& iconSprite = {});
 
 private:
+    std::string text;
+    std::string icon;
     int shownCount = 0;
     std::vector<std::string> shownTexts;
 };

@@ -11,6 +11,7 @@
 #include "engine/graphics/Particles.h"
 #include "engine/scene/Scene.h"
 #include "gameplay/common/SoundManager.h"
+#include "model/DocumentRepair.h"
 #include "persistence/Persistence.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Buildings {
@@ -182,7 +183,15 @@ void SpecBuilding::LoadData() {
         record.emplace(isBuilt, specInfos);
         Model::Persistence::SaveObj(*record, id);
     }
+    if (FitRecord(*record)) Model::Persistence::SaveObj(*record, id);
     DataInitialization(*record);
+}
+
+bool SpecBuilding::FitRecord(Model::ActiveBuildingDTO& record) const {
+    Model::DocumentRepair::Repairs repairs;
+    Model::DocumentRepair::RepairBuildingSpecs(record, specInfos, repairs);
+    for (const std::string& repair : repairs) Model::Persistence::LogRepair(id, repair);
+    return !repairs.empty();
 }
 
 void SpecBuilding::DataInitialization(const Model::ActiveBuildingDTO& record) {

@@ -125,6 +125,9 @@ protected:
     virtual void SaveData();
     virtual void UpdateSpecImpl(Model::SpecType type, std::int32_t level);
 
+    // Fits a stored record to the upgrades this building offers (see
+    // DocumentRepair::RepairBuildingSpecs), logging each repair; true when it changed it.
+    bool FitRecord(Model::ActiveBuildingDTO& record) const;
     void DataInitialization(const Model::ActiveBuildingDTO& record);
     Model::ActiveBuildingDTO BuildRecord() const;
     void PlaySpawnEffect();

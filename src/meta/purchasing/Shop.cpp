@@ -4,8 +4,8 @@
 
 #include "engine/core/Exceptions.h"
 #include "meta/purchasing/IPurchasePopups.h"
+#include "meta/purchasing/IStorePurchases.h"
 #include "model/IPlayerResources.h"
-#include "publisher/PurchaseController.h"
 
 namespace Tessaloom::Gorvex::Meta::Purchasing {
 
@@ -19,7 +19,7 @@ Shop::Shop(Engine::Scene& scene, const Configuration::ShopConfig& config, Model:
         iapShopProducts.push_back(std::make_unique<IapShopProduct>(scene, info, playerResources, saveManager));
     for (const auto& info : config.PowerUpProducts())
         powerUpShopProducts.push_back(std::make_unique<PowerUpShopProduct>(*this, info, playerResources, saveManager));
-    if (auto* purchases = Pellory::Internal::PurchaseController::Instance()) {
+    if (auto* purchases = IStorePurchases::Current()) {
         std::vector<IapShopProduct*> products;
         for (const auto& product : iapShopProducts) products.push_back(product.get());
         purchases->Initialize(std::move(products));

@@ -9,10 +9,10 @@
 #include "gameplay/common/SoundManager.h"
 #include "meta/PriceManager.h"
 #include "meta/purchasing/IPurchasePopups.h"
+#include "meta/purchasing/IStorePurchases.h"
 #include "meta/purchasing/Shop.h"
 #include "model/Player.h"
 #include "persistence/SaveManager.h"
-#include "publisher/PurchaseController.h"
 
 namespace Tessaloom::Gorvex::Meta::Purchasing {
 
@@ -51,7 +51,7 @@ void IapShopProduct::Initialize(std::string localizedPriceText) {
 }
 
 void IapShopProduct::Purchase() {
-    if (auto* purchases = Pellory::Internal::PurchaseController::Instance()) purchases->PurchaseProduct(*this);
+    if (auto* purchases = IStorePurchases::Current()) purchases->PurchaseProduct(*this);
     if (auto* popups = IPurchasePopups::Current()) popups->ShowPurchaseBlocker();
     scene.StartRoutine(CloseBlockerAfterLimit());
 }

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/storage/JsonText.h"
 #include "engine/storage/PreferenceStore.h"
 
 namespace Services {
@@ -13,8 +14,9 @@ using Json = nlohmann::ordered_json;
 
 Json Parse(const std::optional<std::string>& text) {
     if (!text) return Json::array();
-    Json json = Json::parse(*text, nullptr, false);
-    return json.is_array() ? json : Json::array();
+    Engine::JsonProblem problem;
+    std::optional<Json> json = Engine::ReadJsonText<Json>(*text, problem);
+    return json && json->is_array() ? std::move(*json) : Json::array();
 }
 
 ScheduledNotification FromJson(const Json& j) {

@@ -18,8 +18,10 @@ StarsView::StarsView(std::vector<Common::SpriteSwitcher*> list) {
 
 void StarsView::SetActiveStars(int n) {
     const int count = static_cast<int>(stars.size());
-    // The last star is not touched: content decides how it looks.
+    // Below a full row the last star is not touched: content decides how it looks. A full row
+    // (a building at its highest level) lights it too, or the highest level showed one star short.
     for (int i = 0; i < count - 1; ++i) stars[i]->SetIsSpriteEnabled(i < n);
+    if (count > 0 && n >= count) stars[count - 1]->SetIsSpriteEnabled(true);
 }
 
 void ProgressBarView::Setup(int currentValue, int max) {

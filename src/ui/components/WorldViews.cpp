@@ -40,17 +40,38 @@ RectTransform& WorldCanvas(Engine::Scene& scene) {
     return RectOf(root);
 }
 
+namespace {
+
+// The camera's projection times its view, made again only when the camera, its lens or the
+// screen's shape changed: every label over a world object asks for it every frame.
+const Engine::Matrix4& ViewProjection(const Engine::Camera& camera, Engine::Vector2 screen) {
+    struct Cached {
+        Engine::CameraRecord record;
+        Engine::Vector2 screen{-1, -1};
+        Engine::Matrix4 viewProjection{1.0f};
+    };
+    static Cached cached;
+    const Engine::Matrix4 world = camera.transform().LocalToWorld();
+    Engine::CameraRecord& r = cached.record;
+    if (r.world != world || r.fieldOfView != camera.FieldOfView() || r.nearClip != camera.NearClipPlane() ||
+        r.farClip != camera.FarClipPlane() || cached.screen != screen) {
+        r.world = world;
+        r.fieldOfView = camera.FieldOfView();
+        r.nearClip = camera.NearClipPlane();
+        r.farClip = camera.FarClipPlane();
+        cached.screen = screen;
+        cached.viewProjection = r.Projection(screen.y > 0 ? screen.x / screen.y : 1) * r.View();
+    }
+    return cached.viewProjection;
+}
+
+}  // namespace
+
 bool WorldToCanvas(Engine::Scene& scene, const Engine::Vector3& world, Engine::Vector2& canvasPoint) {
     Engine::Camera* camera = scene.FindComponent<Engine::Camera>();
     if (!camera) return false;
     const Engine::Vector2 screen = Canvas::ScreenSize(scene);
-    Engine::CameraRecord record;
-    record.world = camera->transform().LocalToWorld();
-    record.fieldOfView = camera->FieldOfView();
-    record.nearClip = camera->NearClipPlane();
-    record.farClip = camera->FarClipPlane();
-    const Engine::Vector4 clip =
-        record.Projection(screen.y > 0 ? screen.x / screen.y : 1) * record.View() * Engine::Vector4(world, 1);
+    const Engine::Vector4 clip = ViewProjection(*camera, screen) * Engine::Vector4(world, 1);
     if (clip.w <= 0.001f) return false;
     const Engine::Vector2 ndc{clip.x / clip.w, clip.y / clip.w};
     const Engine::Vector2 pixels{(ndc.x + 1) * 0.5f * screen.x, (ndc.y + 1) * 0.5f * screen.y};
@@ -61,6 +82,9 @@ bool WorldToCanvas(Engine::Scene& scene, const Engine::Vector3& world, Engine::V
 }
 
 void WorldFollower::Place() {
+    // Labels over world objects are only seen: a run nobody watches leaves them be.
+    if (!world) world = scene().FindService<Engine::RenderWorld>();
+    if (world && !world->Presented()) return;
     const Engine::Vector3 point = (anchor ? anchor->transform().Position() : fixedPoint) + offset;
     Engine::Vector2 at;
     const bool seen = WorldToCanvas(scene(), point, at);

@@ -20,6 +20,10 @@ class RectTransform;
 class Text;
 }  // namespace Engine::UI
 
+namespace Engine {
+class RenderWorld;
+}
+
 namespace Tessaloom::Gorvex::UI::Components {
 
 class BlocksZoneView;
@@ -51,6 +55,7 @@ private:
     Engine::Vector3 offset;
     Engine::Vector3 fixedPoint{0, 0, 0};
     Engine::Ref<Engine::UI::CanvasGroup> group;
+    const Engine::RenderWorld* world = nullptr;  // the scene's, which lives as long as it
 };
 
 // A floating hint: rises from where it was shown, its alpha following the curve over its

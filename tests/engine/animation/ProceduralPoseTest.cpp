@@ -8,6 +8,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/graphics/Camera.h"
 #include "engine/animation/ProceduralPose.h"
+#include "engine/graphics/RenderWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 
@@ -208,6 +209,23 @@ TEST(ProceduralPose, DisabledOrFarModelsAreNotPosed) {
     EXPECT_EQ(p.scene.Service<Engine::PoseSystem>().Count(), 0u);
     p.model->SetActive(true);
     EXPECT_EQ(p.scene.Service<Engine::PoseSystem>().Count(), 1u);
+}
+
+// A scene nobody watches (a headless run) poses nothing; once shown, it poses again.
+TEST(ProceduralPose, AnUnpresentedSceneIsNotPosed) {
+    Posed p;
+    p.animator->SetTrigger("Walk");
+    auto& world = p.scene.Service<Engine::RenderWorld>();
+    world.SetPresented(false);
+    p.Frames(20);
+    EXPECT_EQ(p.pose->AppliedFrames(), 0u);
+    EXPECT_EQ(SwingX(*p.leg), 0);
+    EXPECT_EQ(p.leg->LocalPosition(), Engine::Vector3(0.2f, 0.8f, 0));
+
+    world.SetPresented(true);
+    p.Frames(10);
+    EXPECT_EQ(p.pose->AppliedFrames(), 10u);
+    EXPECT_NE(SwingX(*p.leg), 0);
 }
 
 TEST(ProceduralPose, APartTheModelLacksIsSkipped) {

@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Scene.h"
+#include "support/CaseName.h"
 
 namespace GORVEX_TEST_FILE {
 
@@ -116,6 +117,10 @@ struct OffMeshCase {
     const char* name;
     Vector3 asked;
     Vector3 expected;  // where the agent ends, near the edge kept a radius (rounded to whole cells) away
+    friend void PrintTo(const OffMeshCase& c, std::ostream* out) {
+        *out << c.name << " (asked " << ::testing::PrintToString(c.asked) << ", expected "
+             << ::testing::PrintToString(c.expected) << ")";
+    }
 };
 
 class NavigationOffMesh : public Navigation, public ::testing::WithParamInterface<OffMeshCase> {};
@@ -134,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OffMeshCase{"BelowTheFloor", {5, -3, 5}, {5, 0, 5}},
                       OffMeshCase{"HighAboveTheFloor", {5, 30, 5}, {5, 0, 5}},
                       OffMeshCase{"InsideTheObstacle", {11, 0, 10.5f}, {12.6f, 0, 10.5f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestSupport::CaseName());
 
 TEST_F(Navigation, DisabledAgentLetsItsObjectBeMovedDirectly) {
     agent->SetDestination({17, 0, 3});
@@ -246,6 +251,10 @@ struct FlatCase {
     Engine::Vector2 min, max;
     float cellSize;
     float height;
+    friend void PrintTo(const FlatCase& c, std::ostream* out) {
+        *out << c.name << " (" << ::testing::PrintToString(c.min) << " to " << ::testing::PrintToString(c.max)
+             << ", cells " << c.cellSize << ", height " << c.height << ")";
+    }
 };
 
 class NavigationFlat : public ::testing::TestWithParam<FlatCase> {};
@@ -299,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(NavigationMesh, NavigationFlat,
                                            FlatCase{"NotAWholeNumberOfCells", {0.05f, -3}, {20.13f, 17.3f}, 0.2f, 0},
                                            FlatCase{"Raised", {-4, 2}, {9, 11}, 0.2f, 3.5f},
                                            FlatCase{"JustLargeEnoughToKeep", {0, 0}, {3.2f, 3.2f}, 0.2f, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestSupport::CaseName());
 
 TEST(NavigationMesh, GroundTooSmallForAnAgentIsRefusedLikeTheVoxelBuildRefusesIt) {
     Engine::NavMeshSource source;

@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Scene.h"
+#include "support/CaseName.h"
 
 namespace GORVEX_TEST_FILE {
 
@@ -112,6 +113,14 @@ struct ShapeCase {
     Vector3 bodyTurn;    // Euler angles, degrees
     Vector3 bodyCenter;  // the collider's local centre
     bool overlaps;
+    friend void PrintTo(const ShapeCase& c, std::ostream* out) {
+        using ::testing::PrintToString;
+        *out << c.name << " (trigger " << (c.triggerBox ? "box " : "sphere ") << PrintToString(c.triggerExtent)
+             << " yaw " << c.triggerYaw << " scale " << PrintToString(c.triggerScale) << "; body "
+             << (c.bodyBox ? "box " : "sphere ") << PrintToString(c.bodyExtent) << " at " << PrintToString(c.bodyAt)
+             << " turned " << PrintToString(c.bodyTurn) << " centre " << PrintToString(c.bodyCenter) << "; "
+             << (c.overlaps ? "overlaps" : "apart") << ")";
+    }
 };
 
 class PhysicsShapes : public Physics, public ::testing::WithParamInterface<ShapeCase> {};
@@ -159,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"BoxesSeparatedOnlyAcrossTheirEdges", true, {2, 2, 2}, 60, kOne, true, {1, 1, 1}, {2.1f, -0.3f, -0.8f}, {0, 45, 45}, kZero, false},
         ShapeCase{"CentreOffsetTurnsWithTheObject", false, {1, 0, 0}, 0, kOne, false, {0.5f, 0, 0}, {5, 0, 0}, {0, 90, 0}, {0, 0, -4}, true},
         ShapeCase{"CentreOffsetPointsAway", false, {1, 0, 0}, 0, kOne, false, {0.5f, 0, 0}, {5, 0, 0}, {0, -90, 0}, {0, 0, -4}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestSupport::CaseName());
 
 // ---------------------------------------------------------------- which pairs notify
 
@@ -167,6 +176,13 @@ struct PairCase {
     const char* name;
     bool firstTrigger, firstBody, secondTrigger, secondBody;
     bool notifies;
+    friend void PrintTo(const PairCase& c, std::ostream* out) {
+        const auto side = [](bool trigger, bool body) {
+            return std::string(trigger ? "trigger" : "collider") + (body ? " with a body" : "");
+        };
+        *out << c.name << " (" << side(c.firstTrigger, c.firstBody) << " and " << side(c.secondTrigger, c.secondBody)
+             << (c.notifies ? ": notified" : ": silent") << ")";
+    }
 };
 
 class PhysicsPairs : public Physics, public ::testing::WithParamInterface<PairCase> {};
@@ -191,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, PhysicsPairs,
                                            PairCase{"TriggerAndTriggerWithBody", true, false, true, true, true},
                                            PairCase{"TriggerWithBodyAndStaticCollider", true, true, false, false, true},
                                            PairCase{"TwoBodiesWithoutTrigger", false, true, false, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TestSupport::CaseName());
 
 TEST_F(Physics, VolumesOfOneBodyIgnoreEachOther) {
     auto& root = Body("R", {0, 0, 0});
@@ -256,6 +272,9 @@ struct SwitchCase {
     const char* name;
     Switch what;
     Log offFrame;  // what a frame with the volume off reports
+    friend void PrintTo(const SwitchCase& c, std::ostream* out) {
+        *out << c.name << " (off: " << ::testing::PrintToString(c.offFrame) << ")";
+    }
 };
 
 class PhysicsSwitching : public Physics, public ::testing::WithParamInterface<SwitchCase> {
@@ -298,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"BodyObject", Switch::BodyObject, {"T-B"}},  // an inactive object hears nothing
                       SwitchCase{"TriggerCollider", Switch::TriggerCollider, {"T-B", "B-T"}},
                       SwitchCase{"TriggerObject", Switch::TriggerObject, {"B-T"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TestSupport::CaseName());
 
 TEST_F(Physics, DeactivatingAParentEndsTheOverlapsOfItsChildren) {
     Trigger("T", {0, 0, 0});

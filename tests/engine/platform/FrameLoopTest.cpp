@@ -67,7 +67,10 @@ public:
         log.push_back("start");
         if (stopAtStart) loop.Stop();
     }
-    void OnEvent(FrameLoop&, const PlatformEvent& e) override { log.push_back("event " + Name(e)); }
+    void OnEvent(FrameLoop& loop, const PlatformEvent& e) override {
+        log.push_back("event " + Name(e));
+        if (finishOnEvent) loop.Finish();
+    }
     void OnInput(FrameLoop&) override { log.push_back("observer input"); }
     bool WantsPicture(const FrameLoop&) const override { return wantsPicture; }
     void OnRendered(FrameLoop&) override { log.push_back("rendered"); }
@@ -91,6 +94,7 @@ public:
 
     Log& log;
     bool stopAtStart = false;
+    bool finishOnEvent = false;
     bool wantsPicture = false;
     std::vector<Engine::FrameRecord> records;
 };
@@ -178,6 +182,15 @@ TEST(FrameLoop, EveryWayARunEndsDeliversThePauseOnceAtTheEnd) {
         rig.loop.Finish();
         EXPECT_TRUE(rig.Take().empty());
     }
+}
+
+TEST(FrameLoop, ARunFinishedInTheMiddleOfAFrameStepsAndDrawsNoMore) {
+    Rig rig;
+    rig.observer.finishOnEvent = true;
+    rig.platform.posted = {{Kind::Key, "F1"}, {Kind::Key, "F2"}};
+    EXPECT_FALSE(rig.loop.Step());
+    EXPECT_EQ(rig.Take(), (Log{"start", "poll", "event key F1", "run end", "pause(true)"}))
+        << "no update, no picture after the pause notification";
 }
 
 TEST(FrameLoop, InTheBackgroundTheSceneStandsStillAndIsDrawnOnlyWhenAsked) {

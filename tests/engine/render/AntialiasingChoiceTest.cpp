@@ -65,6 +65,43 @@ TEST(AntialiasingChoice, SettingAndOverride) {
     }
 }
 
+// A software renderer smooths edges on its own only with threads enough for the pass to fit.
+TEST(AntialiasingChoice, AutoSmoothsInSoftwareFromFourThreads) {
+    struct Case {
+        const char* name;
+        const char* override;
+        const char* renderer;
+        int threads;
+        bool wantSmoothing;
+    };
+    const Case cases[] = {
+        {"one thread", nullptr, kLlvmpipe, 1, false},
+        {"three threads", nullptr, kLlvmpipe, 3, false},
+        {"four threads", nullptr, kLlvmpipe, 4, true},
+        {"sixteen threads", nullptr, kLlvmpipe, 16, true},
+        {"not known", nullptr, kLlvmpipe, 0, true},
+        {"asked for on two threads", "smooth", kLlvmpipe, 2, true},
+        {"a GPU does not count threads", nullptr, kGpu, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto choice = ChooseAntialiasing(RendererSettings{}, c.override, c.renderer, c.threads);
+        EXPECT_EQ(choice.smoothing, c.wantSmoothing);
+        EXPECT_EQ(choice.samples, c.renderer == kGpu ? 4 : 0);
+    }
+    EXPECT_NE(ChooseAntialiasing(RendererSettings{}, nullptr, kLlvmpipe, 2).reason.find("2 threads, too few"),
+              std::string::npos);
+}
+
+TEST(AntialiasingChoice, SoftwareRendererThreadsComeFromTheVariableElseTheCores) {
+    EXPECT_EQ(Engine::SoftwareRendererThreads("2", 16), 2);
+    EXPECT_EQ(Engine::SoftwareRendererThreads("0", 16), 1) << "no helper threads: the caller draws";
+    EXPECT_EQ(Engine::SoftwareRendererThreads(nullptr, 16), 16);
+    EXPECT_EQ(Engine::SoftwareRendererThreads("", 8), 8);
+    EXPECT_EQ(Engine::SoftwareRendererThreads("two", 8), 8) << "not a number";
+    EXPECT_EQ(Engine::SoftwareRendererThreads("-3", 8), 8);
+}
+
 // The start-up log says what was chosen and why; a mistyped variable is named, not silently dropped.
 TEST(AntialiasingChoice, LogLineNamesTheChoiceAndAnIgnoredOverride) {
     const RendererSettings settings;

@@ -89,6 +89,7 @@ TEST(UiLayoutUpdate, AFrameAfterAnyChangeShowsWhatAWholePassWould) {
     };
     const Case cases[] = {
         {"a label grows", [](Hud& h) { h.labels[1]->SetText("a much longer value"); }},
+        {"a label's digits change, as wide as before", [](Hud& h) { h.labels[1]->SetText("x7"); }},
         {"a label's font grows", [](Hud& h) { h.labels[0]->SetFontSize(40); }},
         {"an icon's preferred size", [](Hud& h) { h.icons[2]->SetPreferredSize(30, 70); }},
         {"a row is hidden", [](Hud& h) { h.rows[1]->sceneObject().SetActive(false); }},
@@ -136,6 +137,7 @@ TEST(UiLayoutUpdate, ASettledTreeCostsNoPassAndAChangeSettlesAgain) {
     EXPECT_EQ(ui.SubtreesLaidOut(), passes) << "nothing changed";
 
     hud.labels[0]->SetText("x0");  // the same text
+    hud.labels[1]->SetText("x8");  // as wide: digits are
     hud.freePanel->SetAnchoredPosition({410, 520});  // moved, outside any layout group
     hud.freePanel->transform().SetLocalScale({0.9f, 0.9f, 1});
     hud.s.ui.Step(3);

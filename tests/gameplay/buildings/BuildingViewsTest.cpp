@@ -1,5 +1,6 @@
 // The views of buildings as the map's content makes them, seen through the game's camera
 // and pressed with a finger.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,8 +69,8 @@ TEST(BuildingViews, AFingerOnAnUnbuiltBuildingsCalloutOpensItsPurchaseOnceAndThe
     EXPECT_NEAR(callout.Center().y, over.y, 1);
     EXPECT_GT(over.y, 360) << "the call-out stands above the ground, up the screen";
     const std::vector<std::string> texts = w.Texts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "100"), texts.end()) << "the first level's price";
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "Build me"), texts.end()) << "the ground label";
+    EXPECT_THAT(texts, testing::Contains("100")) << "the first level's price";
+    EXPECT_THAT(texts, testing::Contains("Build me")) << "the ground label";
 
     const Vector3 before = w.Avatar().transform().Position();
     w.ui.Click("WorldCanvas/PriceCallout");

@@ -143,15 +143,20 @@ TEST(SpecBuilding, ABuildingAboveItsSkinsLoadsWithTheLastOne) {
     EXPECT_FALSE(shop.GroundStatusLabel()->sceneObject().ActiveSelf());
 }
 
-TEST(SpecBuilding, ASavedSpecWithoutConfigurationStopsLoading) {
+TEST(SpecBuilding, ASavedSpecWithoutConfigurationIsLeftOutAndTheConfiguredOneAddedAtLevelZero) {
     BuildingsWorld w;
     Model::Persistence::SaveObj(Model::ActiveBuildingDTO(true, 1, {Model::SpecDTO(SpecType::Armor, 1)}), "ShopB");
-    try {
-        w.Make<PlayerUpgradesBuilding>(BuildingsWorld::Upgrades("ShopB", {{SpecType::Damage, 1}}));
-        FAIL() << "loading went on";
-    } catch (const Engine::ArgumentException& e) {
-        EXPECT_STREQ(e.what(), "No config for type Armor");
-    }
+    Engine::Log::Capture log;
+    auto& shop = w.Make<PlayerUpgradesBuilding>(BuildingsWorld::Upgrades("ShopB", {{SpecType::Damage, 1}}));
+    EXPECT_EQ(shop.FindSpec(SpecType::Armor), nullptr);
+    ASSERT_NE(shop.FindSpec(SpecType::Damage), nullptr);
+    EXPECT_EQ(shop.FindSpec(SpecType::Damage)->Level(), 0);
+    EXPECT_EQ(log.Count(Engine::Log::Level::Warning, "\"specs[0].type\" is Armor; not an upgrade of this building"), 1);
+    // Stored fitted: the next load finds nothing to mend.
+    std::optional<Model::ActiveBuildingDTO> stored;
+    ASSERT_TRUE(Model::Persistence::TryLoadObj(stored, "ShopB"));
+    ASSERT_EQ(stored->Specs().size(), 1u);
+    EXPECT_EQ(stored->Specs()[0].Type(), SpecType::Damage);
 }
 
 TEST(SpecBuilding, AMineSpecInAPlayerUpgradesBuildingFailsWhenLevelled) {
