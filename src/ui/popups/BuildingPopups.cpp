@@ -10,9 +10,9 @@
 #include "gameplay/buildings/SpecBuilding.h"
 #include "model/Player.h"
 #include "ui/common/ScreenController.h"
-#include "ui/components/ResourceViews.h"
+#include "gameplay/views/ResourceViews.h"
 #include "ui/components/SpecView.h"
-#include "ui/components/Widgets.h"
+#include "widgets/Widgets.h"
 
 namespace Tessaloom::Gorvex::UI::Popups {
 

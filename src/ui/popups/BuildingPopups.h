@@ -14,8 +14,8 @@
 #include "engine/ui/Text.h"
 #include "model/Loot.h"
 #include "ui/common/BasePopup.h"
-#include "ui/common/Widgets.h"
-#include "ui/components/ResourceViews.h"
+#include "widgets/FormatViews.h"
+#include "gameplay/views/ResourceViews.h"
 
 namespace Tessaloom::Gorvex::Configuration {
 class SpecsConfig;
