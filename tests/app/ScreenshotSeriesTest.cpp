@@ -60,7 +60,8 @@ void AddPopupMoments(std::vector<Moment>& moments, const std::string& shop) {
     static const std::string armory = R"({"isBuilt":true,"level":1,"specs":[{"type":1,"level":3},{"type":4,"level":2},{"type":7,"level":0},{"type":8,"level":0}]})";
     static const std::string mine = R"({"isBuilt":true,"level":1,"specs":[{"type":9,"level":2},{"type":10,"level":0}],"resourceResetTimeBinary":0,"resourcesResetTime":0})";
     const std::pair<int, int> sizes[] = {{1280, 720}, {720, 1280}, {1024, 768}};
-    for (const auto& [w, h] : sizes) {
+    for (const auto& screen : sizes) {
+        const int w = screen.first, h = screen.second;  // clang captures no structured bindings
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         auto add = [&](const std::string& name, std::optional<float> x, std::optional<float> z, std::string script,
                        std::string text, std::vector<std::pair<std::string, std::string>> records) {
