@@ -17,13 +17,12 @@
 #include "engine/platform/NullPlatform.h"
 #include "engine/platform/TerminationSignals.h"
 #include "engine/storage/PreferenceStore.h"
+#include "persistence/Persistence.h"
 #include "publisher/PellorySettings.h"
 
 namespace Gorvex::App {
 
 int RunHeadless(const Options& options, Engine::Scene& scene) {
-    // Ended from outside, the run saves and exits as a closed window does.
-    Engine::CatchTerminationSignals();
     Engine::NullPlatform platform;
     Engine::FrameLoopSettings settings;
     settings.fixedStep = options.dt > 0 ? options.dt : kDefaultFixedStep;
@@ -40,6 +39,9 @@ int RunHeadless(const Options& options, Engine::Scene& scene) {
         Engine::Log::Error("Headless run caught " + std::to_string(caught) + " exception(s)");
         return 1;
     }
+    // Progress that could not be stored by the end (a full disk, a read-only folder) is a
+    // failed run; the saving failure was logged once when it began.
+    if (Tessaloom::Gorvex::Model::Persistence::SavingFails()) return 1;
     return 0;
 }
 
@@ -48,6 +50,13 @@ std::optional<LoadedContent> LoadContent(const Options& options) {
     LoadedContent content{Content::LoadGameConfig(options.contentDir), {}};
     if (!content.config.Ok()) {
         for (const std::string& problem : content.config.problems) Engine::Log::Error(problem);
+        return std::nullopt;
+    }
+    // The publisher's settings are content too: damaged, they stop the start like the rest
+    // rather than being logged and run past. A missing file is allowed (no services).
+    const auto publisher = Pellory::Internal::PellorySettings::Load(options.contentDir);
+    if (!publisher.problems.empty()) {
+        for (const std::string& problem : publisher.problems) Engine::Log::Error(problem);
         return std::nullopt;
     }
     std::string layoutError;
@@ -84,6 +93,10 @@ bool OpenGame(const Options& options, LoadedContent& content,
 int Run(const Options& options) {
     using namespace Tessaloom::Gorvex;
     Engine::Log::SetMinLevel(options.logLevel);
+    // Ended from outside, a headless run saves and exits as a closed window does; caught from
+    // the start, so a signal during loading ends the run at its first frame. (A window leaves
+    // the signals to SDL, which turns them into its quit event.)
+    if (options.mode == Mode::Headless) Engine::CatchTerminationSignals();
 
     // Bad content stops the game before anything runs or is saved.
     std::optional<LoadedContent> content = LoadContent(options);

@@ -67,6 +67,9 @@ void AddSimOptions(CLI::App& command) {
 
 int RunSim(const Options& options) {
     Engine::Log::SetMinLevel(options.logLevel);
+    // Ended from outside, the run saves and prints its summary as at its end; caught from the
+    // start, so a signal during loading ends the run at its first frame.
+    Engine::CatchTerminationSignals();
     SimOptions sim = Sim();
     // The sim plays whole game seconds: below one there is nothing to play, and a year is
     // already most of a day of the machine's time.
@@ -112,8 +115,6 @@ int RunSim(const Options& options) {
     SimProbe probe(*session, record, tutorialSteps, sim.minutes, !sim.reportPath.empty() || !sim.recordPath.empty());
     const std::int64_t seconds = static_cast<std::int64_t>(std::llround(sim.minutes * 60));
     const auto wallStart = std::chrono::steady_clock::now();
-    // Ended from outside, the run saves and prints its summary as at its end.
-    Engine::CatchTerminationSignals();
     Engine::FrameLoop& loop = session->Loop();
     loop.SetFrameLimit(seconds * probe.FramesPerSecond());
     loop.AddObserver(probe.Observer());

@@ -174,8 +174,13 @@ TEST(Termination, HeadlessRunsAndTheSimSaveAndExitZeroOnSigtermAndSigint) {
         const std::string data = dir.File("data");
         RunningGame game(data, dir.File("err"), dir.File("out"), c.mode);
         ASSERT_TRUE(StoreAppears(data)) << c.name;
-        // Past the start, into play.
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // Into play: the sim has printed its first minute; a headless run has had time to start.
+        if (c.mode[0] == "sim") {
+            for (int i = 0; i < 1000 && Slurp(dir.File("out")).find("SIM t=") == std::string::npos; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
         EXPECT_EQ(game.Signal(c.signal), 0) << c.name << ": " << Slurp(dir.File("err"));
         // The pause notification saved the clock since the last autosave.
         const auto dump = RunGorvex({"saves", "dump", "--data-dir", data});

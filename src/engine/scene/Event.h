@@ -53,6 +53,8 @@ public:
                     listeners[i]->removed = true;
                     swept = false;
                 } else {
+                    // Freed once out of the list: the handler's captures may reach this event.
+                    std::unique_ptr<Listener> gone = std::move(listeners[i]);
                     listeners.erase(listeners.begin() + static_cast<std::ptrdiff_t>(i));
                 }
                 return;
@@ -70,6 +72,7 @@ public:
             for (auto& l : listeners) l->removed = true;
             swept = false;
         } else {
+            std::vector<std::unique_ptr<Listener>> gone = std::move(listeners);
             listeners.clear();
         }
     }
@@ -84,7 +87,13 @@ public:
 
     // Drops removed listeners and those whose owner is gone.
     void Sweep() {
-        std::erase_if(listeners, [](const std::unique_ptr<Listener>& l) { return !l->Live(); });
+        std::vector<std::unique_ptr<Listener>> gone;
+        std::size_t kept = 0;
+        for (auto& l : listeners) {
+            if (l->Live()) listeners[kept++] = std::move(l);
+            else gone.push_back(std::move(l));
+        }
+        listeners.resize(kept);
         swept = true;
         sweepAt = std::max<std::size_t>(8, 2 * listeners.size());
     }

@@ -153,7 +153,7 @@ bool RoutineScheduler::Ready(const RoutineState& state) const {
 }
 
 void RoutineScheduler::ResumePass() {
-    ++walking;
+    passing = true;
     // Routines started during the pass ran up to their first wait already: they join the next.
     // Most routines of a big world wait for time to pass: those are checked in place, and
     // only a condition, which may throw, is asked under the guard. The list is compacted
@@ -178,7 +178,9 @@ void RoutineScheduler::ResumePass() {
         if (ready) Resume(state);
         over = over || state.stopped || !state.root;
     }
-    if (--walking == 0 && over) Compact();
+    passing = false;
+    if (stopping == 0 && (over || stoppedInPass)) Compact();
+    stoppedInPass = false;
 }
 
 void RoutineScheduler::Compact() {
@@ -191,17 +193,18 @@ void RoutineScheduler::StopOwned(Component* owner) {
     std::vector<RoutineState*> owned = owner->TakeRoutines();
     if (owned.empty()) return;
     // The states stay in `entries` until the walk ends: a freed frame's destructors may stop more.
-    ++walking;
+    ++stopping;
     for (RoutineState* s : owned) {
         s->stopped = true;
         s->owner = nullptr;
         if (!s->running) s->DestroyFrame();
     }
-    if (--walking == 0) Compact();
+    if (passing) stoppedInPass = true;
+    if (--stopping == 0 && !passing) Compact();
 }
 
 void RoutineScheduler::StopAll() {
-    ++walking;
+    ++stopping;
     // By index and to the current end: freeing a frame runs the destructors of its locals,
     // which may start or stop routines.
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -211,7 +214,8 @@ void RoutineScheduler::StopAll() {
         s->owner = nullptr;
         if (!s->running) s->DestroyFrame();
     }
-    if (--walking == 0) Compact();
+    if (passing) stoppedInPass = true;
+    if (--stopping == 0 && !passing) Compact();
 }
 
 std::size_t RoutineScheduler::Count() const {

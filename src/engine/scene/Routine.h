@@ -171,8 +171,10 @@ private:
 
     const Time& time;
     std::vector<std::shared_ptr<RoutineState>> entries;
-    // Walks of `entries` under way; while any is, stopped routines stay in place (no Compact).
-    int walking = 0;
+    // While the resume pass or a stop walks `entries`, stopped routines stay in place (no Compact).
+    bool passing = false;
+    bool stoppedInPass = false;  // something was stopped while the pass ran: compact after it
+    int stopping = 0;
 };
 
 }  // namespace Engine

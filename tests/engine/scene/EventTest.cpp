@@ -185,6 +185,40 @@ TEST(Events, AThrowingListenerLeavesTheEventUsable) {
     EXPECT_EQ(event.Count(), 1u);
 }
 
+// A handler that holds the last hold of other subscriptions to its own event: freeing it
+// removes them while the event is dropping it.
+TEST(Events, AHandlerWhoseCapturesRemoveFromItsEventIsFreedSafely) {
+    enum class Drop { Reset, Clear, EventDestroyed, OwnerDestroyed };
+    for (Drop drop : {Drop::Reset, Drop::Clear, Drop::EventDestroyed, Drop::OwnerDestroyed}) {
+        SCOPED_TRACE(static_cast<int>(drop));
+        auto event = std::make_unique<Engine::Event<>>();
+        auto owner = std::make_unique<Engine::Object>();
+        int calls = 0;
+        std::vector<std::shared_ptr<Engine::Subscription>> held;
+        for (int k = 0; k < 3; ++k) held.push_back(std::make_shared<Engine::Subscription>(event->Subscribe([&] { ++calls; })));
+        Engine::Subscription holder;
+        if (drop == Drop::OwnerDestroyed) event->Add(*owner, [held] {});
+        else holder = event->Subscribe([held] {});
+        held.clear();
+
+        switch (drop) {
+            case Drop::Reset: holder.Reset(); break;
+            case Drop::Clear: event->Clear(); break;
+            case Drop::EventDestroyed: event.reset(); break;
+            case Drop::OwnerDestroyed:
+                owner.reset();
+                event->Invoke();  // sweeps the dead owner's listener after the raise
+                break;
+        }
+        if (event) {
+            calls = 0;
+            event->Invoke();
+            EXPECT_EQ(calls, 0);
+            EXPECT_EQ(event->Count(), 0u);
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace GORVEX_TEST_FILE
