@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/AssetNames.h"
-#include "ui/components/Widgets.h"
+#include "widgets/Widgets.h"
 #include "ui/popups/IBuildingPopups.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Layout.h"
