@@ -15,7 +15,7 @@
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/sdl/WindowPlatform.h"
 #include "engine/render/OptionsPanel.h"
-#include "ui/debug/SROptions.h"
+#include "debug/SROptions.h"
 
 namespace Gorvex::App {
 namespace {

@@ -21,8 +21,8 @@
 #include "services/store/InAppStore.h"
 #include "content/TutorialBuilder.h"
 #include "ui/Interface.h"
-#include "ui/components/WorldViews.h"
-#include "ui/debug/SROptions.h"
+#include "gameplay/views/WorldViews.h"
+#include "debug/SROptions.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 

@@ -12,7 +12,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
-#include "ui/common/BaseView.h"
+#include "widgets/BaseView.h"
 
 
 namespace Tessaloom::Gorvex::UI::Common {
