@@ -363,10 +363,14 @@ SceneObject& BuildSpecRow(Engine::Scene& scene, const InterfaceLayout& layout) {
     icon.sceneObject().AddComponent<Image>("rounded_square", kHudPanelColor).SetRaycastTarget(false);
     parts.iconRoot = &icon;
     Text& title = Label(scene, "Title", root.transform(), "", 28);
-    Corner(title.Rect(), {0, 1}, {112, -8}).SetSizeDelta({260, 34});
+    // Title and description take the row's width up to the price column (which starts 282 from
+    // the right edge).
+    Corner(title.Rect(), {0, 1}, {112, -8}).SetSizeDelta({310, 34});
     parts.title = &title;
     Text& description = Label(scene, "Description", root.transform(), "", 18);
-    Corner(description.Rect(), {0, 1}, {112, -44}).SetSizeDelta({260, 24});
+    Corner(description.Rect(), {0, 1}, {112, -44}).SetSizeDelta({310, 24});
+    description.SetBestFit(true, 12);  // the longest descriptions shrink rather than run under the price
+    title.SetBestFit(true, 16);
     parts.textDescription = &description;
     parts.specLevelLabel = &Formatted(scene, "Level", root.transform(), "{0}/{1}", 22);
     Corner(parts.specLevelLabel->Text().Rect(), {0, 0}, {112, 10}).SetSizeDelta({90, 28});
@@ -410,6 +414,7 @@ SceneObject& BuildBuildingPopup(Engine::Scene& scene, const InterfaceLayout& lay
     Corner(RectOf(parts.levelStars->sceneObject()), {0, 1}, {20, -8});
     parts.increaseValue = &Formatted(scene, "Goal", header.transform(), "{0}", 22);
     Corner(parts.increaseValue->Text().Rect(), {0, 1}, {20, -56}).SetSizeDelta({420, 28});
+    parts.increaseValue->Text().SetBestFit(true, 14);
     parts.increaseValue->Text().SetColor(Color{0.15f, 0.17f, 0.25f, 1});
     parts.increaseValue->Text().SetOutline(Color::Clear(), 0);
 
@@ -482,7 +487,8 @@ SceneObject& BuildGatesDialog(Engine::Scene& scene, const InterfaceLayout& layou
     Corner(RectOf(price.sceneObject()), {0.5f, 0}, {0, 130});
     auto& open = ActionButton(scene, "OpenButton", frame.panel->transform(), {260, 72}, layout.gatesOpenText);
     Corner(open.RectTransform(), {0.5f, 0}, {0, 30});
-    auto& popup = frame.root->AddComponent<OpenGatesPurchaseDialogPopup>(price, *open.sceneObject().GetComponent<Button>());
+    auto& popup =
+        frame.root->AddComponent<OpenGatesPurchaseDialogPopup>(price, *open.sceneObject().GetComponent<Button>(), &open);
     popup.SetCloseButton(frame.closeButton->GetComponent<Button>());
     popup.SetCloseAreaButton(frame.closeArea->GetComponent<Button>());
     return *frame.root;

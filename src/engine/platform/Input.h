@@ -21,6 +21,12 @@ struct Input {
     int screenWidth = 1280;
     int screenHeight = 720;
     float dpi = 96.0f;
+    // Pixels at the screen's edges that the system draws over (a phone's notch, rounded
+    // corners, home indicator): the interface's root canvases keep their layout inside.
+    struct Insets {
+        float left = 0, top = 0, right = 0, bottom = 0;
+        bool operator==(const Insets&) const = default;
+    } safeArea;
 
     int TouchCount() const { return static_cast<int>(touches.size()); }
     const Touch& GetTouch(int index) const { return touches.at(static_cast<std::size_t>(index)); }
