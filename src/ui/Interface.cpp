@@ -17,6 +17,7 @@
 #include "ui/common/PopupAnimation.h"
 #include "ui/common/ScreenController.h"
 #include "ui/components/HudPanel.h"
+#include "ui/components/SaveNotices.h"
 #include "gameplay/views/ResourceViews.h"
 #include "widgets/Widgets.h"
 #include "ui/components/SpecView.h"
@@ -536,6 +537,38 @@ SceneObject& BuildBlockUIPopup(Engine::Scene& scene) {
     return root.sceneObject();
 }
 
+// A notice about the save: a HUD panel with one outlined line, which shrinks (and wraps)
+// rather than leave its panel on a narrow screen.
+SceneObject& NoticePanel(Engine::Scene& scene, const std::string& name, Engine::Transform& parent,
+                         const std::string& text, Color color, Text** labelOut = nullptr) {
+    RectTransform& rt = Corner(Child(scene, name, parent, {760, 64}), {0.5f, 0}, {0, 0});
+    rt.sceneObject().AddComponent<Image>("panel", color).SetRaycastTarget(false);
+    Text& label = Label(scene, "Text", rt.transform(), text, 28, Alignment::MiddleCenter);
+    label.Rect().Stretch(18, 4, 18, 4);
+    label.SetWrap(true);
+    label.SetBestFit(true, 16);
+    label.SetRaycastTarget(false);
+    if (labelOut) *labelOut = &label;
+    return rt.sceneObject();
+}
+
+// Above the bottom of the screen, clear of the upload banner and the tutorial's buttons there.
+Components::SaveNoticesView& BuildSaveNotices(Engine::Scene& scene, Engine::Transform& parent,
+                                             const InterfaceLayout& layout) {
+    // The banner's height and how far its close button stands out above it.
+    constexpr float kBannerHeight = 170, kBannerCloseOverhang = 16;
+    RectTransform& root = Child(scene, "Notices", parent, {0, 0});
+    root.Stretch();
+    Components::SaveNoticesView::Parts parts;
+    parts.savingFails = &NoticePanel(scene, "SavingFails", root.transform(), layout.savingFailsText, kNotEnough);
+    parts.saveDamaged = &NoticePanel(scene, "SaveDamaged", root.transform(), "", kHudPanelColor, &parts.saveDamagedText);
+    parts.saveDamagedFormat = layout.saveDamagedText;
+    parts.saveDamagedUnknownTotalFormat = layout.saveDamagedUnknownTotalText;
+    parts.saveDamagedSeconds = layout.saveDamagedSeconds;
+    parts.bottom = layout.margin + kBannerHeight + kBannerCloseOverhang + 12;
+    return root.sceneObject().AddComponent<Components::SaveNoticesView>(parts);
+}
+
 Model::ResourceType ParseResourceType(const std::string& name) {
     for (Model::ResourceType type : {Model::ResourceType::Dollars, Model::ResourceType::Coins, Model::ResourceType::Meat,
                                      Model::ResourceType::Gems})
@@ -623,6 +656,10 @@ InterfaceLayout InterfaceLayout::Load(const std::string& path, std::string& erro
         layout.deathDelayBeforeShowButtonToBase =
             Field(json, "deathDelayBeforeShowButtonToBase", layout.deathDelayBeforeShowButtonToBase);
         layout.deathAnalyticsRewardedName = Field(json, "deathAnalyticsRewardedName", layout.deathAnalyticsRewardedName);
+        layout.saveDamagedText = Field(json, "saveDamagedText", layout.saveDamagedText);
+        layout.saveDamagedUnknownTotalText = Field(json, "saveDamagedUnknownTotalText", layout.saveDamagedUnknownTotalText);
+        layout.saveDamagedSeconds = Field(json, "saveDamagedSeconds", layout.saveDamagedSeconds);
+        layout.savingFailsText = Field(json, "savingFailsText", layout.savingFailsText);
         if (auto days = json.find("giftDayResources"); days != json.end()) {
             if (!days->is_array() || days->size() != layout.giftDayResources.size())
                 throw std::invalid_argument("giftDayResources must list three resources");
@@ -659,6 +696,10 @@ void RegisterInterfaceTemplates(Engine::Scene& scene, const InterfaceLayout& lay
     RegisterOfferTemplates(scene, layout);
 }
 
+Components::SaveNoticesView* SaveNotices(Engine::Scene& scene) {
+    return scene.FindComponent<Components::SaveNoticesView>();
+}
+
 Meta::IBuildingPopups& BuildingPopups() {
     // Stateless: it only routes to the scene's screen controller.
     static Popups::BuildingPopupsPresenter presenter;
@@ -681,6 +722,7 @@ Common::ScreenController& BuildInterface(Engine::Scene& scene, const InterfaceLa
     RectTransform& rect = RectOf(root);
     RectTransform& screens = Child(scene, "Screens", rect.transform(), {0, 0});
     screens.Stretch();
+    BuildSaveNotices(scene, rect.transform(), layout);
     RectTransform& popups = Child(scene, "Popups", rect.transform(), {0, 0});
     popups.Stretch();
     auto& controller = popups.sceneObject().AddComponent<Common::ScreenController>();
