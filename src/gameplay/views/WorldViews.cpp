@@ -115,6 +115,8 @@ void WorldLabelLayout::Awake() {
 
 void WorldLabelLayout::Arrange() {
     if (!Enabled() || !sceneObject().ActiveInHierarchy()) return;
+    // A run nobody watches places no labels, and pays nothing here.
+    if (const auto* world = scene().FindService<Engine::RenderWorld>(); world && !world->Presented()) return;
     const Canvas* canvas = sceneObject().GetComponent<Canvas>();
     if (!canvas) return;
     const float scale = canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1;
@@ -309,6 +311,42 @@ LootPreviewLook BuildLootPreviewLook(Engine::Scene& scene, Engine::SceneObject& 
     return look;
 }
 
+namespace {
+// Grows a row's padding so that the row, a button, is at least a fingertip (44 dp) across in
+// both directions on the screen it is shown on: a phone's dense screen gets a taller call-out,
+// a desktop keeps the authored look, which is larger than that already.
+class FingertipRow final : public Engine::Component {
+public:
+    static constexpr float kFingertipDp = 44;
+
+    FingertipRow(HorizontalLayoutGroup& row, Padding authored) : row(&row), authored(authored) {}
+
+    void OnEnable() override { Fit(); }
+    void LateUpdate() override { Fit(); }
+
+private:
+    void Fit() {
+        const Canvas* canvas = Canvas::RootOf(sceneObject());
+        if (!row || !canvas || canvas->ScaleFactor() <= 0) return;
+        const float dpi = scene().GetInput().dpi > 0 ? scene().GetInput().dpi : 160;
+        // In canvas units, with one more for the pixels' rounding.
+        const float least = kFingertipDp * dpi / 160 / canvas->ScaleFactor() + 1;
+        // The row's size as authored: its content (laid out last frame) in the authored padding.
+        const Padding now = row->GetPadding();
+        const Engine::Vector2 size = RectOf(sceneObject()).SizeDelta();
+        const float height = size.y - now.top - now.bottom + authored.top + authored.bottom;
+        const float width = size.x - now.left - now.right + authored.left + authored.right;
+        Padding padding = authored;
+        if (height < least) padding.top = padding.bottom = authored.top + (least - height) / 2;
+        if (width < least) padding.left = padding.right = authored.left + (least - width) / 2;
+        if (!(padding == row->GetPadding())) row->SetPadding(padding);
+    }
+
+    Engine::Ref<HorizontalLayoutGroup> row;
+    Padding authored;
+};
+}  // namespace
+
 PriceCalloutLook BuildPriceCalloutLook(Engine::Scene& scene, Engine::SceneObject& anchor) {
     Engine::Scene::Construction construction(scene);
     PriceCalloutLook look;
@@ -319,15 +357,18 @@ PriceCalloutLook BuildPriceCalloutLook(Engine::Scene& scene, Engine::SceneObject
     group->SetIgnoreParentGroups(true);
     group->SetBlocksRaycasts(true);
     Image& backdrop = rt.sceneObject().AddComponent<Image>("panel_flat", kBackdrop);
-    Row(rt.sceneObject(), 12, {14, 14, 6, 6});
+    constexpr float kPriceSize = 24;
+    constexpr Padding kCalloutPadding{14, 14, 6, 6};
+    HorizontalLayoutGroup& row = Row(rt.sceneObject(), 12, kCalloutPadding);
     FitToContent(rt.sceneObject());
+    rt.sceneObject().AddComponent<FingertipRow>(row, kCalloutPadding);
     RectTransform& edge = CreateUiObject(scene, "Edge", &rt.transform());
     edge.Stretch();
     edge.sceneObject().AddComponent<LayoutElement>().SetIgnoreLayout(true);
     edge.sceneObject().AddComponent<Image>("panel_outline", kCalloutEdge).SetRaycastTarget(false);
-    ResourceUnitView& dollars = PriceEntry(scene, "Dollars", rt.transform(), "icon_dollar", 24);
-    ResourceUnitView& meat = PriceEntry(scene, "Meat", rt.transform(), "icon_meat", 24);
-    ResourceUnitView& coins = PriceEntry(scene, "Coins", rt.transform(), "icon_coin", 24);
+    ResourceUnitView& dollars = PriceEntry(scene, "Dollars", rt.transform(), "icon_dollar", kPriceSize);
+    ResourceUnitView& meat = PriceEntry(scene, "Meat", rt.transform(), "icon_meat", kPriceSize);
+    ResourceUnitView& coins = PriceEntry(scene, "Coins", rt.transform(), "icon_coin", kPriceSize);
     look.priceView = &rt.sceneObject().AddComponent<SimplePriceView>(dollars, meat, coins);
     look.button = &rt.sceneObject().AddComponent<Button>();
     look.button->SetTargetGraphic(&backdrop);

@@ -25,7 +25,10 @@ void InAppStore::Awake() { BuildSheet(); }
 void InAppStore::BuildSheet() {
     Engine::Scene& s = scene();
     Engine::SceneObject& root = s.CreateObject("StoreSheet", &transform());
-    root.AddComponent<Engine::UI::Canvas>().SetSortingOrder(kSheetSortingOrder);
+    Engine::UI::Canvas& canvas = root.AddComponent<Engine::UI::Canvas>();
+    canvas.SetSortingOrder(kSheetSortingOrder);
+    // On a dense phone the sheet grows so that its 72-unit buttons stay a fingertip (44 dp) tall.
+    canvas.SetMinimumUnitDp(44.0f / 72.0f);
     RectTransform& rect = Engine::UI::RectOf(root);
     // The dimmed backdrop takes every touch while the sheet is up.
     RectTransform& backdrop = Engine::UI::CreateUiObject(s, "Backdrop", &rect.transform());
