@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/scene/Guard.h"
-#include "ui/debug/SROptions.h"
+#include "debug/SROptions.h"
 
 namespace Gorvex::App {
 

@@ -17,6 +17,7 @@
 #include "engine/platform/NullPlatform.h"
 #include "engine/platform/TerminationSignals.h"
 #include "engine/storage/PreferenceStore.h"
+#include "persistence/Persistence.h"
 #include "publisher/PellorySettings.h"
 
 namespace Gorvex::App {
@@ -38,6 +39,9 @@ int RunHeadless(const Options& options, Engine::Scene& scene) {
         Engine::Log::Error("Headless run caught " + std::to_string(caught) + " exception(s)");
         return 1;
     }
+    // Progress that could not be stored by the end (a full disk, a read-only folder) is a
+    // failed run; the saving failure was logged once when it began.
+    if (Tessaloom::Gorvex::Model::Persistence::SavingFails()) return 1;
     return 0;
 }
 
@@ -46,6 +50,13 @@ std::optional<LoadedContent> LoadContent(const Options& options) {
     LoadedContent content{Content::LoadGameConfig(options.contentDir), {}};
     if (!content.config.Ok()) {
         for (const std::string& problem : content.config.problems) Engine::Log::Error(problem);
+        return std::nullopt;
+    }
+    // The publisher's settings are content too: damaged, they stop the start like the rest
+    // rather than being logged and run past. A missing file is allowed (no services).
+    const auto publisher = Pellory::Internal::PellorySettings::Load(options.contentDir);
+    if (!publisher.problems.empty()) {
+        for (const std::string& problem : publisher.problems) Engine::Log::Error(problem);
         return std::nullopt;
     }
     std::string layoutError;

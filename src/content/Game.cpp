@@ -21,8 +21,9 @@
 #include "services/store/InAppStore.h"
 #include "content/TutorialBuilder.h"
 #include "ui/Interface.h"
-#include "ui/components/WorldViews.h"
-#include "ui/debug/SROptions.h"
+#include "ui/components/SaveNotices.h"
+#include "gameplay/views/WorldViews.h"
+#include "debug/SROptions.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -98,7 +99,10 @@ GameContext::GameContext(const std::string& dataDir, std::shared_ptr<const Confi
 
 GameContext::GameContext(std::unique_ptr<Engine::IPreferenceStore> store,
                          std::shared_ptr<const Configuration::GameConfig> config)
-    : store(std::move(store)), config(std::move(config)) {}
+    : store(std::move(store)), config(std::move(config)) {
+    if (const auto* sqlite = dynamic_cast<const Engine::SqlitePreferenceStore*>(this->store.get()))
+        storeRecovery = sqlite->Recovery();
+}
 
 GameContext::GameContext(const std::string& dataDir, std::shared_ptr<const Content::ConfigAssets> assets)
     : GameContext(std::make_unique<Engine::SqlitePreferenceStore>(dataDir), std::move(assets)) {
@@ -108,7 +112,10 @@ GameContext::GameContext(const std::string& dataDir, std::shared_ptr<const Conte
 
 GameContext::GameContext(std::unique_ptr<Engine::IPreferenceStore> store,
                          std::shared_ptr<const Content::ConfigAssets> loaded)
-    : store(std::move(store)), config(loaded->gameConfig), assets(std::move(loaded)) {}
+    : store(std::move(store)), config(loaded->gameConfig), assets(std::move(loaded)) {
+    if (const auto* sqlite = dynamic_cast<const Engine::SqlitePreferenceStore*>(this->store.get()))
+        storeRecovery = sqlite->Recovery();
+}
 
 GameContext::~GameContext() {
     // The last reports of the game go to this directory's file before it closes.
@@ -126,6 +133,8 @@ Meta::Meta& BuildGame(Engine::Scene& scene, GameContext& context) {
     Meta::Meta& meta = object.AddComponent<Meta::Meta>(context.Config());
     BuildAnalytics(scene, context, meta);
     UI::BuildInterface(scene, context.InterfaceLayout());
+    if (const auto recovery = context.TakeStoreRecovery())
+        if (auto* notices = UI::SaveNotices(scene)) notices->ShowSaveDamaged(recovery->recovered, recovery->total);
     meta.SetBuildingPopups(&UI::BuildingPopups());
     meta.SetDebugOptions(&Utils::SROptions::Current());
     // What the debug options switch off and on: the interface and the in-world views.

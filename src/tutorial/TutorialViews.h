@@ -10,7 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Object.h"
 #include "engine/tween/Tween.h"
-#include "ui/common/BaseView.h"
+#include "widgets/BaseView.h"
 
 namespace Engine::UI {
 class Button;

@@ -17,8 +17,9 @@
 #include "ui/common/PopupAnimation.h"
 #include "ui/common/ScreenController.h"
 #include "ui/components/HudPanel.h"
-#include "ui/components/ResourceViews.h"
-#include "ui/components/Widgets.h"
+#include "ui/components/SaveNotices.h"
+#include "gameplay/views/ResourceViews.h"
+#include "widgets/Widgets.h"
 #include "ui/components/SpecView.h"
 #include "ui/popups/BuildingPopups.h"
 #include "ui/popups/NotEnoughPopup.h"
@@ -363,10 +364,14 @@ SceneObject& BuildSpecRow(Engine::Scene& scene, const InterfaceLayout& layout) {
     icon.sceneObject().AddComponent<Image>("rounded_square", kHudPanelColor).SetRaycastTarget(false);
     parts.iconRoot = &icon;
     Text& title = Label(scene, "Title", root.transform(), "", 28);
-    Corner(title.Rect(), {0, 1}, {112, -8}).SetSizeDelta({260, 34});
+    // Title and description take the row's width up to the price column (which starts 282 from
+    // the right edge).
+    Corner(title.Rect(), {0, 1}, {112, -8}).SetSizeDelta({310, 34});
     parts.title = &title;
     Text& description = Label(scene, "Description", root.transform(), "", 18);
-    Corner(description.Rect(), {0, 1}, {112, -44}).SetSizeDelta({260, 24});
+    Corner(description.Rect(), {0, 1}, {112, -44}).SetSizeDelta({310, 24});
+    description.SetBestFit(true, 12);  // the longest descriptions shrink rather than run under the price
+    title.SetBestFit(true, 16);
     parts.textDescription = &description;
     parts.specLevelLabel = &Formatted(scene, "Level", root.transform(), "{0}/{1}", 22);
     Corner(parts.specLevelLabel->Text().Rect(), {0, 0}, {112, 10}).SetSizeDelta({90, 28});
@@ -410,6 +415,7 @@ SceneObject& BuildBuildingPopup(Engine::Scene& scene, const InterfaceLayout& lay
     Corner(RectOf(parts.levelStars->sceneObject()), {0, 1}, {20, -8});
     parts.increaseValue = &Formatted(scene, "Goal", header.transform(), "{0}", 22);
     Corner(parts.increaseValue->Text().Rect(), {0, 1}, {20, -56}).SetSizeDelta({420, 28});
+    parts.increaseValue->Text().SetBestFit(true, 14);
     parts.increaseValue->Text().SetColor(Color{0.15f, 0.17f, 0.25f, 1});
     parts.increaseValue->Text().SetOutline(Color::Clear(), 0);
 
@@ -482,7 +488,8 @@ SceneObject& BuildGatesDialog(Engine::Scene& scene, const InterfaceLayout& layou
     Corner(RectOf(price.sceneObject()), {0.5f, 0}, {0, 130});
     auto& open = ActionButton(scene, "OpenButton", frame.panel->transform(), {260, 72}, layout.gatesOpenText);
     Corner(open.RectTransform(), {0.5f, 0}, {0, 30});
-    auto& popup = frame.root->AddComponent<OpenGatesPurchaseDialogPopup>(price, *open.sceneObject().GetComponent<Button>());
+    auto& popup =
+        frame.root->AddComponent<OpenGatesPurchaseDialogPopup>(price, *open.sceneObject().GetComponent<Button>(), &open);
     popup.SetCloseButton(frame.closeButton->GetComponent<Button>());
     popup.SetCloseAreaButton(frame.closeArea->GetComponent<Button>());
     return *frame.root;
@@ -528,6 +535,38 @@ SceneObject& BuildBlockUIPopup(Engine::Scene& scene) {
     root.sceneObject().AddComponent<Image>("", Color{0, 0, 0, 0});
     root.sceneObject().AddComponent<BlockUIPopup>();
     return root.sceneObject();
+}
+
+// A notice about the save: a HUD panel with one outlined line, which shrinks (and wraps)
+// rather than leave its panel on a narrow screen.
+SceneObject& NoticePanel(Engine::Scene& scene, const std::string& name, Engine::Transform& parent,
+                         const std::string& text, Color color, Text** labelOut = nullptr) {
+    RectTransform& rt = Corner(Child(scene, name, parent, {760, 64}), {0.5f, 0}, {0, 0});
+    rt.sceneObject().AddComponent<Image>("panel", color).SetRaycastTarget(false);
+    Text& label = Label(scene, "Text", rt.transform(), text, 28, Alignment::MiddleCenter);
+    label.Rect().Stretch(18, 4, 18, 4);
+    label.SetWrap(true);
+    label.SetBestFit(true, 16);
+    label.SetRaycastTarget(false);
+    if (labelOut) *labelOut = &label;
+    return rt.sceneObject();
+}
+
+// Above the bottom of the screen, clear of the upload banner and the tutorial's buttons there.
+Components::SaveNoticesView& BuildSaveNotices(Engine::Scene& scene, Engine::Transform& parent,
+                                             const InterfaceLayout& layout) {
+    // The banner's height and how far its close button stands out above it.
+    constexpr float kBannerHeight = 170, kBannerCloseOverhang = 16;
+    RectTransform& root = Child(scene, "Notices", parent, {0, 0});
+    root.Stretch();
+    Components::SaveNoticesView::Parts parts;
+    parts.savingFails = &NoticePanel(scene, "SavingFails", root.transform(), layout.savingFailsText, kNotEnough);
+    parts.saveDamaged = &NoticePanel(scene, "SaveDamaged", root.transform(), "", kHudPanelColor, &parts.saveDamagedText);
+    parts.saveDamagedFormat = layout.saveDamagedText;
+    parts.saveDamagedUnknownTotalFormat = layout.saveDamagedUnknownTotalText;
+    parts.saveDamagedSeconds = layout.saveDamagedSeconds;
+    parts.bottom = layout.margin + kBannerHeight + kBannerCloseOverhang + 12;
+    return root.sceneObject().AddComponent<Components::SaveNoticesView>(parts);
 }
 
 Model::ResourceType ParseResourceType(const std::string& name) {
@@ -617,6 +656,10 @@ InterfaceLayout InterfaceLayout::Load(const std::string& path, std::string& erro
         layout.deathDelayBeforeShowButtonToBase =
             Field(json, "deathDelayBeforeShowButtonToBase", layout.deathDelayBeforeShowButtonToBase);
         layout.deathAnalyticsRewardedName = Field(json, "deathAnalyticsRewardedName", layout.deathAnalyticsRewardedName);
+        layout.saveDamagedText = Field(json, "saveDamagedText", layout.saveDamagedText);
+        layout.saveDamagedUnknownTotalText = Field(json, "saveDamagedUnknownTotalText", layout.saveDamagedUnknownTotalText);
+        layout.saveDamagedSeconds = Field(json, "saveDamagedSeconds", layout.saveDamagedSeconds);
+        layout.savingFailsText = Field(json, "savingFailsText", layout.savingFailsText);
         if (auto days = json.find("giftDayResources"); days != json.end()) {
             if (!days->is_array() || days->size() != layout.giftDayResources.size())
                 throw std::invalid_argument("giftDayResources must list three resources");
@@ -653,6 +696,10 @@ void RegisterInterfaceTemplates(Engine::Scene& scene, const InterfaceLayout& lay
     RegisterOfferTemplates(scene, layout);
 }
 
+Components::SaveNoticesView* SaveNotices(Engine::Scene& scene) {
+    return scene.FindComponent<Components::SaveNoticesView>();
+}
+
 Meta::IBuildingPopups& BuildingPopups() {
     // Stateless: it only routes to the scene's screen controller.
     static Popups::BuildingPopupsPresenter presenter;
@@ -675,6 +722,7 @@ Common::ScreenController& BuildInterface(Engine::Scene& scene, const InterfaceLa
     RectTransform& rect = RectOf(root);
     RectTransform& screens = Child(scene, "Screens", rect.transform(), {0, 0});
     screens.Stretch();
+    BuildSaveNotices(scene, rect.transform(), layout);
     RectTransform& popups = Child(scene, "Popups", rect.transform(), {0, 0});
     popups.Stretch();
     auto& controller = popups.sceneObject().AddComponent<Common::ScreenController>();

@@ -9,7 +9,7 @@
 #include "engine/ui/Text.h"
 #include "ui/Interface.h"
 #include "ui/InterfaceParts.h"
-#include "ui/components/Widgets.h"
+#include "widgets/Widgets.h"
 #include "ui/components/ads/IconViews.h"
 #include "ui/components/ads/RewardedAdButtons.h"
 #include "ui/components/ads/RewardedAdsView.h"

@@ -7,7 +7,7 @@
 #include "app/DebugPanel.h"
 #include "engine/core/Log.h"
 #include "gameplay/characters/CharacterStateMachine.h"
-#include "ui/debug/DebugGame.h"
+#include "debug/DebugGame.h"
 
 namespace GORVEX_TEST_FILE {
 

@@ -18,7 +18,7 @@
 #include "engine/scene/Transform.h"
 #include "gameplay/characters/CharacterSkin.h"
 #include "gameplay/characters/CharacterStateMachine.h"
-#include "ui/debug/DebugGame.h"
+#include "debug/DebugGame.h"
 
 namespace GORVEX_TEST_FILE {
 

@@ -108,19 +108,32 @@ TEST(HostileInput, ContentWithANumberBeyondDoublesOrDeepNestingIsRefusedNamingFi
     }
 }
 
+TEST(HostileInput, ADamagedPublisherFileStopsTheStartLikeOtherContent) {
+    TestSupport::TempDir dir;
+    fs::copy(GORVEX_SOURCE_DATA_DIR, dir.File("content"), fs::copy_options::recursive);
+    const std::string file = dir.File("content/config/publisher.json");
+    const std::string text = ReadAll(file);
+    Write(file, text.substr(0, text.size() / 2));
+    const auto run = TestSupport::RunGorvex(
+        {"--headless", "--frames", "2", "--content", dir.File("content"), "--data-dir", dir.File("data")});
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_NE(run.err.find("config/publisher.json: /: (file): is not valid JSON"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(dir.File("data/preferences.db"))) << "nothing is read or written before the content is sound";
+}
+
 TEST(HostileInput, AStoredDocumentNestedTooDeepIsSetAsideAsUnreadable) {
     Engine::MemoryPreferenceStore store;
     Model::Persistence::SetStore(&store);
     Engine::Log::Capture log;
-    // The second unreadable text is kept beside the first, not over it.
-    const std::pair<std::string, const char*> cases[] = {
+    const std::vector<std::pair<std::string, std::string>> cases{
         {R"({"resources":)" + Nested(100000) + "}", "PlayerData.unreadable"},
-        {R"({"deathCount":)" + Nested(65) + "}", "PlayerData.unreadable.2"}};
-    for (const auto& [text, keptAs] : cases) {
+        {R"({"deathCount":)" + Nested(65) + "}", "PlayerData.unreadable.2"},
+    };
+    for (const auto& [text, keptUnder] : cases) {
         store.Set("PlayerData", text);
         std::optional<Model::Player> loaded;
         EXPECT_FALSE(Model::Persistence::TryLoadObj(loaded, "PlayerData"));
-        EXPECT_EQ(store.Get(keptAs), text) << keptAs;
+        EXPECT_TRUE(store.Get(keptUnder) == text) << keptUnder;
     }
     EXPECT_EQ(log.Count(Level::Error, "nesting deeper than 64 levels"), 2);
     Model::Persistence::SetStore(nullptr);

@@ -73,21 +73,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "gameplay, which is below it\n"},
         LayerCase{"PopupReachingTheWorld", "ui/popups/Popup.cpp", "#include \"gameplay/world/Zone.h\"", ""},
         // A file listed on its own belongs to its layer, not its folder's, both ways.
-        LayerCase{"WorldViewReachingAScreen", "ui/components/WorldViews.h", "#include \"ui/screens/GameScreen.h\"",
-                  "src/ui/components/WorldViews.h:2: includes \"ui/screens/GameScreen.h\" of layer ui from layer "
+        LayerCase{"WorldViewReachingAScreen", "gameplay/views/WorldViews.h", "#include \"ui/screens/GameScreen.h\"",
+                  "src/gameplay/views/WorldViews.h:2: includes \"ui/screens/GameScreen.h\" of layer ui from layer "
                   "gameplay, which is below it\n"},
-        LayerCase{"ScreenReachingAWorldView", "ui/screens/Screen.cpp", "#include \"ui/components/WorldViews.h\"", ""},
-        LayerCase{"ShopReachingTheWorldViews", "meta/Shop.cpp", "#include \"ui/components/ResourceViews.h\"", ""},
+        LayerCase{"ScreenReachingAWorldView", "ui/screens/Screen.cpp", "#include \"gameplay/views/WorldViews.h\"", ""},
+        LayerCase{"ShopReachingTheWorldViews", "meta/Shop.cpp", "#include \"gameplay/views/ResourceViews.h\"", ""},
         LayerCase{"ShopReachingAnotherView", "meta/Shop.cpp", "#include \"ui/components/SpecView.h\"",
                   "src/meta/Shop.cpp:2: includes \"ui/components/SpecView.h\" of layer ui from layer meta, which "
                   "is below it\n"},
         LayerCase{"AngleBracketsCountToo", "model/Player.h", "#include <controller/Meta.h>",
                   "src/model/Player.h:2: includes \"controller/Meta.h\" of layer controller from layer model, which "
                   "is below it\n"},
-        LayerCase{"ControllerReachingTheCheats", "controller/Meta.cpp", "#include \"ui/debug/SROptions.h\"",
-                  "src/controller/Meta.cpp:2: includes \"ui/debug/SROptions.h\" of layer debug from layer "
+        // The player reports its faults through model/FaultReport.h, which analytics takes over.
+        LayerCase{"PlayerReachingAnalytics", "model/Player.cpp", "#include \"analytics/Analytics.h\"",
+                  "src/model/Player.cpp:2: includes \"analytics/Analytics.h\" of layer analytics from layer model, "
+                  "which is below it\n"},
+        LayerCase{"AnalyticsReachingThePlayer", "analytics/Analytics.cpp", "#include \"model/Player.h\"", ""},
+        LayerCase{"ControllerReachingTheCheats", "controller/Meta.cpp", "#include \"debug/SROptions.h\"",
+                  "src/controller/Meta.cpp:2: includes \"debug/SROptions.h\" of layer debug from layer "
                   "controller, which is below it\n"},
-        LayerCase{"ContentAssemblingTheCheats", "content/Game.cpp", "#include \"ui/debug/SROptions.h\"", ""},
+        LayerCase{"ContentAssemblingTheCheats", "content/Game.cpp", "#include \"debug/SROptions.h\"", ""},
         LayerCase{"EngineReachingTheGame", "engine/scene/Scene.cpp", "#include \"model/Player.h\"",
                   "src/engine/scene/Scene.cpp:2: includes \"model/Player.h\" of layer model from layer engine, which "
                   "is below it\n"},
@@ -101,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "src/content/Game.cpp:2: includes \"app/Options.h\" of layer app from layer game, which is below "
                   "it\n"},
         LayerCase{"SystemHeadersAreNoLayer", "utils/Text.cpp", "#include <vector>", ""},
-        LayerCase{"AFolderOfNoLayer", "widgets/Knob.cpp", "#include \"engine/scene/Scene.h\"",
-                  "src/widgets/Knob.cpp: belongs to no layer (add its folder to GAME_LAYERS in src/CMakeLists.txt)\n"}),
+        LayerCase{"AFolderOfNoLayer", "gadgets/Knob.cpp", "#include \"engine/scene/Scene.h\"",
+                  "src/gadgets/Knob.cpp: belongs to no layer (add its folder to GAME_LAYERS in src/CMakeLists.txt)\n"}),
     TestSupport::CaseName());
 
 TEST(LayerCheckTree, TheSourceTreeKeepsTheOrder) {

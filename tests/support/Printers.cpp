@@ -9,19 +9,22 @@
 #include <string>
 #include <typeinfo>
 
-#include "analytics/AbTestGroup.h"
+#include "app/SimSession.h"
 #include "config/BlocksConfig.h"
 #include "config/MonstersConfig.h"
 #include "content/GameConfigLoader.h"
 #include "content/MapBuilder.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "gameplay/characters/CharacterStateMachine.h"
 #include "gameplay/world/MonsterBaseMachine.h"
+#include "model/AbTestGroup.h"
 #include "model/Enums.h"
 
 namespace TestSupport {
@@ -76,6 +79,22 @@ void PrintTo(const Color& c, std::ostream* out) {
 }
 
 void PrintTo(const MixerAudioBackend&, std::ostream* out) { *out << "MixerAudioBackend (a device open)"; }
+
+void PrintTo(const AudioClip& clip, std::ostream* out) { *out << "AudioClip \"" << clip.Name() << "\""; }
+
+void PrintTo(const PlatformEvent& event, std::ostream* out) {
+    using Kind = PlatformEvent::Kind;
+    const char* name = nullptr;
+    switch (event.kind) {
+        case Kind::Quit: name = "Quit"; break;
+        case Kind::Pause: name = "Pause"; break;
+        case Kind::Resume: name = "Resume"; break;
+        case Kind::SurfaceChanged: name = "SurfaceChanged"; break;
+        case Kind::Key: name = "Key"; break;
+    }
+    PrintMember(out, "PlatformEvent::Kind", name, event.kind);
+    if (event.kind == Kind::Key || !event.key.empty()) *out << " \"" << event.key << "\"";
+}
 
 void PrintObjectPointer(const Object* object, std::ostream* out) {
     if (!object) {
@@ -167,6 +186,8 @@ void PrintTo(ScriptStep::Kind kind, std::ostream* out) {
     }
     PrintMember(out, "ScriptStep::Kind", name, kind);
 }
+
+void PrintTo(const SimSession&, std::ostream* out) { *out << "SimSession (started)"; }
 }  // namespace Gorvex::App
 
 namespace Tessaloom::Gorvex {
@@ -176,11 +197,8 @@ void PrintTo(ResourceType value, std::ostream* out) { *out << "ResourceType::" <
 void PrintTo(RewardType value, std::ostream* out) { *out << "RewardType::" << ToString(value); }
 void PrintTo(SpecType value, std::ostream* out) { *out << "SpecType::" << ToString(value); }
 void PrintTo(PowerUpType value, std::ostream* out) { *out << "PowerUpType::" << ToString(value); }
-}  // namespace Model
-
-namespace AnalyticsSystems {
 void PrintTo(AbTestGroup group, std::ostream* out) { *out << "AbTestGroup::" << ToString(group); }
-}  // namespace AnalyticsSystems
+}  // namespace Model
 
 namespace Configuration {
 void PrintTo(const BlockInfo& info, std::ostream* out) { *out << "BlockInfo \"" << info.Id() << "\""; }

@@ -30,8 +30,12 @@ namespace Engine {
 struct Color;
 class Transform;
 class MixerAudioBackend;
+class AudioClip;
+struct PlatformEvent;
 void PrintTo(const Color& color, std::ostream* out);
 void PrintTo(const MixerAudioBackend& mixer, std::ostream* out);
+void PrintTo(const AudioClip& clip, std::ostream* out);
+void PrintTo(const PlatformEvent& event, std::ostream* out);
 
 // A pointer to a scene object or a component: "0x... (Enemy on "Wolf")". The object is read,
 // so the pointer must be to a live one: a test that compares a pointer to a destroyed object
@@ -67,8 +71,10 @@ void PrintTo(PurchaseProcessingResult value, std::ostream* out);
 }  // namespace Services
 
 namespace Gorvex::App {
+class SimSession;
 void PrintTo(ScriptStep::Kind kind, std::ostream* out);
-}
+void PrintTo(const SimSession& session, std::ostream* out);
+}  // namespace Gorvex::App
 
 namespace Tessaloom::Gorvex {
 namespace Model {
@@ -80,12 +86,9 @@ void PrintTo(ResourceType value, std::ostream* out);
 void PrintTo(RewardType value, std::ostream* out);
 void PrintTo(SpecType value, std::ostream* out);
 void PrintTo(PowerUpType value, std::ostream* out);
-}  // namespace Model
-
-namespace AnalyticsSystems {
 enum class AbTestGroup : std::int32_t;
 void PrintTo(AbTestGroup group, std::ostream* out);
-}  // namespace AnalyticsSystems
+}  // namespace Model
 
 namespace Configuration {
 class BlockInfo;

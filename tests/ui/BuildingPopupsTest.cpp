@@ -109,9 +109,11 @@ TEST(BuildingPopup, ShowsARowPerSpecInTheBuildingsOrderWithItsValuesAndShrinksTh
     EXPECT_EQ(TextAt(crit, "To").back(), '%');
     EXPECT_NE(TextAt(speed, "From").back(), '%');
 
-    // Rows of 112, the header of 178, 8 of padding and 10 of spacing per row.
+    // Rows of 112 with 10 between them and 8 of padding above, in the 266 the panel keeps
+    // around them (its title bar, the header and the margin under the rows): the last row
+    // ends inside the panel.
     EXPECT_FLOAT_EQ(Engine::UI::RectOf(PopupWorld::ChildAt(popup.sceneObject(), "Panel")).Size().y,
-                    112 * 3 + 178 + 8 + 10 * 3);
+                    266 + 8 + 112 * 3 + 10 * 2);
 }
 
 TEST(BuildingPopup, UpgradingASpecRefreshesTheHeaderAndTheOtherRowsAndKeepsOneIcon) {
@@ -209,6 +211,31 @@ TEST(OpenGatesDialog, OpeningRunsTheOpenCallbackThenTheCancelCallback) {
     w.world.Frames(20);
     w.Press(PopupWorld::ChildAt(*w.scene().Find("OpenGatesPurchaseDialogPopup"), "Panel/OpenButton"));
     EXPECT_EQ(calls, (std::vector<std::string>{"open", "cancel"}));
+}
+
+// A button that cannot act looks the same in every popup: an unaffordable gate's Open
+// button carries the grey overlay the unaffordable Build button carries; an affordable one
+// neither.
+TEST(OpenGatesDialog, AnUnaffordableOpenButtonLooksDisabledAsTheBuildButtonDoes) {
+    struct Case {
+        const char* name;
+        Loot wallet;
+        bool disabled;
+    };
+    const Case cases[] = {{"one coin short", Loot(0, 0, 4, 0), true}, {"just enough", Loot(0, 0, 5, 0), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PopupWorld w;
+        UI::BuildingPopups().ShowOpenGatesPurchaseDialog(Loot(0, 0, 5, 0), c.wallet, [] {}, [] {});
+        UI::BuildingPopups().ShowBuildingPurchaseDialog("Armory", "", "", Loot(0, 0, 5, 0), c.wallet, [] {}, [] {});
+        w.world.Frames(20);
+        auto overlayShown = [&](const char* popup, const char* button) {
+            Engine::SceneObject& b = PopupWorld::ChildAt(*w.scene().Find(popup), button);
+            return PopupWorld::ChildAt(b, "Overlay").ActiveInHierarchy();
+        };
+        EXPECT_EQ(overlayShown("OpenGatesPurchaseDialogPopup", "Panel/OpenButton"), c.disabled);
+        EXPECT_EQ(overlayShown("BuildingPurchaseIconDialogPopup", "Panel/BuildButton"), c.disabled);
+    }
 }
 
 }  // namespace

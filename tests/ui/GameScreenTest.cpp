@@ -11,7 +11,7 @@
 #include "model/Player.h"
 #include "ui/UiGame.h"
 #include "ui/components/HudPanel.h"
-#include "ui/components/ResourceViews.h"
+#include "gameplay/views/ResourceViews.h"
 #include "ui/screens/GameScreen.h"
 
 namespace GORVEX_TEST_FILE {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -18,9 +19,20 @@ struct Touch {
 struct Input {
     std::vector<Touch> touches;
     Vector2 keyAxes{0, 0};  // x right, y up, each in [-1, 1]
+    // A mouse wheel's or touchpad's scroll this frame, in wheel steps (x right, y up: a wheel
+    // turned away from the user is positive), and where the pointer hovers (screen pixels,
+    // bottom-left origin, as touches); none without a mouse.
+    Vector2 scroll{0, 0};
+    std::optional<Vector2> hover;
     int screenWidth = 1280;
     int screenHeight = 720;
     float dpi = 96.0f;
+    // Pixels at the screen's edges that the system draws over (a phone's notch, rounded
+    // corners, home indicator): the interface's root canvases keep their layout inside.
+    struct Insets {
+        float left = 0, top = 0, right = 0, bottom = 0;
+        bool operator==(const Insets&) const = default;
+    } safeArea;
 
     int TouchCount() const { return static_cast<int>(touches.size()); }
     const Touch& GetTouch(int index) const { return touches.at(static_cast<std::size_t>(index)); }

@@ -120,9 +120,7 @@ std::vector<SceneObject*> Scene::FindWithTag(std::string_view tag) const {
     return found;
 }
 
-std::size_t Scene::ObjectCount() const {
-    return static_cast<std::size_t>(std::count_if(objects.begin(), objects.end(), [](const auto& o) { return o != nullptr; }));
-}
+std::size_t Scene::ObjectCount() const { return objects.size() - objectHoles; }
 
 void Scene::Destroy(SceneObject& object) {
     if (object.destroyRequested || object.destroying || clearing) return;
@@ -361,25 +359,34 @@ void Scene::DestroyNow(SceneObject& root) {
             routines.StopOwned(&c);  // OnDestroy may have started one
         }
     // Unlink everything before freeing anything: the lists below point into the subtree.
+    // Each list is swept once for the whole subtree (its members are marked destroying),
+    // or a member's place is found directly: erasing the members one at a time made tearing
+    // down a big scene quadratic.
+    bool changedAny[kChannelCount] = {};
+    bool queuedAny = false;
     for (SceneObject* o : subtree) {
         if (Transform* parent = o->xform.parent; parent && !parent->sceneObject().destroying)
             std::erase(parent->children, &o->xform);
         for (int channel = 0; channel < kChannelCount; ++channel)
-            if (o->xform.changedMask & (1u << channel)) std::erase(changed[channel], o);
+            if (o->xform.changedMask & (1u << channel)) changedAny[channel] = true;
         for (auto& c : o->components)
-            if (c->queuedForStart) std::erase(startQueue, c.get());
-        std::erase(constructed, o);
-        for (auto& [type, index] : componentIndexes) std::erase(index->objects, o);
+            if (c->queuedForStart) queuedAny = true;
+        for (auto& [type, index] : componentIndexes) index->Remove(o);
         // A child attached during OnDestroy was not part of the subtree: it stays, as a root.
         for (Transform* child : o->xform.children)
             if (!child->sceneObject().destroying) child->parent = nullptr;
     }
+    const auto going = [](const SceneObject* o) { return o->destroying; };
+    for (int channel = 0; channel < kChannelCount; ++channel)
+        if (changedAny[channel]) std::erase_if(changed[channel], going);
+    if (queuedAny) std::erase_if(startQueue, [](const Component* c) { return c->owner->destroying; });
+    if (!constructed.empty()) std::erase_if(constructed, going);
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         SceneObject* o = *it;
         o->xform.children.clear();
         o->xform.parent = nullptr;
         objects[static_cast<std::size_t>(o->sceneIndex)].reset();
-        objectsDirty = true;
+        ++objectHoles;
     }
 }
 
@@ -408,7 +415,9 @@ void Scene::CompactLists() {
         compact(lateUpdateList, &Component::lateUpdateIndex);
         listsDirty = false;
     }
-    if (objectsDirty) {
+    // Destroyed objects' places are closed up once they are half the list (every walk of
+    // it skips them), so a frame that destroys a few objects does not walk the whole scene.
+    if (objectHoles > 0 && objectHoles * 2 >= objects.size()) {
         std::size_t out = 0;
         for (auto& o : objects)
             if (o) {
@@ -416,8 +425,29 @@ void Scene::CompactLists() {
                 objects[out++] = std::move(o);
             }
         objects.resize(out);
-        objectsDirty = false;
+        objectHoles = 0;
     }
+    for (auto& [type, index] : componentIndexes)
+        if (index->holes > 0 && index->holes * 2 >= index->objects.size()) index->CloseHoles();
+}
+
+void Scene::ComponentIndex::Remove(SceneObject* object) {
+    const auto it = at.find(object);
+    if (it == at.end()) return;
+    objects[it->second] = nullptr;
+    at.erase(it);
+    ++holes;
+}
+
+void Scene::ComponentIndex::CloseHoles() {
+    std::size_t out = 0;
+    for (SceneObject* o : objects)
+        if (o) {
+            at[o] = out;
+            objects[out++] = o;
+        }
+    objects.resize(out);
+    holes = 0;
 }
 
 void Scene::NoteChanged(SceneObject& object, std::uint32_t channels) {
@@ -428,10 +458,8 @@ void Scene::NoteChanged(SceneObject& object, std::uint32_t channels) {
 
 void Scene::IndexComponent(Component& component) {
     SceneObject* object = component.owner;
-    for (auto& [type, index] : componentIndexes) {
-        auto& list = index->objects;
-        if (index->Matches(component) && std::find(list.begin(), list.end(), object) == list.end()) list.push_back(object);
-    }
+    for (auto& [type, index] : componentIndexes)
+        if (index->Matches(component)) index->Add(object);
 }
 
 void Scene::NoteHierarchyChanged(SceneObject& object, HierarchyChange change) {

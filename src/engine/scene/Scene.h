@@ -72,7 +72,7 @@ public:
     T* FindComponent() const {
         SceneObject* first = nullptr;
         for (SceneObject* o : IndexOf<T>().objects)
-            if (o->ActiveInHierarchy() && !o->DestroyRequested() && (!first || o->sceneIndex < first->sceneIndex) &&
+            if (o && o->ActiveInHierarchy() && !o->DestroyRequested() && (!first || o->sceneIndex < first->sceneIndex) &&
                 o->GetComponent<T>())
                 first = o;
         return first ? first->GetComponent<T>() : nullptr;
@@ -83,7 +83,7 @@ public:
     std::vector<T*> FindComponents() const {
         std::vector<T*> found;
         for (SceneObject* o : IndexOf<T>().objects)
-            if (o->ActiveInHierarchy() && !o->DestroyRequested())
+            if (o && o->ActiveInHierarchy() && !o->DestroyRequested())
                 if (T* component = o->GetComponent<T>()) found.push_back(component);
         return found;
     }
@@ -180,11 +180,21 @@ private:
     void NoteChanged(SceneObject& object, std::uint32_t channels);
     void NoteHierarchyChanged(SceneObject& object, HierarchyChange change);
 
-    // The objects that have (or had) a component of one type, for FindComponent.
+    // The objects that have (or had) a component of one type, for FindComponent, in the
+    // order they joined. A destroyed object leaves a hole (nullptr) found through `at`, and
+    // the holes are closed up once they are half the list: one search of the list per
+    // object added or destroyed made building and tearing down a big scene quadratic.
     struct ComponentIndex {
         virtual ~ComponentIndex() = default;
         virtual bool Matches(const Component& component) const = 0;
+        void Add(SceneObject* object) {
+            if (at.try_emplace(object, objects.size()).second) objects.push_back(object);
+        }
+        void Remove(SceneObject* object);
+        void CloseHoles();
         std::vector<SceneObject*> objects;
+        std::unordered_map<const SceneObject*, std::size_t> at;
+        std::size_t holes = 0;
     };
     template <class T>
     struct TypedComponentIndex final : ComponentIndex {
@@ -196,7 +206,7 @@ private:
         if (added) {
             it->second = std::make_unique<TypedComponentIndex<T>>();
             for (const auto& o : objects)
-                if (o && o->GetComponent<T>()) it->second->objects.push_back(o.get());
+                if (o && o->GetComponent<T>()) it->second->Add(o.get());
         }
         return *it->second;
     }
@@ -220,7 +230,7 @@ private:
     std::vector<SceneObject*> constructed;
     int constructionDepth = 0;
     bool listsDirty = false;
-    bool objectsDirty = false;
+    std::size_t objectHoles = 0;  // destroyed objects' places in `objects`, closed up in CompactLists
     bool quitRequested = false;
     bool clearing = false;
 

@@ -5,7 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -50,8 +54,11 @@ constexpr int kCatchUpTries = 50;
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql, const std::string& path) {
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
-            throw StorageException("Cannot read the save file '" + path + "': " + sqlite3_errmsg(db));
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) == SQLITE_OK) return;
+        const int code = sqlite3_errcode(db) & 0xff;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+            throw StoreDamagedException("The save file '" + path + "' is damaged: " + sqlite3_errmsg(db));
+        throw StorageException("Cannot read the save file '" + path + "': " + sqlite3_errmsg(db));
     }
     ~Statement() { sqlite3_finalize(stmt); }
     Statement(const Statement&) = delete;
@@ -86,7 +93,8 @@ void Exec(sqlite3* db, const char* sql, const std::string& path) {
     if (rc == SQLITE_OK) return;
     std::string message = error ? error : sqlite3_errstr(rc);
     sqlite3_free(error);
-    if (rc == SQLITE_NOTADB) throw StorageException("The save file '" + path + "' is not a database: " + message);
+    if (rc == SQLITE_NOTADB) throw StoreDamagedException("The save file '" + path + "' is not a database: " + message);
+    if ((rc & 0xff) == SQLITE_CORRUPT) throw StoreDamagedException("The save file '" + path + "' is damaged: " + message);
     throw StorageException("Cannot open the save file '" + path + "': " + message);
 }
 
@@ -108,7 +116,12 @@ PreferenceEntries ReadAll(sqlite3* db, const std::string& path) {
     int rc;
     while ((rc = sqlite3_step(all.get())) == SQLITE_ROW)
         entries.emplace_back(ColumnText(all.get(), 0), ColumnText(all.get(), 1));
-    if (rc != SQLITE_DONE) throw StorageException("Cannot read the save file '" + path + "': " + sqlite3_errmsg(db));
+    if (rc != SQLITE_DONE) {
+        const int code = sqlite3_errcode(db) & 0xff;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+            throw StoreDamagedException("The save file '" + path + "' is damaged: " + sqlite3_errmsg(db));
+        throw StorageException("Cannot read the save file '" + path + "': " + sqlite3_errmsg(db));
+    }
     return entries;
 }
 
@@ -128,12 +141,194 @@ std::string FileUri(const std::string& path, const char* query) {
     return uri + "?" + query;
 }
 
+// A log file that its store file cannot explain: SQLite would start an empty store over it.
+std::string OrphanedLog(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto logSize = fs::file_size(path + "-wal", ec);
+    if (ec || logSize == 0) return {};
+    if (!fs::exists(path, ec)) return "a log without its save file";
+    if (fs::file_size(path, ec) == 0 && !ec) return "a save file of 0 bytes beside a log of " + std::to_string(logSize) + " bytes";
+    return {};
+}
+
+// The entries on the pages of a damaged file that still read on their own, found without
+// the tree that links them: every page that is a page of the entries' tree (an index
+// b-tree in SQLite's format, which a table without rowids is) and not on the list of
+// freed pages, each of its cells parsed as a (key, value) record, following overflow pages
+// where a value goes on. A page or cell that does not parse is passed over.
+class PageScan {
+public:
+    explicit PageScan(std::string bytes) : data(std::move(bytes)) {}
+
+    PreferenceEntries Entries() {
+        PreferenceEntries out;
+        if (data.size() < 100 || data.compare(0, 16, std::string("SQLite format 3\0", 16)) != 0) return out;
+        pageSize = Be16(16) == 1 ? 65536u : Be16(16);
+        if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return out;
+        usable = pageSize - static_cast<unsigned char>(data[20]);
+        const std::size_t pages = data.size() / pageSize;
+        std::set<std::size_t> freed = FreedPages(pages);
+        for (std::size_t page = 1; page <= pages; ++page) {
+            if (freed.count(page)) continue;
+            const std::size_t base = (page - 1) * pageSize, header = page == 1 ? base + 100 : base;
+            const unsigned type = static_cast<unsigned char>(data[header]);
+            if (type != 0x0a && type != 0x02) continue;
+            const bool interior = type == 0x02;
+            const unsigned cells = Be16(header + 3);
+            const std::size_t pointers = header + (interior ? 12 : 8);
+            for (unsigned i = 0; i < cells && pointers + 2 * i + 2 <= base + pageSize; ++i) {
+                const std::size_t cell = base + Be16(pointers + 2 * i) + (interior ? 4 : 0);
+                if (cell < pointers || cell >= base + pageSize) continue;
+                std::string payload;
+                if (!Payload(cell, base + pageSize, payload)) continue;
+                std::string key, value;
+                if (Record(payload, key, value)) out.emplace_back(std::move(key), std::move(value));
+            }
+        }
+        return out;
+    }
+
+private:
+    unsigned Be16(std::size_t at) const {
+        return (static_cast<unsigned char>(data[at]) << 8) | static_cast<unsigned char>(data[at + 1]);
+    }
+    std::uint32_t Be32(std::size_t at) const { return (Be16(at) << 16) | Be16(at + 2); }
+    // A varint of at most nine bytes at `at`, before `end`.
+    bool Varint(const std::string& bytes, std::size_t& at, std::size_t end, std::uint64_t& value) const {
+        value = 0;
+        for (int i = 0; i < 9; ++i) {
+            if (at >= end) return false;
+            const auto byte = static_cast<unsigned char>(bytes[at++]);
+            if (i == 8) {
+                value = (value << 8) | byte;
+                return true;
+            }
+            value = (value << 7) | (byte & 0x7f);
+            if (!(byte & 0x80)) return true;
+        }
+        return true;
+    }
+    std::set<std::size_t> FreedPages(std::size_t pages) const {
+        std::set<std::size_t> freed;
+        std::size_t trunk = Be32(32);
+        while (trunk >= 1 && trunk <= pages && freed.insert(trunk).second) {
+            const std::size_t base = (trunk - 1) * pageSize;
+            const std::uint32_t leaves = Be32(base + 4);
+            for (std::uint32_t i = 0; i < leaves && 8 + 4 * i + 4 <= pageSize; ++i) freed.insert(Be32(base + 8 + 4 * i));
+            trunk = Be32(base);
+        }
+        return freed;
+    }
+    bool Payload(std::size_t at, std::size_t pageEnd, std::string& out) const {
+        std::uint64_t size = 0;
+        if (!Varint(data, at, pageEnd, size) || size > (1u << 30)) return false;
+        // How much of a payload an index page keeps in the cell itself.
+        const std::size_t maxLocal = (usable - 12) * 64 / 255 - 23, minLocal = (usable - 12) * 32 / 255 - 23;
+        std::size_t local = size;
+        if (size > maxLocal) {
+            local = minLocal + (size - minLocal) % (usable - 4);
+            if (local > maxLocal) local = minLocal;
+        }
+        if (at + local > pageEnd) return false;
+        out.assign(data, at, local);
+        if (local == size) return true;
+        if (at + local + 4 > pageEnd) return false;
+        std::size_t next = Be32(at + local);
+        std::set<std::size_t> seen;
+        while (out.size() < size) {
+            if (next < 1 || next * pageSize > data.size() || !seen.insert(next).second) return false;
+            const std::size_t base = (next - 1) * pageSize;
+            const std::size_t take = std::min<std::size_t>(usable - 4, size - out.size());
+            out.append(data, base + 4, take);
+            next = Be32(base);
+        }
+        return true;
+    }
+    // A record of two texts.
+    bool Record(const std::string& payload, std::string& key, std::string& value) const {
+        std::size_t at = 0;
+        std::uint64_t headerSize = 0, keyType = 0, valueType = 0;
+        if (!Varint(payload, at, payload.size(), headerSize) || headerSize > payload.size()) return false;
+        if (!Varint(payload, at, headerSize, keyType) || !Varint(payload, at, headerSize, valueType) || at != headerSize)
+            return false;
+        if (keyType < 13 || keyType % 2 == 0 || valueType < 13 || valueType % 2 == 0) return false;
+        const std::size_t keyLength = (keyType - 13) / 2, valueLength = (valueType - 13) / 2;
+        if (headerSize + keyLength + valueLength != payload.size()) return false;
+        key.assign(payload, headerSize, keyLength);
+        value.assign(payload, headerSize + keyLength, valueLength);
+        return true;
+    }
+
+    std::string data;
+    std::size_t pageSize = 0;
+    std::size_t usable = 0;
+};
+
+// Every entry that still reads out of a damaged file: in key order from the start until a
+// damaged page stops the walk, then from the end back down to it. `total` is the count of
+// entries when the file still gives it, else -1.
+PreferenceEntries Salvage(const std::string& filePath, int& total) {
+    total = -1;
+    PreferenceEntries entries;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return entries;
+    }
+    const auto walk = [&](const char* sql, std::vector<std::pair<std::string, std::string>>& out, const std::string* stopAt) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return;
+        std::optional<std::string> last;
+        while (true) {
+            sqlite3_reset(stmt);
+            if (last) sqlite3_bind_text(stmt, 1, last->data(), static_cast<int>(last->size()), SQLITE_TRANSIENT);
+            else sqlite3_bind_null(stmt, 1);
+            if (sqlite3_step(stmt) != SQLITE_ROW) break;
+            std::string key = ColumnText(stmt, 0);
+            if (stopAt && key <= *stopAt) break;
+            out.emplace_back(key, ColumnText(stmt, 1));
+            last = std::move(key);
+        }
+        sqlite3_finalize(stmt);
+    };
+    walk("SELECT key, value FROM preferences WHERE ?1 IS NULL OR key > ?1 ORDER BY key LIMIT 1", entries, nullptr);
+    PreferenceEntries fromEnd;
+    const std::string* reached = entries.empty() ? nullptr : &entries.back().first;
+    walk("SELECT key, value FROM preferences WHERE ?1 IS NULL OR key < ?1 ORDER BY key DESC LIMIT 1", fromEnd,
+         reached ? reached : nullptr);
+    entries.insert(entries.end(), fromEnd.rbegin(), fromEnd.rend());
+    sqlite3_stmt* count = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM preferences", -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW)
+        total = sqlite3_column_int(count, 0);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+    // What the walks could not reach, from the pages themselves.
+    std::ifstream in(filePath, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::map<std::string, std::string> found(entries.begin(), entries.end());
+    for (auto& [key, value] : PageScan(std::move(bytes)).Entries()) found.emplace(std::move(key), std::move(value));
+    entries.assign(found.begin(), found.end());
+    if (total >= 0 && total < static_cast<int>(entries.size())) total = static_cast<int>(entries.size());
+    return entries;
+}
+
 }  // namespace
 
 struct SqlitePreferenceStore::Impl {
     std::string path;
     sqlite3* db = nullptr;
     std::unique_ptr<Statement> get, has, set;
+    std::optional<StoreRecovery> recovery;
+
+    void CloseMain() {
+        get.reset();
+        has.reset();
+        set.reset();
+        if (db) sqlite3_close(db);
+        db = nullptr;
+    }
 
     std::thread checkpointer;
     std::mutex mutex;
@@ -217,22 +412,25 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& directory, Journ
                                "': " + (ec ? ec.message() : std::string("it is not a directory")));
     impl->path = (fs::path(directory) / kFileName).string();
     const std::string& path = impl->path;
-
-    impl->db = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, "the save file");
-    // The first statement reads the header: a file that is not a database fails here.
     const bool log = journal == Journal::WriteAheadLog;
-    Exec(impl->db, log ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE", path);
-    Exec(impl->db, kJournalSizeLimit, path);
-    Exec(impl->db, log ? "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;" : "PRAGMA synchronous=FULL;", path);
-    Exec(impl->db,
-         "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;",
-         path);
-    impl->get = std::make_unique<Statement>(impl->db, "SELECT value FROM preferences WHERE key = ?1", path);
-    impl->has = std::make_unique<Statement>(impl->db, "SELECT 1 FROM preferences WHERE key = ?1", path);
-    impl->set = std::make_unique<Statement>(
-        impl->db,
-        "INSERT INTO preferences (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-        path);
+
+    PreferenceEntries salvaged;
+    if (const std::string damage = OrphanedLog(path); !damage.empty()) salvaged = SetAside(damage);
+    try {
+        OpenMain(log);
+    } catch (const StoreDamagedException& e) {
+        if (impl->recovery) throw;  // a new file that fails is no damage of the old one
+        impl->CloseMain();
+        salvaged = SetAside(e.what());
+        OpenMain(log);
+    }
+    if (impl->recovery) {
+        if (!salvaged.empty()) SetAll(salvaged);
+        const StoreRecovery& r = *impl->recovery;
+        const char* lost = r.total < 0 ? "; what else it held is lost" : r.recovered < r.total ? "; the others are lost" : "";
+        Log::Error("The save file '" + path + "' was damaged (" + r.reason + "); it is kept as '" + r.keptAs + "' and " +
+                   r.Summary() + lost);
+    }
     if (!log) return;
 
     sqlite3* own = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, "the save file");
@@ -247,6 +445,60 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& directory, Journ
     impl->checkpointer = std::thread([this, own] { impl->RunCheckpointer(own); });
     // After the automatic checkpoints are off: setting that pragma replaces the hook.
     sqlite3_wal_hook(impl->db, &Impl::OnCommit, impl.get());
+}
+
+void SqlitePreferenceStore::OpenMain(bool log) {
+    const std::string& path = impl->path;
+    impl->db = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, "the save file");
+    // The first statement reads the header: a file that is not a database fails here.
+    Exec(impl->db, log ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE", path);
+    Exec(impl->db, kJournalSizeLimit, path);
+    Exec(impl->db, log ? "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;" : "PRAGMA synchronous=FULL;", path);
+    Exec(impl->db,
+         "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID;",
+         path);
+    // Every page of the file, read once at the start: damage shows here, not at the first
+    // save that meets it.
+    {
+        Statement check(impl->db, "PRAGMA quick_check", path);
+        const int rc = sqlite3_step(check.get());
+        const std::string verdict = rc == SQLITE_ROW ? ColumnText(check.get(), 0) : sqlite3_errmsg(impl->db);
+        if (verdict != "ok") throw StoreDamagedException("The save file '" + path + "' is damaged: " + verdict);
+    }
+    ReadAll(impl->db, path);
+    impl->get = std::make_unique<Statement>(impl->db, "SELECT value FROM preferences WHERE key = ?1", path);
+    impl->has = std::make_unique<Statement>(impl->db, "SELECT 1 FROM preferences WHERE key = ?1", path);
+    impl->set = std::make_unique<Statement>(
+        impl->db,
+        "INSERT INTO preferences (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+        path);
+}
+
+PreferenceEntries SqlitePreferenceStore::SetAside(const std::string& reason) {
+    namespace fs = std::filesystem;
+    const std::string& path = impl->path;
+    char stamp[32] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    // A name no earlier damage took: what was kept aside is never overwritten.
+    std::string keptAs = path + ".damaged-" + stamp;
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(keptAs, ec)); ++n)
+        keptAs = path + ".damaged-" + stamp + "-" + std::to_string(n);
+    for (const char* side : {"", "-wal", "-shm"}) {
+        if (!fs::exists(fs::symlink_status(path + side, ec))) continue;
+        fs::rename(path + side, keptAs + side, ec);
+        if (ec) throw StorageException("Cannot set the damaged save file '" + path + side + "' aside: " + ec.message());
+    }
+    StoreRecovery recovery;
+    recovery.reason = reason;
+    recovery.keptAs = keptAs;
+    PreferenceEntries entries = Salvage(keptAs, recovery.total);
+    recovery.recovered = static_cast<int>(entries.size());
+    impl->recovery = std::move(recovery);
+    return entries;
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() = default;
@@ -316,6 +568,13 @@ void SqlitePreferenceStore::RequestCheckpoint() {
 }
 
 const std::string& SqlitePreferenceStore::FilePath() const { return impl->path; }
+
+const std::optional<StoreRecovery>& SqlitePreferenceStore::Recovery() const { return impl->recovery; }
+
+std::string StoreRecovery::Summary() const {
+    const std::string of = total >= 0 ? " of " + std::to_string(total) : std::string();
+    return std::to_string(recovered) + of + (recovered == 1 && total < 0 ? " entry was" : " entries were") + " recovered";
+}
 
 int SqlitePreferenceStore::CompletedCheckpoints() const { return impl->completed.load(); }
 

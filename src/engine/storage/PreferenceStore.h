@@ -21,7 +21,25 @@ public:
     const char* TypeName() const noexcept override { return "StorageException"; }
 };
 
+// The store's file is damaged (not a database, a page that does not read), as opposed to
+// one that cannot be opened at all (permissions, a full disk, a lock).
+class StoreDamagedException : public StorageException {
+public:
+    using StorageException::StorageException;
+    const char* TypeName() const noexcept override { return "StoreDamagedException"; }
+};
+
 using PreferenceEntries = std::vector<std::pair<std::string, std::string>>;
+
+// What opening the store did about a damaged file.
+struct StoreRecovery {
+    std::string reason;    // why the file was taken for damaged
+    std::string keptAs;    // where it was moved, with its log files beside it
+    int recovered = 0;     // entries read out of it into the new store
+    int total = -1;        // entries it held, or -1 when that could not be read
+    // "N of M entries were recovered" (or "N entries were recovered" when M is unknown).
+    std::string Summary() const;
+};
 
 class IPreferenceStore {
 public:
@@ -86,8 +104,10 @@ public:
 #endif
 
     // Opens the store of the data directory, creating the directory and the file on first
-    // use. Raises StorageException when the directory cannot be created or the file is not
-    // a database.
+    // use. A damaged file (not a database, a page that does not read, a file of 0 bytes
+    // beside a log, a log without its file) is set aside and what reads of it recovered
+    // (see Recovery). Raises StorageException when the directory cannot be created or the
+    // file cannot be opened.
     explicit SqlitePreferenceStore(const std::string& directory, Journal journal = kDefaultJournal);
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
@@ -101,6 +121,10 @@ public:
     void RequestCheckpoint() override;
 
     const std::string& FilePath() const;
+    // Set when the file was damaged: it was moved aside (preferences.db.damaged-YYYYMMDD-HHMMSS,
+    // with its log files), every entry that still read out of it went into a new store, and
+    // one error line said what was lost.
+    const std::optional<StoreRecovery>& Recovery() const;
     // Checkpoints the background thread has completed (that moved the whole log), for tests.
     int CompletedCheckpoints() const;
 
@@ -109,6 +133,10 @@ public:
     static PreferenceEntries ReadEntries(const std::string& filePath);
 
 private:
+    void OpenMain(bool log);
+    // Moves the damaged file and its log files aside and reads out what still reads.
+    PreferenceEntries SetAside(const std::string& reason);
+
     struct Impl;
     std::unique_ptr<Impl> impl;
 };

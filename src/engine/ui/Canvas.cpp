@@ -36,6 +36,17 @@ float Canvas::ScaleFactorFor(Vector2 screen, float dpi) const {
 
 Vector2 Canvas::Size() const { return ScreenSize(scene()) / ScaleFactor(); }
 
+Rect Canvas::SafeRect() const {
+    const Vector2 size = Size();
+    const Input::Insets& insets = scene().GetInput().safeArea;
+    const float scale = ScaleFactor();
+    const float left = std::max(insets.left, 0.0f) / scale, right = std::max(insets.right, 0.0f) / scale;
+    const float bottom = std::max(insets.bottom, 0.0f) / scale, top = std::max(insets.top, 0.0f) / scale;
+    // Insets that leave nothing keep the whole screen: a layout on nothing would hide everything.
+    if (left + right >= size.x || bottom + top >= size.y) return {0, 0, size.x, size.y};
+    return {left, bottom, size.x - left - right, size.y - bottom - top};
+}
+
 bool Canvas::IsRootCanvas() const {
     for (const Transform* t = transform().Parent(); t; t = t->Parent())
         if (t->sceneObject().GetComponent<Canvas>()) return false;

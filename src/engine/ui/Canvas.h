@@ -48,6 +48,9 @@ public:
     float ScaleFactor() const;
     // The screen in canvas units.
     Vector2 Size() const;
+    // Where a root canvas lays its children out, in canvas units: the screen less the input's
+    // safe-area insets (all of it where there are none).
+    Rect SafeRect() const;
     bool IsRootCanvas() const;
     std::uint64_t EnableOrder() const { return enableOrder; }
 

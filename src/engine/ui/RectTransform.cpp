@@ -59,8 +59,12 @@ Placement RectTransform::PlacementOf(const SceneObject& object) {
     const Transform* parent = object.transform().Parent();
     if (!parent || (canvas && canvas->IsRootCanvas())) {
         Placement root;
-        Vector2 size = canvas ? canvas->Size() : Canvas::ScreenSize(object.scene());
-        root.rect = {0, 0, size.x, size.y};
+        if (canvas) {
+            root.rect = canvas->SafeRect();
+        } else {
+            const Vector2 size = Canvas::ScreenSize(object.scene());
+            root.rect = {0, 0, size.x, size.y};
+        }
         return root;
     }
     return Place(object, PlacementOf(parent->sceneObject()));

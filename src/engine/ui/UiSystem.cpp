@@ -99,7 +99,7 @@ void UiSystem::Register(Canvas& canvas) {
     for (const CanvasEntry& e : canvases)
         if (e.canvas == &canvas) return;
     // No size yet: the first pass lays the whole tree out.
-    canvases.push_back({&canvas, Vector2(-1, -1)});
+    canvases.push_back({&canvas, Vector2(-1, -1), Rect{}});
 }
 
 void UiSystem::Unregister(Canvas& canvas) {
@@ -175,8 +175,10 @@ void UiSystem::UpdateLayout() {
     for (CanvasEntry& e : canvases) {
         if (!e.canvas->IsActiveAndEnabled() || !e.canvas->IsRootCanvas()) continue;
         const Vector2 size = e.canvas->Size();
-        if (size == e.laidOutSize) continue;
+        const Rect safe = e.canvas->SafeRect();
+        if (size == e.laidOutSize && safe == e.laidOutSafeRect) continue;
         e.laidOutSize = size;
+        e.laidOutSafeRect = safe;
         dirty.emplace_back(&e.canvas->sceneObject());
     }
     if (dirty.empty()) return;

@@ -71,6 +71,7 @@ private:
     struct CanvasEntry {
         Canvas* canvas;
         Vector2 laidOutSize;  // the size its tree was last laid out for
+        Rect laidOutSafeRect;  // and the safe part of it
     };
 
     Scene& scene;

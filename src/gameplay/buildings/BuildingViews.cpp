@@ -9,8 +9,8 @@
 #include "engine/ui/Text.h"
 #include "gameplay/common/SoundManager.h"
 #include "model/GameTime.h"
-#include "ui/components/ResourceViews.h"
-#include "ui/components/WorldViews.h"
+#include "gameplay/views/ResourceViews.h"
+#include "gameplay/views/WorldViews.h"
 #include "utils/DoubleExtensions.h"
 
 namespace Tessaloom::Gorvex::Gameplay::ViewControllers {

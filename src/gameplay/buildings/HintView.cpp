@@ -2,7 +2,7 @@
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "ui/components/WorldViews.h"
+#include "gameplay/views/WorldViews.h"
 #include "utils/DoubleExtensions.h"
 
 namespace Tessaloom::Gorvex::Gameplay::ViewControllers {

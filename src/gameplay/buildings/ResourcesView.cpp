@@ -3,7 +3,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "ui/components/WorldViews.h"
+#include "gameplay/views/WorldViews.h"
 #include "utils/DoubleExtensions.h"
 
 namespace Tessaloom::Gorvex::Gameplay::ViewControllers {

@@ -12,8 +12,8 @@
 #include "model/SpawnerZoneSaveData.h"
 #include "model/PlayerStats.h"
 #include "persistence/Persistence.h"
-#include "ui/components/ResourceViews.h"
-#include "ui/components/WorldViews.h"
+#include "gameplay/views/ResourceViews.h"
+#include "gameplay/views/WorldViews.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Spawners {
 

@@ -13,7 +13,7 @@
 #include "meta/PriceManager.h"
 #include "model/IPlayerResources.h"
 #include "persistence/SaveManager.h"
-#include "ui/common/TextFormat.h"
+#include "widgets/TextFormat.h"
 #include "utils/DoubleExtensions.h"
 
 namespace Tessaloom::Gorvex::Meta::AdControllers {

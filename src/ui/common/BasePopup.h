@@ -12,7 +12,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Button.h"
-#include "ui/common/BaseView.h"
+#include "widgets/BaseView.h"
 
 
 namespace Tessaloom::Gorvex::UI::Common {
@@ -37,7 +37,6 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void OnDestroy() override;
 
     virtual void OnStartShowAnimationEvent();
     virtual void Show();
@@ -54,7 +53,6 @@ private:
     Engine::Ref<Engine::UI::Button> closeButton, closeAreaButton;
     Engine::Ref<Engine::Animator> animator;
     Engine::Subscription closeClicked, closeAreaClicked;
-    Engine::EventToken animationEventToken = 0;
     bool isShowed = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/common/BasePopup.h"
 
 namespace Tessaloom::Gorvex::UI::Common {
@@ -25,6 +26,18 @@ std::shared_ptr<const Engine::AnimatorController> PopupAnimatorController(float 
 
 void PopupLook::Awake() { animator = sceneObject().GetComponent<Engine::Animator>(); }
 
+float PopupLook::FitScale() const {
+    // The popup's root covers the screen; the panel, with the close button on its corner and a
+    // margin round it, must fit inside it.
+    constexpr float kMargin = 44;  // canvas units on each side: the close button's overhang and a gap
+    const auto* root = sceneObject().GetComponent<Engine::UI::RectTransform>();
+    const auto* rect = panel->GetComponent<Engine::UI::RectTransform>();
+    if (!root || !rect) return 1;
+    const Engine::Vector2 room = root->Size(), size = rect->Size() + Engine::Vector2(2 * kMargin);
+    if (size.x <= 0 || size.y <= 0) return 1;
+    return std::min({1.0f, room.x / size.x, room.y / size.y});
+}
+
 void PopupLook::LateUpdate() {
     if (!animator || !panel || !group) return;
     const Engine::AnimatorStateInfo state = animator->GetCurrentStateInfo();
@@ -34,7 +47,7 @@ void PopupLook::LateUpdate() {
     else if (animator->IsInState("Hide")) shown = 1 - t;
     // Ease out: quick to appear, settling at the end.
     const float eased = 1 - (1 - shown) * (1 - shown);
-    const float scale = hiddenScale + (1 - hiddenScale) * eased;
+    const float scale = (hiddenScale + (1 - hiddenScale) * eased) * FitScale();
     panel->transform().SetLocalScale({scale, scale, 1});
     group->SetAlpha(eased);
 }

@@ -31,6 +31,10 @@ public:
     void LateUpdate() override;
 
 private:
+    // Below 1 when the panel would not fit the screen at full size (an upright phone, a big
+    // building popup): the panel shrinks to fit instead of hanging off the screen.
+    float FitScale() const;
+
     Engine::Ref<Engine::SceneObject> panel;
     Engine::Ref<Engine::UI::CanvasGroup> group;
     Engine::Ref<Engine::Animator> animator;

@@ -13,7 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "meta/purchasing/IPurchasePopups.h"
 #include "ui/common/BasePopup.h"
-#include "ui/common/BaseView.h"
+#include "widgets/BaseView.h"
 #include "utils/Singleton.h"
 
 

@@ -6,8 +6,8 @@
 #include "engine/scene/SceneObject.h"
 #include "gameplay/buildings/SpecBuilding.h"
 #include "model/IPlayerResources.h"
-#include "ui/components/ResourceViews.h"
-#include "ui/components/Widgets.h"
+#include "gameplay/views/ResourceViews.h"
+#include "widgets/Widgets.h"
 #include "utils/DoubleExtensions.h"
 
 namespace Tessaloom::Gorvex::UI::Components {

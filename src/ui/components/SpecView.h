@@ -8,8 +8,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "model/Enums.h"
-#include "ui/common/BaseView.h"
-#include "ui/common/Widgets.h"
+#include "widgets/BaseView.h"
+#include "widgets/FormatViews.h"
 
 namespace Tessaloom::Gorvex::Configuration {
 class SpecViewInfo;

@@ -10,9 +10,9 @@
 #include "gameplay/buildings/SpecBuilding.h"
 #include "model/Player.h"
 #include "ui/common/ScreenController.h"
-#include "ui/components/ResourceViews.h"
+#include "gameplay/views/ResourceViews.h"
 #include "ui/components/SpecView.h"
-#include "ui/components/Widgets.h"
+#include "widgets/Widgets.h"
 
 namespace Tessaloom::Gorvex::UI::Popups {
 
@@ -77,10 +77,16 @@ void BaseBuildingPopup::CreateSpecViews() {
     if (!parts.popupPanelTransform) return;
     const float rows = static_cast<float>(specViews.size());
     const float top = parts.contentLayout ? parts.contentLayout->GetPadding().top : 0;
+    const float bottom = parts.contentLayout ? parts.contentLayout->GetPadding().bottom : 0;
     const float spacing = parts.contentLayout ? parts.contentLayout->Spacing() : 0;
-    const float needed = rowHeight * rows + headerHeight + top + spacing * rows;
-    // Shrinks to fit, never grows.
-    if (parts.popupPanelTransform->SizeDelta().y > needed)
+    // The panel around the rows (its title bar, the header, the margins under the rows) stays
+    // as authored; the header's height alone left out the title bar and the bottom margin, and
+    // the last row hung below the panel.
+    const float around = parts.popupPanelTransform->Size().y - parts.rootShopSpecViews->Size().y;
+    const float needed = std::max(around, headerHeight) + top + bottom + rowHeight * rows + spacing * std::max(rows - 1, 0.0f);
+    // Shrinks to fit, and grows too: a building with more rows than the authored panel holds
+    // would hang its last row below the panel. The popup scales the panel down to the screen.
+    if (parts.popupPanelTransform->SizeDelta().y != needed)
         parts.popupPanelTransform->SetSizeWithCurrentAnchors(Engine::UI::Axis::Vertical, needed);
 }
 
@@ -126,7 +132,8 @@ void BuildingPurchaseIconDialogPopup::Setup(const std::string& buildingName, con
 
 void OpenGatesPurchaseDialogPopup::Setup(const Model::Loot& cost, const Model::Loot& playerResources,
                                          std::function<void()> openGatesCallback, std::function<void()> cancelCallback) {
-    openButton->SetInteractable(playerResources >= cost);
+    if (openLook) openLook->SetInteractable(playerResources >= cost);
+    else openButton->SetInteractable(playerResources >= cost);
     simplePriceView->Setup(cost, playerResources);
     opened = openButton->OnClick().Subscribe([this] { OnOpenButtonClicked(); });
     onOpenGates = std::move(openGatesCallback);

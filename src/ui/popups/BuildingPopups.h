@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/AssetNames.h"
+#include "widgets/Widgets.h"
 #include "ui/popups/IBuildingPopups.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Layout.h"
@@ -13,8 +14,8 @@
 #include "engine/ui/Text.h"
 #include "model/Loot.h"
 #include "ui/common/BasePopup.h"
-#include "ui/common/Widgets.h"
-#include "ui/components/ResourceViews.h"
+#include "widgets/FormatViews.h"
+#include "gameplay/views/ResourceViews.h"
 
 namespace Tessaloom::Gorvex::Configuration {
 class SpecsConfig;
@@ -111,8 +112,11 @@ private:
 
 class OpenGatesPurchaseDialogPopup final : public Common::BasePopupClosingEvent {
 public:
-    OpenGatesPurchaseDialogPopup(Components::SimplePriceView& simplePriceView, Engine::UI::Button& openButton)
-        : simplePriceView(&simplePriceView), openButton(&openButton) {}
+    // `openLook`, when given, is the overlaid button round `openButton`: an unaffordable gate
+    // greys it out as every button that cannot act is.
+    OpenGatesPurchaseDialogPopup(Components::SimplePriceView& simplePriceView, Engine::UI::Button& openButton,
+                                 Components::Buttons::OverlaidButton* openLook = nullptr)
+        : simplePriceView(&simplePriceView), openButton(&openButton), openLook(openLook) {}
     // The cancel callback runs on every close, after opening too.
     void Setup(const Model::Loot& cost, const Model::Loot& playerResources, std::function<void()> openGatesCallback,
                std::function<void()> cancelCallback);
@@ -122,6 +126,7 @@ private:
 
     Engine::Ref<Components::SimplePriceView> simplePriceView;
     Engine::Ref<Engine::UI::Button> openButton;
+    Engine::Ref<Components::Buttons::OverlaidButton> openLook;
     std::function<void()> onOpenGates;
     Engine::Subscription opened;
 };

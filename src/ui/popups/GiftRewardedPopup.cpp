@@ -15,7 +15,7 @@
 #include "model/Records.h"
 #include "model/GameTime.h"
 #include "persistence/SaveManager.h"
-#include "ui/components/Widgets.h"
+#include "widgets/Widgets.h"
 #include "utils/DoubleExtensions.h"
 
 namespace Tessaloom::Gorvex::UI::Popups {

@@ -7,7 +7,7 @@
 #include "meta/ads/IRewardedAd.h"
 #include "meta/purchasing/Shop.h"
 #include "model/IPlayerResources.h"
-#include "ui/components/Widgets.h"
+#include "widgets/Widgets.h"
 #include "utils/DoubleExtensions.h"
 
 namespace Tessaloom::Gorvex::UI::Popups {

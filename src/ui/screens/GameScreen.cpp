@@ -12,7 +12,7 @@
 #include "model/GameTime.h"
 #include "ui/common/ScreenController.h"
 #include "config/GameConfig.h"
-#include "ui/components/ResourceViews.h"
+#include "gameplay/views/ResourceViews.h"
 #include "ui/components/ads/RewardedAdsView.h"
 #include "ui/popups/SettingsPopup.h"
 

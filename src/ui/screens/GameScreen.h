@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/scene/Object.h"
-#include "ui/common/BaseView.h"
+#include "widgets/BaseView.h"
 
 namespace Engine::UI {
 class Button;

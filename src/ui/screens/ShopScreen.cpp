@@ -17,7 +17,7 @@
 #include "meta/purchasing/Shop.h"
 #include "model/Player.h"
 #include "ui/common/ScreenController.h"
-#include "ui/components/ResourceViews.h"
+#include "gameplay/views/ResourceViews.h"
 #include "ui/components/ads/IconViews.h"
 #include "ui/components/shop/ShopProductViews.h"
 #include "ui/popups/GiftRewardedPopup.h"

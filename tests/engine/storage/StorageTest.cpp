@@ -56,14 +56,12 @@ TEST(SqlitePreferenceStore, ClearErrorsForAnUnusableDirectoryOrFile) {
     }
     fs::create_directory(dir.File("notadb"));
     std::ofstream(dir.File("notadb/") + SqlitePreferenceStore::kFileName) << std::string(4096, 'z');
-    try {
-        SqlitePreferenceStore store(dir.File("notadb"));
-        ADD_FAILURE() << "opened";
-    } catch (const Engine::StorageException& e) {
-        EXPECT_NE(std::string(e.what()).find("is not a database"), std::string::npos) << e.what();
-    }
+    // Reading without writing names the damage; opening to play sets the file aside.
     EXPECT_THROW(SqlitePreferenceStore::ReadEntries(dir.File("notadb/") + SqlitePreferenceStore::kFileName),
                  Engine::StorageException);
+    SqlitePreferenceStore store(dir.File("notadb"));
+    ASSERT_TRUE(store.Recovery());
+    EXPECT_NE(store.Recovery()->reason.find("is not a database"), std::string::npos) << store.Recovery()->reason;
 }
 
 TEST(SqlitePreferenceStore, ReadingCreatesNothingInAnyState) {

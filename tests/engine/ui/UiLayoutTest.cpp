@@ -54,6 +54,57 @@ TEST(UiLayout, AnchorsAndPivotPlaceRectanglesOnEveryScreen) {
     }
 }
 
+// A phone's notch, rounded corners and home indicator: a root canvas lays its children out
+// inside the screen's safe area, so what is anchored to an edge keeps clear of them.
+TEST(UiLayout, RootCanvasesKeepInsideTheSafeArea) {
+    struct Case {
+        const char* name;
+        Engine::Input::Insets insets;  // pixels; one canvas unit per pixel here
+        Rect topRight, bottomCentre;
+    };
+    const Case cases[] = {
+        {"no insets", {}, {1060, 630, 200, 80}, {490, 24, 300, 50}},
+        {"a notch at the top", {0, 40, 0, 0}, {1060, 590, 200, 80}, {490, 24, 300, 50}},
+        {"turned: notch and corners left and right", {60, 0, 20, 0}, {1040, 630, 200, 80}, {510, 24, 300, 50}},
+        {"a home indicator at the bottom", {0, 0, 0, 30}, {1060, 630, 200, 80}, {490, 54, 300, 50}},
+        {"insets as wide as the screen: ignored", {700, 0, 600, 0}, {1060, 630, 200, 80}, {490, 24, 300, 50}},
+    };
+    for (const Case& c : cases) {
+        UiScene s;
+        s.scene.GetInput().safeArea = c.insets;
+        RectTransform& button = CreateUiObject(s.scene, "Button", &s.canvas->transform());
+        button.SetAnchors({1, 1}, {1, 1});
+        button.SetPivot({1, 1});
+        button.SetSizeDelta({200, 80});
+        button.SetAnchoredPosition({-20, -10});
+        RectTransform& bar = CreateUiObject(s.scene, "Bar", &s.canvas->transform());
+        bar.SetAnchors({0.5f, 0}, {0.5f, 0});
+        bar.SetPivot({0.5f, 0});
+        bar.SetSizeDelta({300, 50});
+        bar.SetAnchoredPosition({0, 24});
+        ExpectRect(button.ScreenRect(), c.topRight, std::string(c.name) + ": top-right button");
+        ExpectRect(bar.ScreenRect(), c.bottomCentre, std::string(c.name) + ": bottom-centre bar");
+    }
+}
+
+// The insets change as a phone turns: a layout group across the screen places its children
+// anew for the narrower safe area (here one kept at the right end).
+TEST(UiLayout, ChangedInsetsLayTheTreeOutAgain) {
+    UiScene s;
+    RectTransform& row = CreateUiObject(s.scene, "Row", &s.canvas->transform());
+    row.Stretch();
+    auto& group = row.sceneObject().AddComponent<HorizontalLayoutGroup>();
+    group.SetChildControlSize(false, false);
+    group.SetChildForceExpand(false, false);
+    group.SetChildAlignment(Alignment::UpperRight);
+    RectTransform& right = CreateUiObject(s.scene, "Right", &row.transform(), {100, 100});
+    s.ui.Step();
+    ExpectRect(right.ScreenRect(), {1180, 620, 100, 100}, "without insets");
+    s.scene.GetInput().safeArea = {50, 40, 30, 0};
+    s.ui.Step();
+    ExpectRect(right.ScreenRect(), {1150, 580, 100, 100}, "with a notch at the top and corners at the sides");
+}
+
 TEST(UiLayout, StretchInsetsFollowTheParent) {
     UiScene s;
     RectTransform& panel = s.Box("Panel", *s.canvas, {100, 50}, {400, 300});

@@ -14,7 +14,7 @@
 #include "gameplay/buildings/BuildingViews.h"
 #include "gameplay/buildings/BuildingsFixture.h"
 #include "gameplay/characters/FollowCamera.h"
-#include "ui/components/WorldViews.h"
+#include "gameplay/views/WorldViews.h"
 
 namespace GORVEX_TEST_FILE {
 

@@ -13,7 +13,7 @@
 #include "support/StoreView.h"
 #include "tutorial/FinishedTutorial.h"
 #include "tutorial/TutorialGame.h"
-#include "ui/components/WorldViews.h"
+#include "gameplay/views/WorldViews.h"
 
 namespace GORVEX_TEST_FILE {
 

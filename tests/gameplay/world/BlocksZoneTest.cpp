@@ -13,8 +13,8 @@
 #include "model/SpawnerZoneSaveData.h"
 #include "gameplay/world/WorldFixture.h"
 #include "model/PlayerStats.h"
-#include "ui/components/ResourceViews.h"
-#include "ui/components/WorldViews.h"
+#include "gameplay/views/ResourceViews.h"
+#include "gameplay/views/WorldViews.h"
 
 namespace GORVEX_TEST_FILE {
 

@@ -115,6 +115,8 @@ void BrowserPlatform::FillInput(Input& input, bool paused) {
     input.screenWidth = surface.width;
     input.screenHeight = surface.height;
     input.dpi = surface.dpi;
+    input.safeArea = {static_cast<float>(surface.safeArea.left), static_cast<float>(surface.safeArea.top),
+                      static_cast<float>(surface.safeArea.right), static_cast<float>(surface.safeArea.bottom)};
     input.keyAxes = paused ? Vector2{0, 0} : Sdl::KeyAxes();
     pointer.Fill(input, {surface.pixelRatio, surface.pixelRatio}, surface.height);
 }

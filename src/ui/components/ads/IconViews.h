@@ -9,7 +9,7 @@
 #include "engine/scene/Routine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Image.h"
-#include "ui/common/BaseView.h"
+#include "widgets/BaseView.h"
 
 namespace Tessaloom::Gorvex::Model {
 class GiftRewardedDTO;

@@ -7,7 +7,7 @@
 #include "meta/ads/MultiplyLootRewardedAd.h"
 #include "meta/purchasing/Shop.h"
 #include "model/IPlayerResources.h"
-#include "ui/common/TextFormat.h"
+#include "widgets/TextFormat.h"
 
 namespace Tessaloom::Gorvex::UI::Components {
 

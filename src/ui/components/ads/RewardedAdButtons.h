@@ -15,8 +15,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "meta/ads/AdsTypes.h"
-#include "ui/common/BaseView.h"
-#include "ui/components/Widgets.h"
+#include "widgets/BaseView.h"
+#include "widgets/Widgets.h"
 #include "ui/components/ads/RewardedVideoListener.h"
 
 namespace Tessaloom::Gorvex::Model {

@@ -11,7 +11,7 @@
 #include "engine/scene/Routine.h"
 #include "engine/scene/SceneObject.h"
 #include "meta/ads/AdsTypes.h"
-#include "ui/common/BaseView.h"
+#include "widgets/BaseView.h"
 #include "ui/components/ads/ModelLifetime.h"
 
 namespace Tessaloom::Gorvex::Configuration {

@@ -3,7 +3,7 @@
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
 #include "meta/ads/AdsManager.h"
-#include "ui/common/TextFormat.h"
+#include "widgets/TextFormat.h"
 
 namespace Tessaloom::Gorvex::UI::Components {
 

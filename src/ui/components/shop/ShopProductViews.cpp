@@ -14,7 +14,7 @@
 #include "engine/ui/Text.h"
 #include "meta/purchasing/ShopProducts.h"
 #include "model/Player.h"
-#include "ui/common/TextFormat.h"
+#include "widgets/TextFormat.h"
 #include "utils/DoubleExtensions.h"
 
 namespace Tessaloom::Gorvex::UI::Components::Shop {

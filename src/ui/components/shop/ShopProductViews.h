@@ -8,7 +8,7 @@
 #include "engine/scene/Event.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Object.h"
-#include "ui/common/BaseView.h"
+#include "widgets/BaseView.h"
 #include "ui/components/ads/ModelLifetime.h"
 
 namespace Engine {

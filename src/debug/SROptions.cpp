@@ -1,4 +1,4 @@
-#include "ui/debug/SROptions.h"
+#include "debug/SROptions.h"
 
 #include "analytics/AbTest.h"
 #include "analytics/AbTestGroup.h"

@@ -13,7 +13,7 @@
 #include "gameplay/characters/FollowCamera.h"
 #include "model/GameTime.h"
 #include "persistence/Persistence.h"
-#include "ui/debug/DebugGame.h"
+#include "debug/DebugGame.h"
 
 namespace GORVEX_TEST_FILE {
 

@@ -13,7 +13,7 @@
 #include "engine/ui/Text.h"
 #include "model/IPlayerResources.h"
 #include "model/Loot.h"
-#include "ui/common/BaseView.h"
+#include "widgets/BaseView.h"
 
 namespace Engine::UI {
 class LayoutGroup;

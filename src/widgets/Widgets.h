@@ -16,8 +16,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Pointer.h"
 #include "engine/ui/Text.h"
-#include "ui/common/BaseView.h"
-#include "ui/common/Widgets.h"
+#include "widgets/BaseView.h"
+#include "widgets/FormatViews.h"
 
 namespace Tessaloom::Gorvex::UI::Components {
 

@@ -12,7 +12,7 @@
 #include "model/Player.h"
 #include "persistence/Persistence.h"
 #include "support/GameFixtures.h"
-#include "ui/debug/SROptions.h"
+#include "debug/SROptions.h"
 
 namespace DebugTest {
 

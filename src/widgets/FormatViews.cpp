@@ -1,9 +1,9 @@
-#include "ui/common/Widgets.h"
+#include "widgets/FormatViews.h"
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/RectTransform.h"
-#include "ui/common/TextFormat.h"
+#include "widgets/TextFormat.h"
 
 namespace Tessaloom::Gorvex::UI::Common {
 

@@ -1,4 +1,4 @@
-#include "ui/components/ResourceViews.h"
+#include "gameplay/views/ResourceViews.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include "gameplay/characters/Backpack.h"
 #include "gameplay/common/SoundManager.h"
 #include "model/IPlayerResources.h"
-#include "ui/components/Widgets.h"
+#include "widgets/Widgets.h"
 #include "utils/DoubleExtensions.h"
 
 namespace Tessaloom::Gorvex::UI::Components {

@@ -1,4 +1,4 @@
-#include "ui/components/Widgets.h"
+#include "widgets/Widgets.h"
 
 #include <string>
 
@@ -7,7 +7,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
-#include "ui/common/TextFormat.h"
+#include "widgets/TextFormat.h"
 #include "utils/SceneExtensions.h"
 
 namespace Tessaloom::Gorvex::UI::Components {

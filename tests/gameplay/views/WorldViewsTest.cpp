@@ -20,7 +20,7 @@
 #include "model/Loot.h"
 #include "model/GameTime.h"
 #include "support/GameFixtures.h"
-#include "ui/components/WorldViews.h"
+#include "gameplay/views/WorldViews.h"
 
 namespace GORVEX_TEST_FILE {
 

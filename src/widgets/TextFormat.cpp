@@ -1,4 +1,4 @@
-#include "ui/common/TextFormat.h"
+#include "widgets/TextFormat.h"
 
 #include <cctype>
 

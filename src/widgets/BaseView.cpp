@@ -1,4 +1,4 @@
-#include "ui/common/BaseView.h"
+#include "widgets/BaseView.h"
 
 #include "engine/core/Exceptions.h"
 #include "engine/scene/SceneObject.h"

@@ -1,4 +1,4 @@
-#include "ui/components/WorldViews.h"
+#include "gameplay/views/WorldViews.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -10,8 +10,8 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "ui/components/ResourceViews.h"
-#include "ui/components/Widgets.h"
+#include "gameplay/views/ResourceViews.h"
+#include "widgets/Widgets.h"
 
 namespace Tessaloom::Gorvex::UI::Components {
 

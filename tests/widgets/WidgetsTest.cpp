@@ -9,10 +9,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFixture.h"
 #include "model/Loot.h"
-#include "ui/common/TextFormat.h"
-#include "ui/common/Widgets.h"
-#include "ui/components/ResourceViews.h"
-#include "ui/components/Widgets.h"
+#include "widgets/TextFormat.h"
+#include "widgets/FormatViews.h"
+#include "gameplay/views/ResourceViews.h"
+#include "widgets/Widgets.h"
 
 namespace GORVEX_TEST_FILE {
 
