@@ -19,11 +19,14 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Options.h"
 #include "app/Paths.h"
 #include "app/SimSession.h"
+#include "controller/Meta.h"
+#include "model/Player.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -39,7 +42,14 @@ constexpr int kTimedFrames = 60 * 60;
 
 struct FrameTimes {
     double median = 0, p95 = 0, mean = 0;
+    // The play: the game second each tutorial step was reached in, from the start.
+    std::vector<std::pair<int, double>> steps;
 };
+
+int TutorialStep(SimSession& session) {
+    auto* player = dynamic_cast<Tessaloom::Gorvex::Model::Player*>(session.Meta().Player());
+    return player ? player->TutorialStep() : -1;
+}
 
 FrameTimes Summarise(std::vector<double> us) {
     FrameTimes t;
@@ -131,17 +141,28 @@ FrameTimes TimeFrames(const std::string& contentDir) {
     std::unique_ptr<SimSession> session = SimSession::Open(options, failure);
     if (!session) throw std::runtime_error("the game did not open on " + contentDir);
 
-    for (int f = 0; f < kWarmUpFrames; ++f) session->Frame();
+    std::vector<std::pair<int, double>> steps;
+    auto noteStep = [&](int frame) {
+        const int step = TutorialStep(*session);
+        if (steps.empty() || steps.back().first != step) steps.emplace_back(step, frame * session->Step());
+    };
+    for (int f = 0; f < kWarmUpFrames; ++f) {
+        session->Frame();
+        noteStep(f + 1);
+    }
     std::vector<double> us;
     us.reserve(kTimedFrames);
     for (int f = 0; f < kTimedFrames; ++f) {
         const auto start = std::chrono::steady_clock::now();
         session->Frame();
         us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        noteStep(kWarmUpFrames + f + 1);
         // The capture keeps every line for the invariants; nobody reads it here.
         if (f % 60 == 0) session->Log().Clear();
     }
-    return Summarise(std::move(us));
+    FrameTimes t = Summarise(std::move(us));
+    t.steps = std::move(steps);
+    return t;
 }
 
 // Each world runs kRounds times, the worlds taking turns, and keeps its quietest run (the
@@ -170,6 +191,27 @@ void BM_SimFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SimFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The worlds compared must play the same: the same tutorial steps in the same order, each
+// reached within a quarter of the time the plain world took to reach it, or 10 seconds,
+// whichever is more. Alike, not identical: the extra zones' blocks draw from the game's
+// one random generator at the start, so the tutorial's blocks come out otherwise. An empty
+// answer when they do.
+double Leeway(double seconds) { return std::max(10.0, 0.25 * seconds); }
+
+std::string CourseDiffers(const FrameTimes& plain, const FrameTimes& scaled, const char* name) {
+    if (plain.steps.size() < 2) return "the plain world's pilot reached no tutorial step";
+    if (plain.steps.size() != scaled.steps.size())
+        return std::string("the ") + name + " world reached " + std::to_string(scaled.steps.size()) +
+               " tutorial steps where the plain one reached " + std::to_string(plain.steps.size());
+    for (std::size_t i = 0; i < plain.steps.size(); ++i)
+        if (plain.steps[i].first != scaled.steps[i].first ||
+            std::abs(plain.steps[i].second - scaled.steps[i].second) > Leeway(plain.steps[i].second))
+            return std::string("the ") + name + " world reached tutorial step " + std::to_string(scaled.steps[i].first) +
+                   " at " + std::to_string(scaled.steps[i].second) + " s where the plain one reached step " +
+                   std::to_string(plain.steps[i].first) + " at " + std::to_string(plain.steps[i].second) + " s";
+    return "";
+}
+
 void BM_SimFrameBlockZones(benchmark::State& state) {
     FrameTimes one, ten, hundred;
     for (auto _ : state) {
@@ -177,6 +219,12 @@ void BM_SimFrameBlockZones(benchmark::State& state) {
         const auto t = TimeWorlds({ScaledContent(a, 1, 1), ScaledContent(b, 10, 1), ScaledContent(c, 100, 1)});
         one = t[0], ten = t[1], hundred = t[2];
     }
+    for (const auto& [world, name] : {std::pair{&ten, "10x"}, std::pair{&hundred, "100x"}})
+        if (const std::string why = CourseDiffers(one, *world, name); !why.empty()) {
+            state.SkipWithError(("not the same play: " + why).c_str());
+            return;
+        }
+    state.counters["tutorial_steps"] = static_cast<double>(one.steps.size());
     state.counters["1x_median_us"] = one.median;
     state.counters["10x_median_us"] = ten.median;
     state.counters["100x_median_us"] = hundred.median;

@@ -36,7 +36,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Options& options
     app.add_option("--start-date", startDate, "Start the virtual clock at this local date (YYYY-MM-DD[THH:MM[:SS]][Z])");
     app.add_flag("--debug-panel", options.debugPanel, "Show the debug options panel");
     app.add_option("--script", options.scriptPath,
-                   "Play the window from a file of input steps and screenshots, then quit (see WindowScript.h)")
+                   "Play the window from a file of input steps and screenshots, then quit (the steps: src/app/WindowScript.h)")
         ->check(CLI::ExistingFile);
     app.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(64, 16384));
     app.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(64, 16384));

@@ -187,9 +187,17 @@ public:
             for (double t : record.purchaseTimes) longest = std::max(longest, t - previous), previous = t;
             longest = std::max(longest, simulated - previous);
             auto when = [](double t) { return t < 0 ? std::string("none") : Amount(t); };
-            std::printf("SIM done %s first_building=%s first_gate=%s purchases=%zu longest_without_purchase=%s speed=%s\n",
+            // A resource never spent has no stretch; one spent runs on to the end of the run.
+            std::array<std::string, 3> unspent;
+            for (int r = 0; r < 3; ++r)
+                unspent[r] = lastSpentAt[r] < 0 ? "none" : Amount(std::max(longestUnspent[r], simulated - lastSpentAt[r]));
+            std::printf("SIM done %s first_building=%s first_gate=%s purchases=%zu longest_without_purchase=%s speed=%s "
+                        "second_gate=%s last_gate=%s first_death=%s longest_unspent_dollars=%s "
+                        "longest_unspent_meat=%s longest_unspent_coins=%s\n",
                         Keys(simulated, end, TutorialText()).c_str(), when(record.firstBuildingAt).c_str(),
-                        when(record.firstGateAt).c_str(), record.purchaseTimes.size(), Amount(longest).c_str(), speed);
+                        when(record.firstGateAt).c_str(), record.purchaseTimes.size(), Amount(longest).c_str(), speed,
+                        when(secondGateAt).c_str(), when(lastGateAt).c_str(), when(firstDeathAt).c_str(),
+                        unspent[0].c_str(), unspent[1].c_str(), unspent[2].c_str());
             std::fflush(stdout);
         }
         for (int a = 0; a < Autopilot::kActivityCount; ++a)
@@ -224,6 +232,26 @@ private:
         if (record.firstBuildingAt < 0 && now.buildings > 0) record.firstBuildingAt = simulated;
         if (record.firstGateAt < 0 && now.gates > 0) record.firstGateAt = simulated;
         if (record.tutorialDoneAt < 0 && TutorialText() == "done") record.tutorialDoneAt = simulated;
+        if (totalGates < 0) {
+            totalGates = 0;
+            for (const auto& entry : meta.Map()->Buildings())
+                totalGates += dynamic_cast<Gameplay::Buildings::GatesBuilding*>(entry.Get()) != nullptr;
+            deathsAtStart = now.deaths;
+        }
+        if (secondGateAt < 0 && now.gates >= 2) secondGateAt = simulated;
+        if (lastGateAt < 0 && totalGates > 0 && now.gates == totalGates) lastGateAt = simulated;
+        if (firstDeathAt < 0 && now.deaths > deathsAtStart) firstDeathAt = simulated;
+        // What has been spent is what was ever earned less what is held; a rise is a spending.
+        const std::array<double, 3> spentNow{now.lifetime.Dollars - now.resources.Dollars,
+                                             now.lifetime.Meat - now.resources.Meat,
+                                             now.lifetime.Coins - now.resources.Coins};
+        for (int r = 0; r < 3; ++r) {
+            if (spentBefore[r] >= 0 && spentNow[r] > spentBefore[r] + 0.5) {
+                if (lastSpentAt[r] >= 0) longestUnspent[r] = std::max(longestUnspent[r], simulated - lastSpentAt[r]);
+                lastSpentAt[r] = simulated;
+            }
+            spentBefore[r] = spentNow[r];
+        }
 
         record.failure = CheckInvariants(meta, session.Game().Store(), session.Log());
         if (Engine::GuardedExceptionCount() != caughtBefore && record.failure.empty())
@@ -264,6 +292,9 @@ private:
     std::int64_t framesThisSecond = 0, seconds = 0;
     int lastPurchases = -1;
     double simulated = 0;
+    int totalGates = -1, deathsAtStart = 0;
+    double secondGateAt = -1, lastGateAt = -1, firstDeathAt = -1;
+    std::array<double, 3> spentBefore{-1, -1, -1}, lastSpentAt{-1, -1, -1}, longestUnspent{};  // dollars, meat, coins
 };
 
 SimProbe::SimProbe(SimSession& session, SimRecord& record, std::int32_t tutorialSteps, double minutes, bool keepSamples)

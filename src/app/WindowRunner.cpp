@@ -60,6 +60,7 @@ int RunWindow(const Options& options, Engine::Scene& scene) {
     settings.fixedStep = options.dt > 0 ? options.dt : script ? kDefaultFixedStep : 0;
     settings.frameLimit = options.frames;
     settings.paced = !script;  // a script runs as fast as the frames draw
+    settings.showFps = debugPanel.IsAllowed();  // with the debug panel, or in a debug build
     Engine::FrameLoop loop(scene, window, settings);
     DebugPanelKey debugKey(debugPanel);
     StartupTiming timing;

@@ -135,6 +135,9 @@ struct Level {
     // The low wall round the ground that keeps everyone on it.
     Engine::Color rimColor{0.45f, 0.42f, 0.38f, 1};
     std::vector<LevelWall> walls;
+    // level/navmesh.bin: the navigation mesh built from the ground and the walls, when the
+    // content ships it (empty else); used only while it still matches them.
+    std::vector<std::uint8_t> navMeshCache;
     std::vector<LevelBlocksZone> blocksZones;
     std::vector<LevelMonstersZone> monstersZones;
     // The first minutes' guided steps; none in a level without a tutorial.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 
@@ -306,6 +307,8 @@ std::shared_ptr<const Level> ReadLevel(const std::string& contentDir, const Conf
     }
     std::ostringstream text;
     text << in.rdbuf();
+    if (std::ifstream cache(fs::path(contentDir) / kNavMeshFile, std::ios::binary); cache)
+        level->navMeshCache.assign(std::istreambuf_iterator<char>(cache), std::istreambuf_iterator<char>());
     Json doc;
     Engine::JsonProblem problem;
     if (auto parsed = Engine::ReadJsonText<Json>(text.str(), problem)) {

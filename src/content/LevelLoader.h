@@ -12,6 +12,8 @@ class Problems;
 struct ConfigAssets;
 
 inline constexpr const char* kLevelFile = "level/level.json";
+// The level's navigation mesh, built ahead (a test writes it: see WorldBuilderTest).
+inline constexpr const char* kNavMeshFile = "level/navmesh.bin";
 
 // The level, checked against the configuration's block and monster kinds; every problem
 // is one line in `problems`.

@@ -5,6 +5,7 @@
 #include "config/GameConfig.h"
 #include "content/GameConfigLoader.h"
 #include "content/Level.h"
+#include "content/LevelLoader.h"
 #include "content/PoseLoader.h"
 #include "content/WorldTemplates.h"
 #include "engine/audio/Audio.h"
@@ -97,7 +98,18 @@ void BuildGround(Engine::Scene& scene, const Level& level) {
     Engine::NavMeshBuildSettings settings;
     settings.cellSize = 0.4f;  // open ground: coarse cells walk the same
     settings.cellHeight = 0.2f;
-    crowd.SetMesh(Engine::NavMesh::Build(source, settings));
+    // Built ahead with the content when it ships one that matches: voxelising the ground
+    // with its walls was most of a start's work.
+    const std::uint64_t key = Engine::NavMesh::Key(source, settings);
+    std::shared_ptr<Engine::NavMesh> mesh;
+    if (!level.navMeshCache.empty()) {
+        mesh = Engine::NavMesh::FromCache(level.navMeshCache, key, settings);
+        if (!mesh)
+            Engine::Log::Warning(std::string(kNavMeshFile) +
+                                 " does not match the level; the navigation mesh is built instead (write it anew: "
+                                 "GORVEX_WRITE_NAVMESH=1 ctest -R WorldGame.TheShippedNavigationMeshIsTheLevels)");
+    }
+    crowd.SetMesh(mesh ? mesh : Engine::NavMesh::Build(source, settings));
 }
 
 }  // namespace

@@ -50,11 +50,13 @@ Text& InkLabel(Engine::Scene& scene, const std::string& name, Engine::Transform&
     return label;
 }
 
+// A tag on a card's corner over its picture, clear of the amount and of the buy button
+// whatever the card's width.
 SceneObject& Badge(Engine::Scene& scene, const std::string& name, Engine::Transform& parent, const std::string& text,
-                   Vector2 offset) {
-    RectTransform& badge = Corner(Child(scene, name, parent, {150, 34}), {0, 1}, offset);
+                   Vector2 anchor, Vector2 offset) {
+    RectTransform& badge = Corner(Child(scene, name, parent, {132, 28}), anchor, offset);
     badge.sceneObject().AddComponent<Image>("pill", kBadge).SetRaycastTarget(false);
-    Label(scene, "Label", badge.transform(), text, 20, Alignment::MiddleCenter).Rect().Stretch();
+    Label(scene, "Label", badge.transform(), text, 17, Alignment::MiddleCenter).Rect().Stretch();
     badge.sceneObject().SetActive(false);
     return badge.sceneObject();
 }
@@ -94,7 +96,9 @@ Components::Shop::HardPriceProductView::Parts PackCard(Engine::Scene& scene, Rec
     Corner(amount.Rect(), {0, 0.5f}, {120, 0}).SetSizeDelta({220, 50});
     parts.productAmountLabel = &amount;
 
-    RectTransform& free = Corner(Child(scene, "Free", root.transform(), {170, 44}), {0, 0.5f}, {350, 0});
+    // Right of the amount, just before the buy button (which stands 16 from the card's right
+    // edge, 230 wide), so that a narrow card (an upright screen) does not hide it under the button.
+    RectTransform& free = Corner(Child(scene, "Free", root.transform(), {170, 44}), {1, 0.5f}, {-258, 0});
     free.sceneObject().AddComponent<Image>("pill", kAccept).SetRaycastTarget(false);
     Text& plus = Label(scene, "Plus", free.transform(), "+", 26, Alignment::MiddleRight);
     Corner(plus.Rect(), {0, 0.5f}, {10, 0}).SetSizeDelta({24, 40});
@@ -104,8 +108,8 @@ Components::Shop::HardPriceProductView::Parts PackCard(Engine::Scene& scene, Rec
     parts.productFreeAmountLabel = &freeValue;
     parts.productFreeAmountRoot = &free.sceneObject();
 
-    parts.bestValueIcon = &Badge(scene, "BestValue", root.transform(), "BEST VALUE", {560, -10});
-    parts.mostPopularIcon = &Badge(scene, "MostPopular", root.transform(), "POPULAR", {560, -56});
+    parts.bestValueIcon = &Badge(scene, "BestValue", root.transform(), "BEST VALUE", {0, 1}, {6, -2});
+    parts.mostPopularIcon = &Badge(scene, "MostPopular", root.transform(), "POPULAR", {0, 0}, {6, 2});
 
     BuyButtonParts buy = BuyButton(scene, root.transform(), priceIcon);
     parts.buyButton = buy.button;
@@ -144,14 +148,18 @@ SceneObject& BuildPowerUpProductView(Engine::Scene& scene) {
     parts.headerLabel = &InkLabel(scene, "Header", root.transform(), "", 30);
     Corner(parts.headerLabel->Rect(), {0, 1}, {116, -10}).SetSizeDelta({330, 40});
     parts.levelValueLabel = &InkLabel(scene, "Level", root.transform(), "", 24);
-    Corner(parts.levelValueLabel->Rect(), {0, 0}, {116, 12}).SetSizeDelta({120, 32});
-    parts.currentBonusLabel = &Label(scene, "Bonus", root.transform(), "", 36, Alignment::MiddleCenter);
-    Corner(parts.currentBonusLabel->Rect(), {0, 0.5f}, {470, 0}).SetSizeDelta({120, 50});
-    Text& arrow = Label(scene, "Arrow", root.transform(), ">", 30, Alignment::MiddleCenter);
-    Corner(arrow.Rect(), {0, 0.5f}, {590, 0}).SetSizeDelta({40, 40});
+    Corner(parts.levelValueLabel->Rect(), {0, 0}, {116, 12}).SetSizeDelta({70, 32});
+    // The bonus now and next on the card's lower line, right-aligned before the buy button, so
+    // that they keep clear of it on a narrow card.
+    parts.currentBonusLabel = &Label(scene, "Bonus", root.transform(), "", 26, Alignment::MiddleRight);
+    Corner(parts.currentBonusLabel->Rect(), {1, 0}, {-384, 12}).SetSizeDelta({70, 32});
+    parts.currentBonusLabel->SetBestFit(true, 14);
+    Text& arrow = Label(scene, "Arrow", root.transform(), ">", 26, Alignment::MiddleCenter);
+    Corner(arrow.Rect(), {1, 0}, {-352, 12}).SetSizeDelta({28, 32});
     arrow.SetColor(kAccept);
-    RectTransform& next = Corner(Child(scene, "Next", root.transform(), {200, 50}), {0, 0.5f}, {636, 0});
-    parts.nextBonusLabel = &Label(scene, "Value", next.transform(), "", 30);
+    RectTransform& next = Corner(Child(scene, "Next", root.transform(), {90, 32}), {1, 0}, {-258, 12});
+    parts.nextBonusLabel = &Label(scene, "Value", next.transform(), "", 26, Alignment::MiddleLeft);
+    parts.nextBonusLabel->SetBestFit(true, 14);
     parts.nextBonusLabel->Rect().Stretch();
     parts.nextBonusLabel->SetColor(kAccept);
     parts.nextBonusRoot = &next.sceneObject();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/HeadlessRunner.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
@@ -43,6 +45,9 @@ TEST(CommandLine, HelpAndVersionPrintToStandardOutput) {
     auto help = RunGorvex({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    // The script mode names the file that documents its steps, and the file is there.
+    EXPECT_NE(help.out.find("src/app/WindowScript.h"), std::string::npos) << help.out;
+    EXPECT_TRUE(std::filesystem::exists(std::string(GORVEX_SOURCE_DATA_DIR) + "/../src/app/WindowScript.h"));
     auto version = RunGorvex({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("gorvex ", 0), 0u);

@@ -89,6 +89,17 @@ TEST(Sim, AShortRunFromNothingPrintsAMinuteLineEachMinuteAndASummaryAndHoldsItsI
     EXPECT_EQ(keys.at("tutorial"), "done") << done[0];
     EXPECT_GE(std::stoi(keys.at("buildings")), 1) << done[0];
     EXPECT_GT(std::stod(keys.at("dollars")) + std::stod(keys.at("coins")), 0);
+    // The times of the later milestones and the unspent stretches: "none" or a time within the run.
+    for (const char* key : {"second_gate", "last_gate", "first_death", "longest_unspent_dollars", "longest_unspent_meat",
+                            "longest_unspent_coins"}) {
+        ASSERT_TRUE(keys.count(key)) << key << " in " << done[0];
+        if (keys.at(key) == "none") continue;
+        EXPECT_GE(std::stod(keys.at(key)), 0) << key << " in " << done[0];
+        EXPECT_LE(std::stod(keys.at(key)), 180) << key << " in " << done[0];
+    }
+    // The building was paid in dollars, so they have a stretch; no death so early.
+    EXPECT_NE(keys.at("longest_unspent_dollars"), "none") << done[0];
+    EXPECT_EQ(keys.at("first_death"), "none") << done[0];
     // No progress bar when standard error is not a terminal.
     EXPECT_EQ(run.result.err.find('\r'), std::string::npos);
     // It left saves behind that the game reads.

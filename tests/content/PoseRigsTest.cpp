@@ -161,8 +161,9 @@ TEST(PoseRigs, FeetMeetTheGroundAtTheFootstepsOfWalkAndRun) {
             SCOPED_TRACE(std::string(w.rig) + " " + gait);
             PosedModel p(w.rig, w.model);
             std::vector<double> steps;
-            p.animator->AddEventHandler("OnStepAnimationEvent",
-                                        [&] { steps.push_back(p.world.scene.GetTime().TimeSinceStart()); });
+            p.animator->OnEvent("OnStepAnimationEvent").AddUnowned([&](const Engine::AnimationEvent&) {
+                steps.push_back(p.world.scene.GetTime().TimeSinceStart());
+            });
             p.world.Frames(1);
             p.animator->SetTrigger(gait);
             p.world.Frames(20);  // past the fade from idle

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <cstdint>
+#include <vector>
+#include <iterator>
+#include <fstream>
+#include <cstdlib>
 
 #include <optional>
 
@@ -12,6 +17,9 @@
 #include "gameplay/characters/AnimationController.h"
 #include "gameplay/characters/CharacterSkin.h"
 #include "gameplay/characters/CharacterStateMachine.h"
+#include "content/LevelLoader.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavigationCrowd.h"
 #include "gameplay/common/SoundManager.h"
 #include "gameplay/world/Block.h"
 #include "gameplay/world/BlocksZone.h"
@@ -89,6 +97,26 @@ TEST_F(WorldGame, NoSoundIsMadeWithoutADeviceToHearIt) {
         EXPECT_GT(clip->Length(), 0) << clip->Name();
         EXPECT_FALSE(clip->SamplesMade()) << clip->Name();
     }
+}
+
+// The content ships the level's navigation mesh built ahead, so that a start need not
+// voxelise the ground; it must be the mesh the level builds. GORVEX_WRITE_NAVMESH=1 writes
+// it anew from the bundled level (after the ground or its walls change).
+TEST_F(WorldGame, TheShippedNavigationMeshIsTheLevels) {
+    const auto mesh = world.scene.Service<Engine::NavigationCrowd>().Mesh();
+    ASSERT_NE(mesh, nullptr);
+    const std::string path = std::string(GORVEX_SOURCE_DATA_DIR) + "/" + Content::kNavMeshFile;
+    if (std::getenv("GORVEX_WRITE_NAVMESH")) {
+        const std::vector<std::uint8_t> bytes = mesh->Cache();
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> shipped{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(shipped.empty()) << path << " is missing: write it with GORVEX_WRITE_NAVMESH=1";
+    const auto cached = Engine::NavMesh::FromCache(shipped, mesh->SourceKey(), mesh->Settings());
+    ASSERT_NE(cached, nullptr) << path << " is not the level's: write it anew with GORVEX_WRITE_NAVMESH=1";
+    EXPECT_EQ(cached->Cache(), mesh->Cache());
 }
 
 TEST_F(WorldGame, TheAvatarBreaksABlockAndItsZoneRecordsIt) {

@@ -117,6 +117,21 @@ TEST(GiftRewarded, OpeningTheGiftGrantsTheDaysResourceAndWaitsADayForTheNext) {
     EXPECT_EQ(game.Gift().CurrentDayIndex(), 1) << "not before the next day";
 }
 
+// Taken with the shop open, the gift shows at once in the shop: its stock panel counts the
+// reward and the gift button's mark goes away, without leaving and coming back.
+TEST(GiftRewarded, TakenWithTheShopOpenTheShopsStockAndMarkFollowAtOnce) {
+    GiftGame game;
+    game.DueFor(5);
+    game.OpenPopup();
+    ASSERT_TRUE(game.Shown(kMarker));
+    game.ui.Click(kOpen);
+    game.ui.Step(1);
+    game.ui.Click(kPanel + "Close");
+    game.ui.Step(30);
+    EXPECT_FALSE(game.Shown(kMarker)) << "the mark of a gift already taken";
+    EXPECT_EQ(game.ui.TextOf(std::string(UiTest::kShop) + "/Stock/Dollars/Value"), "100") << "ten gems of dollars";
+}
+
 TEST(GiftRewarded, AfterTheThirdGiftTheNextOpeningStartsTheCycleAgain) {
     GiftGame game;
     game.Gift().SetCurrentDayIndex(3);

@@ -1,7 +1,8 @@
 // The browser build in a real browser: Debian's Chromium, headless with its software WebGL,
 // driven over the DevTools protocol (puppeteer-core). As a phone (390x844, pixel ratio 3,
 // touch) it opens the page upright and in landscape and looks at the first frames, plays the
-// first tutorial steps with touch drags alone until the dollars rise, then checks that the
+// first tutorial steps with touch drags alone until the dollars rise (with a notch's insets
+// in between, which must reach the game), then checks that the
 // progress survives a reload, a closed and reopened browser profile, and an offline reload
 // (the service worker's copy). No console error may appear on the way.
 //
@@ -243,6 +244,16 @@ async function main() {
     const small = upright.buttons.filter((b) => b.width / 3 < 44 || b.height / 3 < 44);
     results.buttons = upright.buttons.length;
     results.buttonsUnder44CssPx = small.map((b) => `${b.name} ${Math.round(b.width / 3)}x${Math.round(b.height / 3)}`);
+
+    // A phone with a notch and a home indicator: the page's safe-area insets reach the game.
+    const devtools = await page.createCDPSession();
+    await devtools.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
+    await framesLater(page, 20);
+    const notched = await probe(page);
+    assert.deepEqual(notched.safeArea, [0, 141, 0, 102], 'the safe-area insets in pixels (left, top, right, bottom)');
+    await page.screenshot({ path: path.join(outDir, 'notch.png') });
+    checkPicture(path.join(outDir, 'notch.png'), UPRIGHT);
+    await devtools.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 0, bottom: 0, left: 0, right: 0 } });
 
     // Turned to landscape: the canvas follows.
     await page.emulate({ viewport: LANDSCAPE, userAgent: PHONE_AGENT });

@@ -3,9 +3,6 @@
 // folder on IndexedDB and loaded it, and packed data/ and the UI fonts, before main() runs.
 #include <emscripten.h>
 
-#include <algorithm>
-#include <cmath>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,9 +16,8 @@
 #include "controller/Meta.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
-#include "engine/graphics/RenderWorld.h"
-#include "engine/platform/web/BrowserPage.h"
 #include "engine/platform/FrameLoop.h"
+#include "engine/platform/web/BrowserPage.h"
 #include "engine/platform/web/BrowserPlatform.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Button.h"

@@ -461,31 +461,33 @@ void Animator::Enter(int state, double time) {
     ++generation;
 }
 
-EventToken Animator::AddEventHandler(std::string function, EventHandler handler) {
-    EventToken token = ++lastToken;
-    handlers.push_back({token, std::move(function), std::move(handler)});
-    return token;
-}
-
-EventToken Animator::AddEventHandler(std::string function, std::function<void()> handler) {
-    return AddEventHandler(std::move(function), [call = std::move(handler)](const AnimationEvent&) { call(); });
-}
-
-void Animator::RemoveEventHandler(EventToken token) {
-    std::erase_if(handlers, [token](const Handler& h) { return h.token == token; });
+Event<const AnimationEvent&>& Animator::OnEvent(std::string_view function) {
+    for (const auto& named : namedEvents)
+        if (named->function == function) return named->handlers;
+    namedEvents.push_back(std::make_unique<NamedEvent>());
+    namedEvents.back()->function = std::string(function);
+    return namedEvents.back()->handlers;
 }
 
 bool Animator::Fire(const AnimationEvent& event) {
     const std::uint64_t before = generation;
     auto stillRunning = [&] { return generation == before && IsActiveAndEnabled(); };
     bool handled = false;
-    std::vector<EventHandler> calls;  // a handler may add or remove handlers
-    for (const Handler& h : handlers)
-        if (h.function == event.function) calls.push_back(h.call);
-    for (const EventHandler& call : calls) {
-        handled = true;
-        Guarded([&] { call(event); }, "animation event");
-        if (!stillRunning()) return false;
+    const Event<const AnimationEvent&>* handlers = nullptr;
+    for (const auto& named : namedEvents)
+        if (named->function == event.function) {
+            handlers = &named->handlers;
+            break;
+        }
+    if (handlers) {
+        // A handler may add or remove handlers (of any name): the event keeps its walk safe.
+        bool running = true;
+        handlers->InvokeEach([&](const EventHandler& call) {
+            handled = true;
+            Guarded([&] { call(event); }, "animation event");
+            return running = stillRunning();
+        });
+        if (!running) return false;
     }
     if (anyEvent.HasListeners()) {
         handled = true;
@@ -494,7 +496,7 @@ bool Animator::Fire(const AnimationEvent& event) {
     }
     if (!handled)
         WarnOnce(StringToHash(event.function) ^ 0x2545F491,
-                 "nothing handles the animation event '" + event.function + "'; add a handler with AddEventHandler()");
+                 "nothing handles the animation event '" + event.function + "'; add a handler with OnEvent()");
     return true;
 }
 

@@ -231,11 +231,13 @@ public:
     // Re-enabling restarts the controller unless this is set (off by default).
     void SetKeepStateOnDisable(bool value) { keepStateOnDisable = value; }
 
-    // --- events; handlers run inside the frame's guard and live as long as the
-    // animator: one that captures another object is removed before that object goes
-    EventToken AddEventHandler(std::string function, EventHandler handler);
-    EventToken AddEventHandler(std::string function, std::function<void()> handler);
-    void RemoveEventHandler(EventToken token);
+    // --- events
+    // The handlers of the events named `function`, called in the order they were added, each
+    // inside the frame's guard. Like any Event's listeners they end with a Subscription, with
+    // their owner (Add(owner, ...): the usual form for a handler that calls into a component),
+    // or with the animator (AddUnowned). A handler that jumps to another state, or disables the
+    // animator, stops the event's remaining handlers.
+    Event<const AnimationEvent&>& OnEvent(std::string_view function);
     // Raised for every event, after its named handlers.
     Event<const AnimationEvent&>& AnyEvent() { return anyEvent; }
 
@@ -253,10 +255,9 @@ private:
         int i = 0;
         bool b = false;
     };
-    struct Handler {
-        EventToken token;
+    struct NamedEvent {
         std::string function;
-        EventHandler call;
+        Event<const AnimationEvent&> handlers;
     };
 
     const AnimatorParameter* Lookup(int id, AnimatorParameterType type, const char* operation, Value** value);
@@ -281,8 +282,8 @@ private:
     bool keepStateOnDisable = false;
     std::uint64_t generation = 0;  // bumped by every jump, so a step notices a handler's
 
-    std::vector<Handler> handlers;
-    EventToken lastToken = 0;
+    // Each in its own allocation: a handler may add one while its own event is raised.
+    std::vector<std::unique_ptr<NamedEvent>> namedEvents;
     Event<const AnimationEvent&> anyEvent;
     mutable std::vector<int> warned;
     class AnimatorSystem* system = nullptr;

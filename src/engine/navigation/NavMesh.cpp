@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Exceptions.h"
 #include "engine/navigation/NavMeshInternal.h"
@@ -100,6 +101,7 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSource& source, const NavMe
     CheckSource(source);
     NavMeshBuild::Tile tile;
     if (!NavMeshBuild::Flat(source, s, tile)) return BuildByVoxels(source, s);
+    const std::uint64_t key = Key(source, s);
     dtNavMeshCreateParams params{};
     params.verts = tile.vertices.data();
     params.vertCount = static_cast<int>(tile.vertices.size() / 3);
@@ -112,7 +114,9 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSource& source, const NavMe
     params.nvp = tile.verticesPerPolygon;
     rcVcopy(params.bmin, tile.bmin);
     rcVcopy(params.bmax, tile.bmax);
-    return FromParams(params, s);
+    std::shared_ptr<NavMesh> mesh = FromParams(params, s);
+    mesh->detour->key = key;
+    return mesh;
 }
 
 std::shared_ptr<NavMesh> NavMesh::BuildByVoxels(const NavMeshSource& source, const NavMeshBuildSettings& s) {
@@ -223,7 +227,9 @@ std::shared_ptr<NavMesh> NavMesh::BuildByVoxels(const NavMeshSource& source, con
     params.detailTriCount = parts.detail->ntris;
     rcVcopy(params.bmin, pm.bmin);
     rcVcopy(params.bmax, pm.bmax);
-    return FromParams(params, s);
+    std::shared_ptr<NavMesh> mesh = FromParams(params, s);
+    mesh->detour->key = Key(source, s);
+    return mesh;
 }
 
 std::shared_ptr<NavMesh> NavMesh::FromParams(dtNavMeshCreateParams& params, const NavMeshBuildSettings& s) {
@@ -252,6 +258,96 @@ std::shared_ptr<NavMesh> NavMesh::FromParams(dtNavMeshCreateParams& params, cons
     rcVcopy(d.bmin, params.bmin);
     rcVcopy(d.bmax, params.bmax);
     d.polygons = params.polyCount;
+    return result;
+}
+
+// ---------------------------------------------------------------- cache
+
+namespace {
+
+constexpr char kCacheMagic[8] = {'G', 'V', 'X', 'N', 'A', 'V', '0', '1'};
+// Magic, key, the data's size and the data's hash (Detour trusts the counts in its data).
+constexpr std::size_t kCacheHeader = sizeof kCacheMagic + 2 * sizeof(std::uint64_t) + sizeof(std::uint32_t);
+
+// FNV-1a over the bytes of each value, in order.
+struct Hash {
+    std::uint64_t value = 14695981039346656037ull;
+    template <class T>
+    void Add(const T& v) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
+        for (std::size_t i = 0; i < sizeof v; ++i) value = (value ^ bytes[i]) * 1099511628211ull;
+    }
+    void AddBytes(const std::uint8_t* bytes, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) value = (value ^ bytes[i]) * 1099511628211ull;
+    }
+};
+
+}  // namespace
+
+std::uint64_t NavMesh::Key(const NavMeshSource& source, const NavMeshBuildSettings& s) {
+    Hash h;
+    h.Add(std::uint32_t{1});  // the build's version: change it when the build changes
+    for (const Vector3& v : source.vertices) h.Add(v.x), h.Add(v.y), h.Add(v.z);
+    for (int i : source.indices) h.Add(i);
+    for (const NavMeshBox& b : source.obstacles)
+        for (float f : {b.center.x, b.center.y, b.center.z, b.size.x, b.size.y, b.size.z, b.yawDegrees}) h.Add(f);
+    for (float f : {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope,
+                    s.regionMinSize, s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance,
+                    s.detailSampleMaxError})
+        h.Add(f);
+    return h.value;
+}
+
+std::uint64_t NavMesh::SourceKey() const { return detour->key; }
+
+std::vector<std::uint8_t> NavMesh::Cache() const {
+    const std::uint64_t key = detour->key;
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(detour->mesh)->getTile(0);
+    std::vector<std::uint8_t> out(kCacheHeader + static_cast<std::size_t>(tile->dataSize));
+    const auto size = static_cast<std::uint32_t>(tile->dataSize);
+    std::memcpy(out.data(), kCacheMagic, sizeof kCacheMagic);
+    std::memcpy(out.data() + sizeof kCacheMagic, &key, sizeof key);
+    std::memcpy(out.data() + sizeof kCacheMagic + sizeof key, &size, sizeof size);
+    std::memcpy(out.data() + kCacheHeader, tile->data, size);
+    Hash contents;
+    contents.AddBytes(out.data() + kCacheHeader, size);
+    std::memcpy(out.data() + sizeof kCacheMagic + sizeof key + sizeof size, &contents.value, sizeof contents.value);
+    return out;
+}
+
+std::shared_ptr<NavMesh> NavMesh::FromCache(std::span<const std::uint8_t> cache, std::uint64_t key,
+                                            const NavMeshBuildSettings& s) {
+    if (cache.size() < kCacheHeader || std::memcmp(cache.data(), kCacheMagic, sizeof kCacheMagic) != 0) return nullptr;
+    std::uint64_t storedKey = 0;
+    std::uint32_t size = 0;
+    std::memcpy(&storedKey, cache.data() + sizeof kCacheMagic, sizeof storedKey);
+    std::uint64_t storedHash = 0;
+    std::memcpy(&size, cache.data() + sizeof kCacheMagic + sizeof storedKey, sizeof size);
+    std::memcpy(&storedHash, cache.data() + sizeof kCacheMagic + sizeof storedKey + sizeof size, sizeof storedHash);
+    if (storedKey != key || size != cache.size() - kCacheHeader || size < sizeof(dtMeshHeader)) return nullptr;
+    Hash contents;
+    contents.AddBytes(cache.data() + kCacheHeader, size);
+    if (contents.value != storedHash) return nullptr;
+    auto* data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+    if (!data) return nullptr;
+    std::memcpy(data, cache.data() + kCacheHeader, size);
+    std::shared_ptr<NavMesh> result(new NavMesh());
+    Detour& d = *result->detour;
+    d.settings = s;
+    d.mesh = dtAllocNavMesh();
+    if (!d.mesh || dtStatusFailed(d.mesh->init(data, static_cast<int>(size), DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return nullptr;
+    }
+    d.query = dtAllocNavMeshQuery();
+    if (!d.query || dtStatusFailed(d.query->init(d.mesh, kQueryNodes))) return nullptr;
+    d.filter.setIncludeFlags(kWalkableFlag);
+    d.filter.setExcludeFlags(0);
+    const dtMeshHeader& header = *static_cast<const dtNavMesh*>(d.mesh)->getTile(0)->header;
+    rcVcopy(d.bmin, header.bmin);
+    rcVcopy(d.bmax, header.bmax);
+    d.polygons = header.polyCount;
+    d.key = key;
     return result;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -60,6 +62,17 @@ public:
     static std::shared_ptr<NavMesh> Build(const NavMeshSource& source, const NavMeshBuildSettings& settings = {});
     // Always through the voxels, whatever the source.
     static std::shared_ptr<NavMesh> BuildByVoxels(const NavMeshSource& source, const NavMeshBuildSettings& settings = {});
+
+    // A built mesh kept as bytes (shipped with the content, say) and taken back: the same
+    // Detour data, so the same mesh. The bytes name the source and settings they were built
+    // from (Key); FromCache gives nullptr for bytes of another source, of another version
+    // or damaged, and the caller builds instead.
+    static std::uint64_t Key(const NavMeshSource& source, const NavMeshBuildSettings& settings);
+    // The Key of what it was built from.
+    std::uint64_t SourceKey() const;
+    std::vector<std::uint8_t> Cache() const;
+    static std::shared_ptr<NavMesh> FromCache(std::span<const std::uint8_t> cache, std::uint64_t key,
+                                              const NavMeshBuildSettings& settings);
 
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;

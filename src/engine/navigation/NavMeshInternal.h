@@ -3,6 +3,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/navigation/NavMesh.h"
@@ -17,6 +18,7 @@ struct NavMesh::Detour {
     float bmin[3] = {0, 0, 0};
     float bmax[3] = {0, 0, 0};
     int polygons = 0;
+    std::uint64_t key = 0;
 
     ~Detour();
     // The nearest polygon and point, searching outwards until the box covers the

@@ -128,7 +128,8 @@ void FrameLoop::Draw(double dt) {
     redraw = false;
     auto& world = scene.Service<RenderWorld>();
     world.Sync();
-    platform.Render(world, {static_cast<float>(dt), Fps(scene), &scene.Service<UI::UiSystem>().BuildDrawList(),
+    platform.Render(world, {static_cast<float>(dt), settings.showFps ? Fps(scene) : 0.0f,
+                            &scene.Service<UI::UiSystem>().BuildDrawList(),
                             SceneScale(scene)});
     for (FrameObserver* o : observers) o->OnRendered(*this);
     platform.Present();

@@ -62,6 +62,7 @@ struct FrameLoopSettings {
     double maxStep = 0.1;         // a measured step's ceiling: a stall must not jump the game ahead
     std::int64_t frameLimit = 0;  // 0: until quit or Stop
     bool paced = false;           // Run() waits between frames for the target or the display's rate
+    bool showFps = false;         // the frame rate in the picture's corner: a developer's number
 };
 
 class FrameLoop {

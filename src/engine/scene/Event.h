@@ -21,9 +21,6 @@
 
 namespace Engine {
 
-// Animation event handlers still hand these out.
-using EventToken = std::uint64_t;
-
 namespace Detail {
 
 // The listener list, shared by the event, the raises under way and (weakly) the
@@ -187,6 +184,17 @@ public:
     // the frame loop's guard catches them at the callback that raised.
     template <class... CallArgs>
     void Invoke(CallArgs&&... args) const {
+        InvokeEach([&](const Handler& handler) {
+            handler(args...);
+            return true;
+        });
+    }
+
+    // A raise that hands each listener's handler to `call` (which returns whether to go on)
+    // instead of calling it: for a raiser that guards every listener on its own or stops
+    // part way. Which listeners it reaches follows the same rules as Invoke.
+    template <class Call>
+    void InvokeEach(Call&& call) const {
         if (!core || core->Empty()) return;
         // Held: a listener may destroy the event itself.
         std::shared_ptr<Detail::EventCore> held = core;
@@ -198,7 +206,7 @@ public:
                 held->swept = false;
                 continue;
             }
-            listener.handler(args...);
+            if (!call(std::as_const(listener.handler))) return;
         }
     }
 

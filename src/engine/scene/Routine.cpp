@@ -155,16 +155,32 @@ bool RoutineScheduler::Ready(const RoutineState& state) const {
 void RoutineScheduler::ResumePass() {
     passing = true;
     // Routines started during the pass ran up to their first wait already: they join the next.
+    // Most routines of a big world wait for time to pass: those are checked in place, and
+    // only a condition, which may throw, is asked under the guard. The list is compacted
+    // only when the pass met a routine that is over.
     const std::size_t count = entries.size();
+    bool over = false;
+    const double now = time.TimeSinceStart();
+    const auto frame = time.FrameCount();
     for (std::size_t i = 0; i < count; ++i) {
         RoutineState& state = *entries[i];
-        if (state.stopped || !state.root) continue;
+        if (state.stopped || !state.root) {
+            over = true;
+            continue;
+        }
+        if (state.wait == WaitKind::Seconds && now + kWaitEpsilon < state.until) continue;
+        if (state.wait == WaitKind::NextFrame && frame <= state.frame) continue;
         bool ready = false;
-        Guarded([&] { ready = Ready(state); }, "routine wait");
+        if (state.wait == WaitKind::Until || state.wait == WaitKind::While)
+            Guarded([&] { ready = Ready(state); }, "routine wait");
+        else
+            ready = true;
         if (ready) Resume(state);
+        over = over || state.stopped || !state.root;
     }
     passing = false;
-    if (stopping == 0) Compact();
+    if (stopping == 0 && (over || stoppedInPass)) Compact();
+    stoppedInPass = false;
 }
 
 void RoutineScheduler::Compact() {
@@ -183,6 +199,7 @@ void RoutineScheduler::StopOwned(Component* owner) {
         s->owner = nullptr;
         if (!s->running) s->DestroyFrame();
     }
+    if (passing) stoppedInPass = true;
     if (--stopping == 0 && !passing) Compact();
 }
 
@@ -197,6 +214,7 @@ void RoutineScheduler::StopAll() {
         s->owner = nullptr;
         if (!s->running) s->DestroyFrame();
     }
+    if (passing) stoppedInPass = true;
     if (--stopping == 0 && !passing) Compact();
 }
 

@@ -173,6 +173,7 @@ private:
     std::vector<std::shared_ptr<RoutineState>> entries;
     // While the resume pass or a stop walks `entries`, stopped routines stay in place (no Compact).
     bool passing = false;
+    bool stoppedInPass = false;  // something was stopped while the pass ran: compact after it
     int stopping = 0;
 };
 

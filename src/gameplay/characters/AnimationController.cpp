@@ -20,15 +20,12 @@ Engine::Animator* AnimationController::Bound() {
     if (!bound) {
         bound = true;
         if (!animator) animator = sceneObject().GetComponent<Engine::Animator>();
-        if (animator) stepToken = animator->AddEventHandler(kStepEvent, [this] { OnStepAnimationEvent(); });
+        // Owned: the handler calls into this component, and an animator on another object
+        // may outlive it.
+        if (animator)
+            animator->OnEvent(kStepEvent).Add(*this, [this](const Engine::AnimationEvent&) { OnStepAnimationEvent(); });
     }
     return animator.Get();
-}
-
-void AnimationController::OnDestroy() {
-    // The handler calls into this component; an animator on another object may outlive it.
-    if (Engine::Animator* a = animator.Get(); a && stepToken) a->RemoveEventHandler(stepToken);
-    stepToken = 0;
 }
 
 void AnimationController::SetTrigger(int id) {

@@ -18,7 +18,6 @@ public:
     explicit AnimationController(Engine::Animator* animator = nullptr);
 
     void Awake() override;
-    void OnDestroy() override;
 
     void Walk();
     void Run();
@@ -43,7 +42,6 @@ private:
 
     Engine::Ref<Engine::Animator> animator;
     bool bound = false;
-    Engine::EventToken stepToken = 0;
     const int idleHash, runHash, attackHash, deathHash, walkHash, splashHash, attackSpeedHash;
     bool isIdle = false;
     Common::ISoundPlayer* footstepSound = nullptr;

@@ -1,12 +1,30 @@
 #include "gameplay/characters/FollowCamera.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/platform/Input.h"
 #include "engine/scene/Scene.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Characters {
 
-Engine::Vector3 FollowCamera::Goal() const { return target->transform().Position() + targetOffset; }
+namespace {
+constexpr float kLandscapeAspect = 16.0f / 9.0f;  // the screen the offset is set for
+constexpr float kFramingExponent = 0.8f;          // most of the width kept, the avatar not lost in the distance
+}  // namespace
+
+float FollowCamera::FramingScale() const {
+    // A narrower screen sees less of the world across: the camera stands further back along its
+    // offset (the avatar stays where it is on the screen), so that the buildings beside the
+    // start stay in the picture as they are in a landscape window.
+    const Engine::Input& input = scene().GetInput();
+    if (input.screenWidth <= 0 || input.screenHeight <= 0) return 1;
+    const float aspect = static_cast<float>(input.screenWidth) / static_cast<float>(input.screenHeight);
+    if (aspect >= kLandscapeAspect) return 1;
+    return std::pow(kLandscapeAspect / aspect, kFramingExponent);
+}
+
+Engine::Vector3 FollowCamera::Goal() const { return target->transform().Position() + targetOffset * FramingScale(); }
 
 void FollowCamera::LateUpdate() {
     if (!target || !isUpdateEnabled) return;

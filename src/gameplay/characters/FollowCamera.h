@@ -25,6 +25,10 @@ public:
     void SetSoundPlayer(Common::ISoundPlayer* value) { sound = value; }
     bool IsUpdateEnabled() const { return isUpdateEnabled; }
 
+    // How much further back than its offset the camera stands on the screen it draws to: 1 on
+    // a landscape screen, more on a narrower one.
+    float FramingScale() const;
+
 private:
     Engine::Vector3 Goal() const;
 

@@ -12,12 +12,11 @@ const int BasePopup::OpenAnimatorBool = Engine::Animator::StringToHash("IsOpen")
 
 void BasePopup::Awake() {
     if (!animator) animator = sceneObject().GetComponent<Engine::Animator>();
+    // Set from outside, the animator may be on another object and outlive the popup.
     if (animator)
-        animationEventToken = animator->AddEventHandler(kStartShowAnimationEvent, [this] { OnStartShowAnimationEvent(); });
-}
-
-void BasePopup::OnDestroy() {
-    if (animator) animator->RemoveEventHandler(animationEventToken);
+        animator->OnEvent(kStartShowAnimationEvent).Add(*this, [this](const Engine::AnimationEvent&) {
+            OnStartShowAnimationEvent();
+        });
 }
 
 void BasePopup::OnEnable() {

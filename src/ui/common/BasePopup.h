@@ -37,7 +37,6 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void OnDestroy() override;
 
     virtual void OnStartShowAnimationEvent();
     virtual void Show();
@@ -54,7 +53,6 @@ private:
     Engine::Ref<Engine::UI::Button> closeButton, closeAreaButton;
     Engine::Ref<Engine::Animator> animator;
     Engine::Subscription closeClicked, closeAreaClicked;
-    Engine::EventToken animationEventToken = 0;
     bool isShowed = false;
 };
 

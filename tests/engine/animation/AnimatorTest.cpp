@@ -123,10 +123,10 @@ TEST(Animator, EventsFireInTheFrameThatReachesThemOncePerLoop) {
     Rig rig(controller);
     std::vector<std::pair<std::int64_t, std::string>> steps;
     int settles = 0;
-    rig.animator->AddEventHandler("FootStep", [&](const Engine::AnimationEvent& e) {
+    rig.animator->OnEvent("FootStep").AddUnowned([&](const Engine::AnimationEvent& e) {
         steps.emplace_back(rig.scene.GetTime().FrameCount(), e.stringParameter);
     });
-    rig.animator->AddEventHandler("Settle", [&] { ++settles; });
+    rig.animator->OnEvent("Settle").AddUnowned([&](const Engine::AnimationEvent&) { ++settles; });
 
     rig.Frames(120);
     const std::vector<std::pair<std::int64_t, std::string>> expected{
@@ -142,7 +142,7 @@ TEST(Animator, EventsFireInTheFrameThatReachesThemOncePerLoop) {
     Scene scene;
     auto& animator = scene.CreateObject("model").AddComponent<Animator>(controller);
     std::vector<std::string> sides;
-    animator.AddEventHandler("FootStep", [&](const Engine::AnimationEvent& e) { sides.push_back(e.stringParameter); });
+    animator.OnEvent("FootStep").AddUnowned([&](const Engine::AnimationEvent& e) { sides.push_back(e.stringParameter); });
     scene.Frame(2.25);
     EXPECT_EQ(sides, (std::vector<std::string>{"left", "right", "left", "right", "left"}));
 }
@@ -162,7 +162,7 @@ TEST(Animator, PopupCycleRaisesItsShowEventOnOpeningAndAfterClosing) {
     Engine::SceneObject& popup = rig.animator->sceneObject();
     Engine::Ref<Engine::SceneObject> ref(&popup);
     std::vector<std::int64_t> shown;
-    rig.animator->AddEventHandler("OnStartShowAnimationEvent", [&] {
+    rig.animator->OnEvent("OnStartShowAnimationEvent").AddUnowned([&](const Engine::AnimationEvent&) {
         shown.push_back(rig.scene.GetTime().FrameCount());
         if (!rig.animator->GetBool("IsOpen")) rig.scene.Destroy(popup);
     });
@@ -178,6 +178,82 @@ TEST(Animator, PopupCycleRaisesItsShowEventOnOpeningAndAfterClosing) {
     rig.Frames(15);
     EXPECT_EQ(shown, (std::vector<std::int64_t>{1, 74})) << "closing ends 15 frames after it began";
     EXPECT_FALSE(ref) << "the event's handler removed the closed popup";
+}
+
+// Steps at 0 and 0.5 s of a one-second loop: frames 1, 30, 60, 90...
+std::shared_ptr<const Engine::AnimatorController> StepController() {
+    return AnimatorControllerBuilder("Stepper").State("Walk", 1.0f).Loop().FireEvent(0, "Step").FireEvent(0.5f, "Step").Build();
+}
+
+// Listens to the steps of an animator on another object, as a character's controller does.
+class StepListener final : public Engine::Component {
+public:
+    StepListener(std::vector<std::string>& heard, std::string name) : heard(heard), name(std::move(name)) {}
+    void Listen(Animator& animator) {
+        // Read through `this`: a call after the owner is freed trips the address sanitizer.
+        animator.OnEvent("Step").Add(*this, [this](const Engine::AnimationEvent&) { heard.push_back(name); });
+    }
+
+private:
+    std::vector<std::string>& heard;
+    std::string name;
+};
+
+using Heard = std::vector<std::string>;
+
+TEST(Animator, EventHandlersEndWithTheirOwnerOrTheirSubscription) {
+    Rig rig(StepController());
+    Heard heard;
+    auto& staying = rig.scene.CreateObject("staying").AddComponent<StepListener>(heard, "staying");
+    auto& going = rig.scene.CreateObject("going").AddComponent<StepListener>(heard, "going");
+    staying.Listen(*rig.animator);
+    going.Listen(*rig.animator);
+    Engine::Subscription held =
+        rig.animator->OnEvent("Step").Subscribe([&](const Engine::AnimationEvent&) { heard.push_back("held"); });
+
+    rig.Frames(1);
+    EXPECT_EQ(heard, (Heard{"staying", "going", "held"})) << "called in the order they were added";
+
+    heard.clear();
+    rig.Frames(10);  // between two steps
+    rig.scene.Destroy(going.sceneObject());
+    held.Reset();
+    rig.Frames(61);  // the first of them destroys `going`; steps at frames 30 and 60
+    EXPECT_EQ(heard, (Heard{"staying", "staying"})) << "neither the destroyed owner's handler nor the reset one";
+    EXPECT_EQ(rig.animator->OnEvent("Step").Count(), 1u);
+
+    // The animator goes first: a subscription that outlives it ends quietly.
+    Engine::Subscription outliving = rig.animator->OnEvent("Step").Subscribe([](const Engine::AnimationEvent&) {});
+    rig.scene.Destroy(rig.animator->sceneObject());
+    rig.Frames(1);
+    EXPECT_FALSE(outliving.Active());
+    outliving.Reset();
+}
+
+TEST(Animator, EventHandlersRemovedDuringTheEventAreNotCalledAndAddedOnesWaitForTheNext) {
+    Rig rig(StepController());
+    Heard heard;
+    Engine::Subscription first, second, third, added;
+    first = rig.animator->OnEvent("Step").Subscribe([&](const Engine::AnimationEvent&) {
+        heard.push_back("first");
+        second.Reset();
+        first.Reset();  // its own, while it runs
+        added = rig.animator->OnEvent("Step").Subscribe([&](const Engine::AnimationEvent&) { heard.push_back("added"); });
+        // New names grow the animator's list of events while one of them is being raised.
+        for (int i = 0; i < 32; ++i) rig.animator->OnEvent("Other" + std::to_string(i)).AddUnowned([](const Engine::AnimationEvent&) {});
+    });
+    second = rig.animator->OnEvent("Step").Subscribe([&](const Engine::AnimationEvent&) { heard.push_back("second"); });
+    third = rig.animator->OnEvent("Step").Subscribe([&](const Engine::AnimationEvent&) {
+        heard.push_back("third");
+        third.Reset();
+    });
+
+    rig.Frames(1);
+    EXPECT_EQ(heard, (Heard{"first", "third"})) << "removed before its turn in the same event: not called";
+    heard.clear();
+    rig.Frames(29);
+    EXPECT_EQ(heard, (Heard{"added"})) << "added during an event: called from the next one on";
+    EXPECT_EQ(rig.animator->OnEvent("Step").Count(), 1u);
 }
 
 TEST(Animator, StepsOnlyWhileEnabledAndRestartsWhenEnabledAgain) {

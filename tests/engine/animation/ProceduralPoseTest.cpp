@@ -104,7 +104,7 @@ struct Posed {
 TEST(ProceduralPose, WalkingLegCrossesZeroAtTheFootstepEvents) {
     Posed p;
     std::vector<double> steps;
-    p.animator->AddEventHandler("Step", [&] { steps.push_back(p.scene.GetTime().TimeSinceStart()); });
+    p.animator->OnEvent("Step").AddUnowned([&](const Engine::AnimationEvent&) { steps.push_back(p.scene.GetTime().TimeSinceStart()); });
     p.animator->SetTrigger("Walk");
     std::vector<double> crossings;
     float before = SwingX(*p.leg);

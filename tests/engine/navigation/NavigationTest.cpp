@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -315,6 +316,36 @@ TEST(NavigationMesh, GroundTooSmallForAnAgentIsRefusedLikeTheVoxelBuildRefusesIt
     source.AddRectangle({0, 0}, {3.0f, 3.0f});  // 15 cells a side: 7 walkable, under the 8 a region needs
     EXPECT_THROW(NavMesh::BuildByVoxels(source), Engine::ArgumentException);
     EXPECT_THROW(NavMesh::Build(source), Engine::ArgumentException);
+}
+
+// A mesh kept as bytes comes back as the same mesh, and only for the source it was built from.
+TEST(NavigationMesh, ACacheGivesTheSameMeshForItsOwnSourceAlone) {
+    Engine::NavMeshSource source;
+    source.AddRectangle({0, 0}, {20, 20});
+    source.AddObstacle({{10, 1, 10}, {4, 2, 4}, 30});
+    const auto built = NavMesh::Build(source);
+    const std::vector<std::uint8_t> cache = built->Cache();
+    EXPECT_EQ(built->SourceKey(), NavMesh::Key(source, built->Settings()));
+
+    const auto back = NavMesh::FromCache(cache, built->SourceKey(), built->Settings());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Cache(), cache);
+    EXPECT_EQ(back->PolygonCount(), built->PolygonCount());
+    EXPECT_EQ(back->BoundsMin(), built->BoundsMin());
+    EXPECT_EQ(back->BoundsMax(), built->BoundsMax());
+    EXPECT_EQ(back->FindPath({3, 0, 10}, {17, 0, 10}), built->FindPath({3, 0, 10}, {17, 0, 10}));
+
+    Engine::NavMeshSource moved = source;
+    moved.obstacles[0].center.x = 10.5f;
+    EXPECT_NE(NavMesh::Key(moved, built->Settings()), built->SourceKey());
+    EXPECT_EQ(NavMesh::FromCache(cache, NavMesh::Key(moved, built->Settings()), built->Settings()), nullptr)
+        << "another source's";
+    std::vector<std::uint8_t> damaged = cache;
+    damaged[damaged.size() / 2] ^= 0x40;
+    EXPECT_EQ(NavMesh::FromCache(damaged, built->SourceKey(), built->Settings()), nullptr) << "damaged";
+    const std::vector<std::uint8_t> cut(cache.begin(), cache.end() - 8);
+    EXPECT_EQ(NavMesh::FromCache(cut, built->SourceKey(), built->Settings()), nullptr) << "cut short";
+    EXPECT_EQ(NavMesh::FromCache({}, built->SourceKey(), built->Settings()), nullptr) << "empty";
 }
 
 TEST(NavigationMesh, BuildRefusesSourcesWithoutGround) {

@@ -150,6 +150,20 @@ TEST(FrameLoop, AStepRunsTheFramesPhasesInOrderAndHoldsNoLoop) {
     EXPECT_EQ(headless.Take(), (Log{"start", "poll", "input", "observer input", "update", "end 0 simulated"}));
 }
 
+// The frame rate is a developer's number: the picture carries it only when the run asks.
+TEST(FrameLoop, ThePictureCarriesTheFrameRateOnlyWhenAskedFor) {
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        Rig rig({1.0 / 60.0, 0.1, 0, false, shown});
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(rig.loop.Step());
+        if (shown) {
+            EXPECT_GT(rig.platform.lastContent.fps, 0);
+        } else {
+            EXPECT_EQ(rig.platform.lastContent.fps, 0);
+        }
+    }
+}
+
 TEST(FrameLoop, EveryWayARunEndsDeliversThePauseOnceAtTheEnd) {
     struct Case {
         const char* name;
