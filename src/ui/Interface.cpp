@@ -431,7 +431,9 @@ SceneObject& BuildBuildingPopup(Engine::Scene& scene, const InterfaceLayout& lay
 
     RectTransform& buy = Corner(Child(scene, "Buy", header.transform(), {270, 110}), {1, 0}, {-20, 16});
     parts.priceView = &PriceLine(scene, "Price", buy.transform(), 24, layout);
-    Corner(RectOf(parts.priceView->sceneObject()), {0.5f, 1}, {0, 0});
+    // Right-aligned: a price of three large amounts grows into the header's free space on the
+    // left instead of past the panel's edge.
+    Corner(RectOf(parts.priceView->sceneObject()), {1, 1}, {0, 0});
     parts.upgradeButton = &ActionButton(scene, "UpgradeButton", buy.transform(), {240, 62}, "Upgrade");
     Corner(parts.upgradeButton->RectTransform(), {0.5f, 0}, {0, 0});
 
