@@ -188,7 +188,9 @@ private:
         virtual ~ComponentIndex() = default;
         virtual bool Matches(const Component& component) const = 0;
         void Add(SceneObject* object) {
-            if (at.try_emplace(object, objects.size()).second) objects.push_back(object);
+            if (!at.try_emplace(object, objects.size()).second) return;
+            objects.push_back(object);
+            ++object->indexedIn;
         }
         void Remove(SceneObject* object);
         void CloseHoles();
@@ -198,7 +200,9 @@ private:
     };
     template <class T>
     struct TypedComponentIndex final : ComponentIndex {
-        bool Matches(const Component& component) const override { return dynamic_cast<const T*>(&component); }
+        bool Matches(const Component& component) const override {
+            return Detail::ComponentCast<T>(const_cast<Component&>(component)) != nullptr;
+        }
     };
     template <class T>
     ComponentIndex& IndexOf() const {

@@ -146,6 +146,7 @@ private:
     bool destroyRequested = false;
     bool destroying = false;  // its destruction is under way: components added now never wake
     int sceneIndex = -1;
+    int indexedIn = 0;  // how many of the scene's component indexes hold it: most objects are in none
     Engine::Transform xform;
     std::vector<std::unique_ptr<Component>> components;
 };
