@@ -74,11 +74,18 @@ constexpr float kMineWorthShare = 0.5f;
 // The next gate is saved for once the recent income pays what the wallet lacks of it within
 // kSavingMinutes, and that of each resource it lacks within kSavingMinutesEach.
 constexpr double kSavingMinutes = 3;
-constexpr double kSavingMinutesEach = 8;
+constexpr double kSavingMinutesEach = 5;
+// What a gate lacks of one resource counts on its own only above this share of its worth.
+constexpr double kSmallLackShare = 0.25;
 // How far in front of a closed gate's leaf the avatar stops to buy it: its body and the
 // barrier keep it about 0.8 away, and a stop farther back comes within reach of the blocks
 // before the gate, which the avatar then goes for instead of the gate's popup.
 constexpr float kGateStandOff = 0.85f;
+// A path whose end is farther than this from where it was asked to lead missed it.
+constexpr float kPathMissDistance = 2.5f;
+// A path longer than this many times the straight way, plus the slack, is a wrong turn.
+constexpr float kPathDetourFactor = 2.5f;
+constexpr float kPathDetourSlack = 8.0f;
 // A mine is collected when its stock is worth at least this share of what the detour's time
 // would bring by mining.
 constexpr double kMineDetourShare = 1.0;
@@ -417,6 +424,9 @@ bool Autopilot::TapAt(Vector2 at) {
     scene.GetInput().touches = {{0, Engine::TouchPhase::Began, at}};
     tapPending = true;
     tapAt = at;
+    // The tap's finger replaces the stick's: the next walk puts the stick down afresh, else it
+    // would drag from the tap's point and steer anywhere.
+    stickDown = false;
     return true;
 }
 
@@ -497,8 +507,11 @@ std::optional<Model::Loot> Autopilot::SavingFor() const {
     const Model::Loot wallet = Player().Resources();
     const double lacking[3] = {next->Dollars - wallet.Dollars, next->Meat - wallet.Meat, next->Coins - wallet.Coins};
     const double perMinute[3] = {gained.Dollars / minutes, gained.Meat / minutes, gained.Coins / minutes};
+    // A small share of the price (the first gate's meat) is hunted for once saving starts.
+    const double unitWorth[3] = {Worth({1, 0, 0, 0}), Worth({0, 1, 0, 0}), Worth({0, 0, 1, 0})};
     for (int r = 0; r < 3; ++r)
-        if (lacking[r] > 0 && lacking[r] > perMinute[r] * kSavingMinutesEach) return std::nullopt;
+        if (lacking[r] * unitWorth[r] > Worth(*next) * kSmallLackShare && lacking[r] > perMinute[r] * kSavingMinutesEach)
+            return std::nullopt;
     const Model::Loot lackingLoot{std::max(0.0, lacking[0]), std::max(0.0, lacking[1]), std::max(0.0, lacking[2]), 0};
     if (Worth(lackingLoot) > Worth(gained) / minutes * kSavingMinutes) return std::nullopt;
     return next;
@@ -912,6 +925,13 @@ Vector3 Autopilot::Waypoint(const Vector3& point) const {
     const Engine::NavMesh* mesh = scene.Service<Engine::NavigationCrowd>().Mesh();
     if (!mesh) return point;
     const std::vector<Vector3> corners = mesh->FindPath(at, point);
+    // A path that ends far from the point, or winds far longer than the straight way (one to a
+    // point in a building's footprint, off the mesh), leads somewhere else: straight on,
+    // sliding along what is in the way, is nearer.
+    if (corners.empty() || GroundDistance(corners.back(), point) > kPathMissDistance) return point;
+    float length = 0;
+    for (std::size_t i = 1; i < corners.size(); ++i) length += GroundDistance(corners[i - 1], corners[i]);
+    if (length > GroundDistance(at, point) * kPathDetourFactor + kPathDetourSlack) return point;
     for (std::size_t i = 1; i < corners.size(); ++i)
         if (GroundDistance(at, corners[i]) > 0.4f) return corners[i];
     return point;
@@ -920,6 +940,14 @@ Vector3 Autopilot::Waypoint(const Vector3& point) const {
 void Autopilot::StickToward(const Vector3& target) {
     const Vector3 point = Waypoint(target);
     auto& input = scene.GetInput();
+    // A stick the game turned off (a camera tour) lets go of the finger: once it is back on, the
+    // walk puts it down afresh, else it would drag from where it was and steer anywhere.
+    if (!joystick) joystick = scene.FindComponent<Gameplay::Characters::Joystick>();
+    if (joystick && joystick->IsDisabled()) {
+        stickDown = false;
+        input.touches.clear();
+        return;
+    }
     const Vector2 origin(input.screenWidth * 0.5f, input.screenHeight * 0.5f);
     if (!stickDown) {
         input.touches = {{0, Engine::TouchPhase::Began, origin}};
