@@ -1,26 +1,15 @@
 #pragma once
-// The A/B test group a player belongs to. Stored with the player, so the numbers are fixed.
-#include <cstdint>
-#include <optional>
-#include <string>
+// How analytics assigns a player's A/B test group. The group itself is stored with the
+// player (model/AbTestGroup.h); its names are brought in here for the analytics code.
 #include <string_view>
+
+#include "model/AbTestGroup.h"
 
 namespace Tessaloom::Gorvex::AnalyticsSystems {
 
-enum class AbTestGroup : std::int32_t {
-    None = 0,
-    Control = 1,
-    A = 2,
-    B = 3,
-    C = 4,
-};
-
-// The member's name ("None", "Control", "A", "B", "C"); a value outside the
-// enumeration gives its number as text.
-std::string ToString(AbTestGroup group);
-
-// Parses a member name (case-sensitive) or the number of a member; nullopt otherwise.
-std::optional<AbTestGroup> TryParseAbTestGroup(std::string_view text);
+using Model::AbTestGroup;
+using Model::ToString;
+using Model::TryParseAbTestGroup;
 
 // The group a remote configuration value assigns: None for an empty value, the value that
 // means no test, or anything that names no group; otherwise the group it names.

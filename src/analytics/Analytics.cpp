@@ -8,8 +8,9 @@
 #include "analytics/AbTestGroup.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/Log.h"
-#include "model/Player.h"
+#include "model/FaultReport.h"
 #include "model/GameTime.h"
+#include "model/Player.h"
 
 namespace Tessaloom::Gorvex::AnalyticsSystems {
 
@@ -20,6 +21,11 @@ struct FacadeState {
         {"AutoMineBuildingB", "meat_mine"},   {"AutoMineBuildingB_Zone1", "meat_mine_zone1"},
         {"AutoMineBuildingA", "dollar_mine"}, {"ShopB", "armory"},
         {"Shop_A", "taverna"},
+        // The buildings of the later zones.
+        {"AutoMineBuildingA_Zone1", "deep_dollar_mine"}, {"Shop_Forge", "forge"},
+        {"AutoMineBuildingA_Zone2", "sawmill"},          {"Shop_Ridge", "ridge_camp"},
+        {"AutoMineBuildingB_Zone3", "ridge_lodge"},      {"Shop_Shrine", "shrine"},
+        {"AutoMineBuildingA_Zone4", "foundry"},
     };
     AnalyticsParameters parameters;
     std::unique_ptr<IAnalytics> impl = std::make_unique<RemoteAnalytics>();
@@ -32,6 +38,10 @@ FacadeState& State() {
     static FacadeState state;
     return state;
 }
+
+// The model's fault reports come here from before main(), so that every program with the
+// facade (the game, and a test that builds a player alone) counts and sends them.
+[[maybe_unused]] const bool kReportsModelFaults = (Model::SetFaultReporter(&Analytics::ReportError), true);
 
 // Clears the shared map however the report ends: a failed encoding must not leave half an
 // event behind for the next report to trip over.
@@ -287,8 +297,7 @@ void Analytics::UpdateBuilding(std::string_view buildingId, int level) {
 
 void Analytics::ReportError(std::string_view group, std::string_view message, std::string_view stacktrace) {
     ++State().reportedErrors;
-    // The trace stays out of the log line to keep it readable.
-    Engine::Log::Error("Analytics error report [" + std::string(group) + "]: " + std::string(message));
+    Engine::Log::Error(Model::FaultLogLine(group, message));
     if (!Enabled()) return;
     AnalyticsImpl().ReportError(group, message, stacktrace);
 }

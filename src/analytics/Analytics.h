@@ -194,6 +194,8 @@ public:
     // A spec or mine building's level, reported before each save of its record. An id outside
     // the known buildings is logged as an error and reports nothing; the save still goes ahead.
     static void UpdateBuilding(std::string_view buildingId, int level);
+    // Counted and logged, then sent while enabled. The model's faults come here too: the
+    // facade is the model's fault reporter (model/FaultReport.h).
     static void ReportError(std::string_view group, std::string_view message, std::string_view stacktrace);
 
     // The parameter encodings: "dollar", "coin", "meat", "gems" and "adv", "gems"; another

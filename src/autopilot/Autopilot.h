@@ -153,7 +153,7 @@ private:
     double nextGiftCheck = 0;
     bool giftTrip = false;
     double idleSince = 0;
-    std::deque<std::pair<double, double>> earned;  // (game time, lifetime worth)
+    std::deque<std::pair<double, Model::Loot>> earned;  // (game time, lifetime totals)
     double idleGiveUpUntil = 0;
     Activity activity = Activity::Waiting;
 

@@ -21,6 +21,7 @@
 #include "services/store/InAppStore.h"
 #include "content/TutorialBuilder.h"
 #include "ui/Interface.h"
+#include "ui/components/SaveNotices.h"
 #include "gameplay/views/WorldViews.h"
 #include "debug/SROptions.h"
 #include "engine/ui/Canvas.h"
@@ -44,14 +45,16 @@ private:
     Content::WorldObjects world;
     const Configuration::GameConfig& config;
 };
-// The store stand-in with the shop's gem packs at their reference prices, and the
+// The store stand-in with the shop's gem packs at their reference prices and names, and the
 // controller that bridges it to the game; both before the game controller starts.
 void BuildPurchasing(Engine::Scene& scene, const GameContext& context) {
     std::vector<Services::InAppStore::CatalogueEntry> catalogue;
     for (const auto& pack : context.Config()->ShopConfig().HardMoneyProducts()) {
         char price[32];
         std::snprintf(price, sizeof price, "%.2f", pack.Price());
-        if (auto decimal = Services::StoreDecimal::Parse(price)) catalogue.push_back({pack.ProductId(), *decimal});
+        // The listing's name is what the pack gives, as its card in the shop says it.
+        const std::string title = std::to_string(pack.GemsAmount()) + " gems";
+        if (auto decimal = Services::StoreDecimal::Parse(price)) catalogue.push_back({pack.ProductId(), *decimal, title});
     }
     Engine::SceneObject& object = scene.CreateObject("Purchasing");
     auto& store = object.AddComponent<Services::InAppStore>(context.ServiceSettings(), std::move(catalogue));
@@ -98,7 +101,10 @@ GameContext::GameContext(const std::string& dataDir, std::shared_ptr<const Confi
 
 GameContext::GameContext(std::unique_ptr<Engine::IPreferenceStore> store,
                          std::shared_ptr<const Configuration::GameConfig> config)
-    : store(std::move(store)), config(std::move(config)) {}
+    : store(std::move(store)), config(std::move(config)) {
+    if (const auto* sqlite = dynamic_cast<const Engine::SqlitePreferenceStore*>(this->store.get()))
+        storeRecovery = sqlite->Recovery();
+}
 
 GameContext::GameContext(const std::string& dataDir, std::shared_ptr<const Content::ConfigAssets> assets)
     : GameContext(std::make_unique<Engine::SqlitePreferenceStore>(dataDir), std::move(assets)) {
@@ -108,7 +114,10 @@ GameContext::GameContext(const std::string& dataDir, std::shared_ptr<const Conte
 
 GameContext::GameContext(std::unique_ptr<Engine::IPreferenceStore> store,
                          std::shared_ptr<const Content::ConfigAssets> loaded)
-    : store(std::move(store)), config(loaded->gameConfig), assets(std::move(loaded)) {}
+    : store(std::move(store)), config(loaded->gameConfig), assets(std::move(loaded)) {
+    if (const auto* sqlite = dynamic_cast<const Engine::SqlitePreferenceStore*>(this->store.get()))
+        storeRecovery = sqlite->Recovery();
+}
 
 GameContext::~GameContext() {
     // The last reports of the game go to this directory's file before it closes.
@@ -126,6 +135,8 @@ Meta::Meta& BuildGame(Engine::Scene& scene, GameContext& context) {
     Meta::Meta& meta = object.AddComponent<Meta::Meta>(context.Config());
     BuildAnalytics(scene, context, meta);
     UI::BuildInterface(scene, context.InterfaceLayout());
+    if (const auto recovery = context.TakeStoreRecovery())
+        if (auto* notices = UI::SaveNotices(scene)) notices->ShowSaveDamaged(recovery->recovered, recovery->total);
     meta.SetBuildingPopups(&UI::BuildingPopups());
     meta.SetDebugOptions(&Utils::SROptions::Current());
     // What the debug options switch off and on: the interface and the in-world views.

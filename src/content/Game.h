@@ -1,6 +1,7 @@
 #pragma once
 // Builds a running game into a scene.
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,10 @@ public:
     GameContext& operator=(const GameContext&) = delete;
 
     Engine::IPreferenceStore& Store() { return *store; }
+    // What opening the store did about a damaged file, handed out once: the first game built
+    // on the context tells the player, and the next start finds a sound file with nothing to
+    // tell.
+    std::optional<Engine::StoreRecovery> TakeStoreRecovery() { return std::exchange(storeRecovery, std::nullopt); }
     const std::shared_ptr<const Configuration::GameConfig>& Config() const { return config; }
     // Null when the context was made from the configuration alone (no level).
     const std::shared_ptr<const Content::ConfigAssets>& Assets() const { return assets; }
@@ -63,6 +68,7 @@ public:
 
 private:
     std::unique_ptr<Engine::IPreferenceStore> store;
+    std::optional<Engine::StoreRecovery> storeRecovery;
     std::shared_ptr<const Configuration::GameConfig> config;
     std::shared_ptr<const Content::ConfigAssets> assets;
     UI::InterfaceLayout interfaceLayout;

@@ -23,10 +23,10 @@ void Replace(T& value, T replacement, const std::string& field, const std::strin
     value = replacement;
 }
 
-bool IsGroup(AnalyticsSystems::AbTestGroup group) {
+bool IsGroup(AbTestGroup group) {
     const auto n = static_cast<std::int32_t>(group);
-    return n >= static_cast<std::int32_t>(AnalyticsSystems::AbTestGroup::None) &&
-           n <= static_cast<std::int32_t>(AnalyticsSystems::AbTestGroup::C);
+    return n >= static_cast<std::int32_t>(AbTestGroup::None) &&
+           n <= static_cast<std::int32_t>(AbTestGroup::C);
 }
 
 bool IsSpecType(SpecType type) {
@@ -74,10 +74,10 @@ void DocumentRepair::RespawnAgain(float& value, const std::string& field, Repair
 void DocumentRepair::AtLeastOne(std::int32_t& value, const std::string& field, Repairer& fix) {
     if (value < 1) Replace(value, 1, field, "set to 1", fix);
 }
-void DocumentRepair::KnownGroup(AnalyticsSystems::AbTestGroup& value, const std::string& field, Repairer& fix) {
+void DocumentRepair::KnownGroup(AbTestGroup& value, const std::string& field, Repairer& fix) {
     if (IsGroup(value)) return;
     fix.Note(field, std::to_string(static_cast<std::int32_t>(value)), "set to None");
-    value = AnalyticsSystems::AbTestGroup::None;
+    value = AbTestGroup::None;
 }
 
 bool DocumentRepair::NotNegativeEntry(std::int32_t& value, const std::string& list, std::size_t, Repairer& fix) {

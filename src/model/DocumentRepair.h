@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AbTestGroup.h"
+#include "model/AbTestGroup.h"
 #include "model/PlayerStats.h"
 
 namespace Tessaloom::Gorvex::Gameplay::Spawners {
@@ -76,7 +76,7 @@ struct DocumentRepair {
     // A building level: 1 at least.
     static void AtLeastOne(std::int32_t& value, const std::string& field, Repairer& fix);
     // Outside the enumeration: no group, as for a player the test has not reached yet.
-    static void KnownGroup(AnalyticsSystems::AbTestGroup& value, const std::string& field, Repairer& fix);
+    static void KnownGroup(AbTestGroup& value, const std::string& field, Repairer& fix);
     // A statistic that no play can give (no number, or below 0) is taken back to a new
     // player's value, the least any building gives. A zero is what a document without the
     // field reads as, and is kept.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "analytics/Analytics.h"
+#include "model/FaultReport.h"
 #include "utils/StackTrace.h"
 
 namespace Tessaloom::Gorvex::Model {
@@ -37,9 +37,8 @@ std::int32_t Player::HardMoney() const { return TruncateToInt32(resources.Gems);
 
 void Player::SetHardMoney(std::int32_t value) {
     if (value < 0) {
-        AnalyticsSystems::Analytics::ReportError("Hard money negative safe checks",
-                                                 "Hard money is negative: " + std::to_string(value),
-                                                 Utils::CurrentStackTrace());
+        ReportFault("Hard money negative safe checks", "Hard money is negative: " + std::to_string(value),
+                    Utils::CurrentStackTrace());
         value = 0;
     }
     resources.Gems = value;

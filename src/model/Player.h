@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "analytics/AbTestGroup.h"
+#include "model/AbTestGroup.h"
 #include "model/IPlayerResources.h"
 #include "model/PlayerStats.h"
 #include "model/Records.h"
@@ -30,7 +30,7 @@ public:
     // Increases of dollars, meat and coins are added to the lifetime totals; gems are not.
     void SetResources(const Loot& value) override;
     std::int32_t HardMoney() const override;
-    // A negative value is reported to analytics and stored as 0.
+    // A negative value is reported as a fault (to analytics, see FaultReport.h) and stored as 0.
     void SetHardMoney(std::int32_t value) override;
     std::int32_t BoughtHardMoney() const override;
     void SetBoughtHardMoney(std::int32_t value) override { totalResources.Gems = value; }
@@ -79,8 +79,8 @@ public:
     std::int32_t AttackBlockPowerUpLevelFromShop() const { return attackBlockPowerUpLevelFromShop; }
     void SetAttackBlockPowerUpLevelFromShop(std::int32_t value) { attackBlockPowerUpLevelFromShop = value; }
 
-    AnalyticsSystems::AbTestGroup AbTestGroup() const { return abTestGroup; }
-    void SetAbTestGroup(AnalyticsSystems::AbTestGroup value) { abTestGroup = value; }
+    Model::AbTestGroup AbTestGroup() const { return abTestGroup; }
+    void SetAbTestGroup(Model::AbTestGroup value) { abTestGroup = value; }
     // The most recent backpack uploads, oldest first.
     std::vector<Loot>& LastMinedResources() { return lastMinedResources; }
     const std::vector<Loot>& LastMinedResources() const { return lastMinedResources; }
@@ -119,7 +119,7 @@ private:
     std::int32_t gemsMiningPowerUpLevelFromShop = 0;
     std::int32_t attackEnemyPowerUpLevelFromShop = 0;
     std::int32_t attackBlockPowerUpLevelFromShop = 0;
-    AnalyticsSystems::AbTestGroup abTestGroup = AnalyticsSystems::AbTestGroup::None;
+    Model::AbTestGroup abTestGroup = Model::AbTestGroup::None;
     std::vector<Loot> lastMinedResources;
     std::int32_t minedHardMoney = 0;
     std::int32_t minedBlocksAmount = 0;

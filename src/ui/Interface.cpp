@@ -17,6 +17,7 @@
 #include "ui/common/PopupAnimation.h"
 #include "ui/common/ScreenController.h"
 #include "ui/components/HudPanel.h"
+#include "ui/components/SaveNotices.h"
 #include "gameplay/views/ResourceViews.h"
 #include "widgets/Widgets.h"
 #include "ui/components/SpecView.h"
@@ -430,7 +431,9 @@ SceneObject& BuildBuildingPopup(Engine::Scene& scene, const InterfaceLayout& lay
 
     RectTransform& buy = Corner(Child(scene, "Buy", header.transform(), {270, 110}), {1, 0}, {-20, 16});
     parts.priceView = &PriceLine(scene, "Price", buy.transform(), 24, layout);
-    Corner(RectOf(parts.priceView->sceneObject()), {0.5f, 1}, {0, 0});
+    // Right-aligned: a price of three large amounts grows into the header's free space on the
+    // left instead of past the panel's edge.
+    Corner(RectOf(parts.priceView->sceneObject()), {1, 1}, {0, 0});
     parts.upgradeButton = &ActionButton(scene, "UpgradeButton", buy.transform(), {240, 62}, "Upgrade");
     Corner(parts.upgradeButton->RectTransform(), {0.5f, 0}, {0, 0});
 
@@ -536,6 +539,38 @@ SceneObject& BuildBlockUIPopup(Engine::Scene& scene) {
     return root.sceneObject();
 }
 
+// A notice about the save: a HUD panel with one outlined line, which shrinks (and wraps)
+// rather than leave its panel on a narrow screen.
+SceneObject& NoticePanel(Engine::Scene& scene, const std::string& name, Engine::Transform& parent,
+                         const std::string& text, Color color, Text** labelOut = nullptr) {
+    RectTransform& rt = Corner(Child(scene, name, parent, {760, 72}), {0.5f, 0}, {0, 0});
+    rt.sceneObject().AddComponent<Image>("panel", color).SetRaycastTarget(false);
+    Text& label = Label(scene, "Text", rt.transform(), text, 28, Alignment::MiddleCenter);
+    label.Rect().Stretch(18, 4, 18, 4);
+    label.SetWrap(true);
+    label.SetBestFit(true, 16);
+    label.SetRaycastTarget(false);
+    if (labelOut) *labelOut = &label;
+    return rt.sceneObject();
+}
+
+// Above the bottom of the screen, clear of the upload banner and the tutorial's buttons there.
+Components::SaveNoticesView& BuildSaveNotices(Engine::Scene& scene, Engine::Transform& parent,
+                                             const InterfaceLayout& layout) {
+    // The banner's height and how far its close button stands out above it.
+    constexpr float kBannerHeight = 170, kBannerCloseOverhang = 16;
+    RectTransform& root = Child(scene, "Notices", parent, {0, 0});
+    root.Stretch();
+    Components::SaveNoticesView::Parts parts;
+    parts.savingFails = &NoticePanel(scene, "SavingFails", root.transform(), layout.savingFailsText, kNotEnough);
+    parts.saveDamaged = &NoticePanel(scene, "SaveDamaged", root.transform(), "", kHudPanelColor, &parts.saveDamagedText);
+    parts.saveDamagedFormat = layout.saveDamagedText;
+    parts.saveDamagedUnknownTotalFormat = layout.saveDamagedUnknownTotalText;
+    parts.saveDamagedSeconds = layout.saveDamagedSeconds;
+    parts.bottom = layout.margin + kBannerHeight + kBannerCloseOverhang + 12;
+    return root.sceneObject().AddComponent<Components::SaveNoticesView>(parts);
+}
+
 Model::ResourceType ParseResourceType(const std::string& name) {
     for (Model::ResourceType type : {Model::ResourceType::Dollars, Model::ResourceType::Coins, Model::ResourceType::Meat,
                                      Model::ResourceType::Gems})
@@ -623,6 +658,10 @@ InterfaceLayout InterfaceLayout::Load(const std::string& path, std::string& erro
         layout.deathDelayBeforeShowButtonToBase =
             Field(json, "deathDelayBeforeShowButtonToBase", layout.deathDelayBeforeShowButtonToBase);
         layout.deathAnalyticsRewardedName = Field(json, "deathAnalyticsRewardedName", layout.deathAnalyticsRewardedName);
+        layout.saveDamagedText = Field(json, "saveDamagedText", layout.saveDamagedText);
+        layout.saveDamagedUnknownTotalText = Field(json, "saveDamagedUnknownTotalText", layout.saveDamagedUnknownTotalText);
+        layout.saveDamagedSeconds = Field(json, "saveDamagedSeconds", layout.saveDamagedSeconds);
+        layout.savingFailsText = Field(json, "savingFailsText", layout.savingFailsText);
         if (auto days = json.find("giftDayResources"); days != json.end()) {
             if (!days->is_array() || days->size() != layout.giftDayResources.size())
                 throw std::invalid_argument("giftDayResources must list three resources");
@@ -659,6 +698,10 @@ void RegisterInterfaceTemplates(Engine::Scene& scene, const InterfaceLayout& lay
     RegisterOfferTemplates(scene, layout);
 }
 
+Components::SaveNoticesView* SaveNotices(Engine::Scene& scene) {
+    return scene.FindComponent<Components::SaveNoticesView>();
+}
+
 Meta::IBuildingPopups& BuildingPopups() {
     // Stateless: it only routes to the scene's screen controller.
     static Popups::BuildingPopupsPresenter presenter;
@@ -675,6 +718,11 @@ void ScaleLikeTheHud(Canvas& canvas) {
 Common::ScreenController& BuildInterface(Engine::Scene& scene, const InterfaceLayout& layout) {
     RegisterInterfaceTemplates(scene, layout);
     Engine::Scene::Construction construction(scene);
+    // The save's notices on a canvas of their own, since the tutorial hides the interface's
+    // for a while; enabled before that one, so that its popups draw over them.
+    SceneObject& noticesRoot = scene.CreateObject("NoticesCanvas");
+    ScaleLikeTheHud(noticesRoot.AddComponent<Canvas>());
+    BuildSaveNotices(scene, noticesRoot.transform(), layout);
     SceneObject& root = scene.CreateObject("Canvas");
     Canvas& canvas = root.AddComponent<Canvas>();
     ScaleLikeTheHud(canvas);

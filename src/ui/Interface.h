@@ -26,6 +26,9 @@ namespace Tessaloom::Gorvex::UI {
 namespace Common {
 class ScreenController;
 }
+namespace Components {
+class SaveNoticesView;
+}
 
 struct InterfaceLayout {
     // The tutorial step from which the full HUD shows, and the pause before it does.
@@ -65,6 +68,12 @@ struct InterfaceLayout {
     // The free revival at the base is offered only after this wait.
     float deathDelayBeforeShowButtonToBase = 3;
     std::string deathAnalyticsRewardedName = "revive";
+    // What the player is told about the save: "{0}" the entries recovered, "{1}" those the
+    // damaged file held (the second text when that count could not be read).
+    std::string saveDamagedText = "Your save was damaged; {0} of {1} entries were recovered";
+    std::string saveDamagedUnknownTotalText = "Your save was damaged; {0} entries were recovered";
+    float saveDamagedSeconds = 8;
+    std::string savingFailsText = "Progress is not being saved. The game keeps trying.";
 
     // Fields missing from the file keep their defaults; a bad file leaves `error` set.
     static InterfaceLayout Load(const std::string& path, std::string& error);
@@ -103,9 +112,12 @@ void RegisterShopTemplates(Engine::Scene& scene, const InterfaceLayout& layout);
 // The rewarded offer button and popup, and the death popup.
 void RegisterOfferTemplates(Engine::Scene& scene, const InterfaceLayout& layout);
 
-// Registers the templates and creates "Canvas" with "Screens" and the controller's "Popups".
+// Registers the templates and creates "Canvas" with "Screens" and the controller's "Popups",
+// and under it "NoticesCanvas" with the save's notices.
 Common::ScreenController& BuildInterface(Engine::Scene& scene, const InterfaceLayout& layout = {});
 void RegisterInterfaceTemplates(Engine::Scene& scene, const InterfaceLayout& layout);
+// The notices about the save of the scene's interface, or null without one.
+Components::SaveNoticesView* SaveNotices(Engine::Scene& scene);
 // What the game controller opens building and gates popups through.
 Meta::IBuildingPopups& BuildingPopups();
 

@@ -4,6 +4,7 @@
 
 #include "analytics/Analytics.h"
 #include "engine/core/Log.h"
+#include "model/FaultReport.h"
 #include "model/Player.h"
 #include "persistence/DocumentCodec.h"
 #include "model/GameTime.h"
@@ -79,6 +80,27 @@ TEST(Player, NegativeHardMoneyIsReportedAndStoredAsZero) {
     player.SetHardMoney(25);
     EXPECT_EQ(player.HardMoney(), 25);
     EXPECT_EQ(AnalyticsSystems::Analytics::ReportedErrorCount() - reportsBefore, 1);
+}
+
+// A program without the analytics facade (its code not linked in) keeps the model's own
+// reporter: the fault is still logged with the line analytics writes, and nothing is sent.
+TEST(Player, WithoutTheAnalyticsReporterANegativeHardMoneyIsLoggedWithTheSameLine) {
+    struct Restore {
+        Model::FaultReporter previous = Model::SetFaultReporter(nullptr);
+        ~Restore() { Model::SetFaultReporter(previous); }
+    } restore;
+    ASSERT_NE(restore.previous, nullptr) << "the facade installs itself before main()";
+    Player player = PlayerWith({1, 2, 3, 40});
+    const int reportsBefore = AnalyticsSystems::Analytics::ReportedErrorCount();
+    Engine::Log::Capture log;
+
+    player.SetHardMoney(-5);
+
+    EXPECT_EQ(player.HardMoney(), 0);
+    EXPECT_EQ(log.Count(Engine::Log::Level::Error,
+                        "Analytics error report [Hard money negative safe checks]: Hard money is negative: -5"),
+              1);
+    EXPECT_EQ(AnalyticsSystems::Analytics::ReportedErrorCount(), reportsBefore) << "the facade was not called";
 }
 
 TEST(Player, BoughtHardMoneyIsTheGemsTotal) {

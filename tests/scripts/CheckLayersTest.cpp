@@ -84,6 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
         LayerCase{"AngleBracketsCountToo", "model/Player.h", "#include <controller/Meta.h>",
                   "src/model/Player.h:2: includes \"controller/Meta.h\" of layer controller from layer model, which "
                   "is below it\n"},
+        // The player reports its faults through model/FaultReport.h, which analytics takes over.
+        LayerCase{"PlayerReachingAnalytics", "model/Player.cpp", "#include \"analytics/Analytics.h\"",
+                  "src/model/Player.cpp:2: includes \"analytics/Analytics.h\" of layer analytics from layer model, "
+                  "which is below it\n"},
+        LayerCase{"AnalyticsReachingThePlayer", "analytics/Analytics.cpp", "#include \"model/Player.h\"", ""},
         LayerCase{"ControllerReachingTheCheats", "controller/Meta.cpp", "#include \"debug/SROptions.h\"",
                   "src/controller/Meta.cpp:2: includes \"debug/SROptions.h\" of layer debug from layer "
                   "controller, which is below it\n"},

@@ -9,7 +9,6 @@
 #include <string>
 #include <typeinfo>
 
-#include "analytics/AbTestGroup.h"
 #include "app/SimSession.h"
 #include "config/BlocksConfig.h"
 #include "config/MonstersConfig.h"
@@ -25,6 +24,7 @@
 #include "engine/ui/SpriteAtlas.h"
 #include "gameplay/characters/CharacterStateMachine.h"
 #include "gameplay/world/MonsterBaseMachine.h"
+#include "model/AbTestGroup.h"
 #include "model/Enums.h"
 
 namespace TestSupport {
@@ -197,11 +197,8 @@ void PrintTo(ResourceType value, std::ostream* out) { *out << "ResourceType::" <
 void PrintTo(RewardType value, std::ostream* out) { *out << "RewardType::" << ToString(value); }
 void PrintTo(SpecType value, std::ostream* out) { *out << "SpecType::" << ToString(value); }
 void PrintTo(PowerUpType value, std::ostream* out) { *out << "PowerUpType::" << ToString(value); }
-}  // namespace Model
-
-namespace AnalyticsSystems {
 void PrintTo(AbTestGroup group, std::ostream* out) { *out << "AbTestGroup::" << ToString(group); }
-}  // namespace AnalyticsSystems
+}  // namespace Model
 
 namespace Configuration {
 void PrintTo(const BlockInfo& info, std::ostream* out) { *out << "BlockInfo \"" << info.Id() << "\""; }

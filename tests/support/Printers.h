@@ -86,12 +86,9 @@ void PrintTo(ResourceType value, std::ostream* out);
 void PrintTo(RewardType value, std::ostream* out);
 void PrintTo(SpecType value, std::ostream* out);
 void PrintTo(PowerUpType value, std::ostream* out);
-}  // namespace Model
-
-namespace AnalyticsSystems {
 enum class AbTestGroup : std::int32_t;
 void PrintTo(AbTestGroup group, std::ostream* out);
-}  // namespace AnalyticsSystems
+}  // namespace Model
 
 namespace Configuration {
 class BlockInfo;

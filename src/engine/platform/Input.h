@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -18,6 +19,11 @@ struct Touch {
 struct Input {
     std::vector<Touch> touches;
     Vector2 keyAxes{0, 0};  // x right, y up, each in [-1, 1]
+    // A mouse wheel's or touchpad's scroll this frame, in wheel steps (x right, y up: a wheel
+    // turned away from the user is positive), and where the pointer hovers (screen pixels,
+    // bottom-left origin, as touches); none without a mouse.
+    Vector2 scroll{0, 0};
+    std::optional<Vector2> hover;
     int screenWidth = 1280;
     int screenHeight = 720;
     float dpi = 96.0f;

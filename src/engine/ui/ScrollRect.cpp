@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/platform/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -87,7 +88,21 @@ void ScrollRect::Clamp() {
     if (correction.y != 0) velocity.y = 0;
 }
 
+void ScrollRect::Wheel() {
+    const Input& input = scene().GetInput();
+    if (dragging || (input.scroll.x == 0 && input.scroll.y == 0) || !input.hover) return;
+    RectTransform* v = Viewport();
+    if (!v || !v->ScreenRect().Contains(*input.hover)) return;
+    // A wheel turned away from the user shows what lies above: the content moves down.
+    const Canvas* canvas = content.Get() ? content.Get()->RootCanvas() : nullptr;
+    const float pixels = kWheelStep * (canvas ? canvas->ScaleFactor() : 1.0f);
+    velocity = {0, 0};
+    MoveContent(ScreenToLocal(Vector2(-input.scroll.x, -input.scroll.y) * pixels));
+    Clamp();
+}
+
 void ScrollRect::Update() {
+    Wheel();
     if (dragging || (velocity.x == 0 && velocity.y == 0)) return;
     const float dt = scene().GetTime().DeltaTime();
     MoveContent(velocity * dt);

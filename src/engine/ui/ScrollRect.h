@@ -44,7 +44,12 @@ public:
     void Update() override;
     void OnDisable() override;
 
+    // Canvas units the content moves for one step of a mouse wheel over the viewport.
+    static constexpr float kWheelStep = 60;
+
 private:
+    // A mouse wheel or touchpad scrolling over the viewport moves the content, as a drag would.
+    void Wheel();
     Vector2 ScreenToLocal(Vector2 screenDelta) const;
     void MoveContent(Vector2 localDelta);
 

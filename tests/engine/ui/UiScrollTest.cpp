@@ -69,6 +69,35 @@ TEST(UiScroll, ContentStaysInsideTheViewport) {
     EXPECT_EQ(list.content->AnchoredPosition().x, 0) << "a vertical list does not move sideways";
 }
 
+// A mouse wheel or a touchpad scrolls the list the pointer hovers, a step at a time, and keeps
+// it inside the viewport; away from the list it does nothing.
+TEST(UiScroll, AWheelOverTheListScrollsItAndAWheelElsewhereDoesNot) {
+    struct Case {
+        const char* name;
+        Vector2 hover;
+        Vector2 scroll;
+        float expected;  // the content's position after one frame of it
+    };
+    const float step = ScrollRect::kWheelStep;
+    const Case cases[] = {
+        {"towards the user: further down the list", {250, 250}, {0, -1}, step},
+        {"a touchpad's fraction of a step", {250, 250}, {0, -0.5f}, step * 0.5f},
+        {"away from the user at the top: stays", {250, 250}, {0, 1}, 0},
+        {"a long turn: stops with the last row at the bottom", {250, 250}, {0, -100}, 600},
+        {"beside the list", {450, 250}, {0, -1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShopList list;
+        auto& input = list.s.scene.GetInput();
+        input.hover = c.hover;
+        input.scroll = c.scroll;
+        list.s.scene.Frame(1.0 / 60.0);
+        input.scroll = {0, 0};
+        EXPECT_FLOAT_EQ(list.content->AnchoredPosition().y, c.expected);
+    }
+}
+
 TEST(UiScroll, ReleasedDragGlidesToAStopWithInertia) {
     ShopList list;
     list.scroll->SetInertia(true);

@@ -56,6 +56,11 @@ void WindowPlatform::PollEvents(std::vector<PlatformEvent>& events) {
         const bool overlayTakesPress = overlayWantsPointer && (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) &&
                                        overlayWantsPointer();
         if (!overlayTakesPress) pointer.OnEvent(e, surface.windowWidth, surface.windowHeight);
+        if (e.type == SDL_MOUSEWHEEL && !(overlayWantsPointer && overlayWantsPointer())) {
+            // Flipped wheels (natural scrolling) report the other way round.
+            const float sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            pendingScroll += Vector2(e.wheel.preciseX, e.wheel.preciseY) * sign;
+        }
         std::optional<PlatformEvent> event = TranslateEvent(e);
         if (!event) continue;
         if (event->kind == PlatformEvent::Kind::Key && event->key == "F11") ToggleFullscreen();
@@ -70,6 +75,14 @@ void WindowPlatform::FillInput(Input& input, bool paused) {
     input.dpi = surface.dpi;
     // Keys held while the window is in the background belong to another program.
     input.keyAxes = paused ? Vector2{0, 0} : KeyAxes();
+    input.scroll = paused ? Vector2{0, 0} : pendingScroll;
+    pendingScroll = {0, 0};
+    int mouseX = 0, mouseY = 0;
+    SDL_GetMouseState(&mouseX, &mouseY);
+    const float toPixelsX = surface.windowWidth > 0 ? static_cast<float>(surface.width) / static_cast<float>(surface.windowWidth) : 1.0f;
+    const float toPixelsY = surface.windowHeight > 0 ? static_cast<float>(surface.height) / static_cast<float>(surface.windowHeight) : 1.0f;
+    input.hover = Vector2(static_cast<float>(mouseX) * toPixelsX,
+                          static_cast<float>(surface.height) - static_cast<float>(mouseY) * toPixelsY);
     pointer.Fill(input,
                  {surface.windowWidth > 0 ? static_cast<float>(surface.width) / static_cast<float>(surface.windowWidth) : 1.0f,
                   surface.windowHeight > 0 ? static_cast<float>(surface.height) / static_cast<float>(surface.windowHeight)

@@ -42,6 +42,7 @@ private:
     SurfaceInfo surface;
     Pointer pointer;
     std::function<bool()> overlayWantsPointer;
+    Vector2 pendingScroll{0, 0};  // wheel steps since the last frame's input
 };
 
 }  // namespace Engine::Sdl
