@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 #include "engine/core/Exceptions.h"
 #include "engine/scene/Guard.h"
@@ -16,6 +17,12 @@ Scene::~Scene() {
     Clear();
     serviceOrder.clear();
     services.clear();
+    servicesBySlot.clear();
+}
+
+std::size_t Scene::NewServiceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
 // ---------------------------------------------------------------- the frame
