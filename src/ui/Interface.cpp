@@ -19,6 +19,7 @@
 #include "ui/components/HudPanel.h"
 #include "ui/components/SaveNotices.h"
 #include "gameplay/views/ResourceViews.h"
+#include "gameplay/views/WorldViews.h"
 #include "widgets/Widgets.h"
 #include "ui/components/SpecView.h"
 #include "ui/popups/BuildingPopups.h"
@@ -186,6 +187,7 @@ Components::CharacterResourcesView& StockStrip(Engine::Scene& scene, Engine::Tra
                                   {kHudStockStripOffset.x, -kHudStockStripOffset.y});
     strip.sceneObject().AddComponent<Image>("panel", kHudPanelColor);
     strip.sceneObject().AddComponent<Components::HudPanel>();
+    strip.sceneObject().AddComponent<Components::WorldLabelCover>();
     HorizontalLayoutGroup& row = Row(strip.sceneObject(), 22, {14, 18, kStripPadding, kStripPadding});
     ContentSizeFitter& fitter = strip.sceneObject().AddComponent<ContentSizeFitter>();
     fitter.SetFit(FitMode::PreferredSize, FitMode::Unconstrained);
@@ -218,6 +220,7 @@ Components::BackpackView& BackpackPanel(Engine::Scene& scene, Engine::Transform&
                                  {kHudStockStripOffset.x, -(kHudStockStripOffset.y + kHudRoundButtonSize + 8 + 12)});
     pack.sceneObject().AddComponent<Image>("panel", kHudPanelColor);
     pack.sceneObject().AddComponent<Components::HudPanel>();
+    pack.sceneObject().AddComponent<Components::WorldLabelCover>();
     RectTransform& icon = Corner(Child(scene, "Icon", pack.transform(), {64, 64}), {0, 0.5f}, {10, 0});
     icon.sceneObject().AddComponent<Image>("icon_backpack");
 
@@ -263,11 +266,13 @@ SceneObject& BuildGameScreen(Engine::Scene& scene, const InterfaceLayout& layout
     RectTransform& settings = Corner(Child(scene, "SettingsButtonRoot", root.transform(), {round, round}), {1, 1},
                                      {-layout.margin, -layout.margin * 0.75f});
     parts.settingsButtonRoot = &settings.sceneObject();
+    settings.sceneObject().AddComponent<Components::WorldLabelCover>();
     parts.settingsButton = &RoundButton(scene, "SettingsButton", settings.transform(), "icon_settings", round);
 
     RectTransform& shop = Corner(Child(scene, "ShopButtonRoot", root.transform(), {round, round}), {1, 1},
                                  {-layout.margin, -layout.margin * 0.75f - round - 16});
     parts.shopButtonRoot = &shop.sceneObject();
+    shop.sceneObject().AddComponent<Components::WorldLabelCover>();
     parts.shopButton = &RoundButton(scene, "ShopButton", shop.transform(), "icon_shop", round);
 
     RectTransform& gift = Corner(Child(scene, "GiftIndicator", shop.transform(), {30, 30}), {0, 1}, {-6, 6});
