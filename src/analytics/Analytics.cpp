@@ -21,6 +21,11 @@ struct FacadeState {
         {"AutoMineBuildingB", "meat_mine"},   {"AutoMineBuildingB_Zone1", "meat_mine_zone1"},
         {"AutoMineBuildingA", "dollar_mine"}, {"ShopB", "armory"},
         {"Shop_A", "taverna"},
+        // The buildings of the later zones.
+        {"AutoMineBuildingA_Zone1", "deep_dollar_mine"}, {"Shop_Forge", "forge"},
+        {"AutoMineBuildingA_Zone2", "sawmill"},          {"Shop_Ridge", "ridge_camp"},
+        {"AutoMineBuildingB_Zone3", "ridge_lodge"},      {"Shop_Shrine", "shrine"},
+        {"AutoMineBuildingA_Zone4", "foundry"},
     };
     AnalyticsParameters parameters;
     std::unique_ptr<IAnalytics> impl = std::make_unique<RemoteAnalytics>();

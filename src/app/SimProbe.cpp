@@ -271,13 +271,15 @@ private:
         const auto p = meta.Character()->transform().Position();
         auto* screens = UI::Common::ScreenController::Instance();
         auto* stick = meta.Character() ? session.Scene().FindComponent<Gameplay::Characters::Joystick>() : nullptr;
-        std::fprintf(stderr, "trace t=%lld stick=%d/%d ui=%d popups=%zu at=(%.1f,%.1f) hp=%.0f pack=%d/%d state=%d %s | %s\n",
+        std::fprintf(stderr, "trace t=%lld stick=%d/%d ui=%d popups=%zu at=(%.1f,%.1f) hp=%.0f pack=%d/%d state=%d %s | %s "
+                             "earned=%.0f/%.0f/%.0f\n",
                      static_cast<long long>(second), stick ? stick->IsDisabled() : -1, stick ? stick->IsPressed() : -1,
                      screens ? screens->IsUiBlockingGameplay() : -1, screens ? screens->CurrentPopups().size() : 0,
                      p.x, p.z, meta.Character()->Hp(),
                      meta.Character()->Backpack().Weight(), meta.Character()->Backpack().MaxWeight(),
                      static_cast<int>(meta.Character()->State()), session.Pilot().Intent().c_str(),
-                     Keys(simulated, now, TutorialText()).c_str());
+                     Keys(simulated, now, TutorialText()).c_str(), now.lifetime.Dollars, now.lifetime.Meat,
+                     now.lifetime.Coins);
     }
 
     SimSession& session;

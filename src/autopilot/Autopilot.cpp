@@ -71,10 +71,24 @@ constexpr double kAvoidSeconds = 25;
 constexpr float kFleeShare = 0.35f;
 // A mine is worth the walk once it holds this share of its capacity.
 constexpr float kMineWorthShare = 0.5f;
-// A gate that costs no more than this many minutes of recent income is saved for.
-constexpr double kSavingMinutes = 4;
-// While saving, steps this small next to the saving's goal are still bought: the rhythm goes on.
-constexpr double kSmallShare = 0.1;
+// The next gate is saved for once the recent income pays what the wallet lacks of it within
+// kSavingMinutes, and that of each resource it lacks within kSavingMinutesEach.
+constexpr double kSavingMinutes = 3;
+constexpr double kSavingMinutesEach = 5;
+// What a gate lacks of one resource counts on its own only above this share of its worth.
+constexpr double kSmallLackShare = 0.25;
+// How far in front of a closed gate's leaf the avatar stops to buy it: its body and the
+// barrier keep it about 0.8 away, and a stop farther back comes within reach of the blocks
+// before the gate, which the avatar then goes for instead of the gate's popup.
+constexpr float kGateStandOff = 0.85f;
+// A path whose end is farther than this from where it was asked to lead missed it.
+constexpr float kPathMissDistance = 2.5f;
+// A path longer than this many times the straight way, plus the slack, is a wrong turn.
+constexpr float kPathDetourFactor = 2.5f;
+constexpr float kPathDetourSlack = 8.0f;
+// A mine is collected when its stock is worth at least this share of what the detour's time
+// would bring by mining.
+constexpr double kMineDetourShare = 1.0;
 // Offers: how often the buttons are looked at, what a video takes besides its own length
 // (opening, closing), the share of the backpack still free for a booster to pay off, the walk
 // that makes a speed booster worth it, and how long a wanted offer's popup is waited for.
@@ -94,6 +108,16 @@ float GroundDistance(const Vector3& a, const Vector3& b) {
 // What a load is worth, in dollars: meat and coins are scarcer than dollars.
 double Worth(const Model::Loot& loot) {
     return loot.Dollars + loot.Meat * 4.0 + loot.Coins * 8.0 + static_cast<double>(loot.Gems) * 20.0;
+}
+
+// Whether paying `step` leaves every resource that `saving` still asks for untouched.
+bool KeepsSaving(const Model::Loot& wallet, const Model::Loot& step, const Model::Loot& saving) {
+    const double held[3] = {wallet.Dollars, wallet.Meat, wallet.Coins};
+    const double paid[3] = {step.Dollars, step.Meat, step.Coins};
+    const double kept[3] = {saving.Dollars, saving.Meat, saving.Coins};
+    for (int r = 0; r < 3; ++r)
+        if (paid[r] > 0 && kept[r] > 0 && held[r] - paid[r] < kept[r]) return false;
+    return true;
 }
 
 Engine::UI::Button* ButtonAt(Engine::SceneObject* root, std::string_view path) {
@@ -170,7 +194,7 @@ void Autopilot::BeforeFrame() {
     }
     // What was earned over the last minutes: the yardstick of what is worth saving for.
     if (earned.empty() || Now() - earned.back().first >= 10) {
-        earned.emplace_back(Now(), Worth(Player().TotalResources()));
+        earned.emplace_back(Now(), Player().TotalResources());
         while (earned.size() > 31) earned.pop_front();
     }
 
@@ -340,9 +364,7 @@ bool Autopilot::HandleBuildingPopup(Engine::SceneObject& root) {
         bestPath = "Panel/Info/Buy/UpgradeButton";
     }
     if (!bestRow) return false;
-    if (auto saving = SavingFor();
-        saving && !(wallet - bestPrice >= *saving) && Worth(bestPrice) > Worth(*saving) * kSmallShare)
-        return false;
+    if (auto saving = SavingFor(); saving && !KeepsSaving(wallet, bestPrice, *saving)) return false;
     intent = "upgrading " + building->Id();
     return TapButton(bestRow, bestPath);
 }
@@ -402,6 +424,9 @@ bool Autopilot::TapAt(Vector2 at) {
     scene.GetInput().touches = {{0, Engine::TouchPhase::Began, at}};
     tapPending = true;
     tapAt = at;
+    // The tap's finger replaces the stick's: the next walk puts the stick down afresh, else it
+    // would drag from the tap's point and steer anywhere.
+    stickDown = false;
     return true;
 }
 
@@ -464,20 +489,34 @@ std::optional<Vector3> Autopilot::TutorialArrow() const {
     return std::nullopt;
 }
 
-// A gate within a few minutes of income is saved for: purchases that would eat into its
-// price wait until it is open.
+// The next gate (the cheapest closed one in reach) is saved for once the recent income makes
+// up what the wallet lacks of it within a few minutes: purchases that would eat into its price
+// wait until it is open. Each resource also counts on its own, so a gate short of meat is not
+// mistaken for affordable by a wealth of dollars.
 std::optional<Model::Loot> Autopilot::SavingFor() const {
     if (earned.size() < 2) return std::nullopt;
     const double minutes = (earned.back().first - earned.front().first) / 60.0;
     if (minutes < 1.0) return std::nullopt;
-    const double perMinute = (earned.back().second - earned.front().second) / minutes;
-    std::optional<Model::Loot> cheapest;
+    const Model::Loot gained = earned.back().second - earned.front().second;
+    std::optional<Model::Loot> next;
     for (const auto& entry : meta.Map()->Buildings())
-        if (auto* gate = dynamic_cast<GatesBuilding*>(entry.Get()); gate && !gate->IsOpen())
-            if (!cheapest || Worth(gate->Cost()) < Worth(*cheapest)) cheapest = gate->Cost();
-    if (!cheapest || Worth(*cheapest) > perMinute * kSavingMinutes) return std::nullopt;
-    return cheapest;
+        if (auto* gate = dynamic_cast<GatesBuilding*>(entry.Get());
+            gate && !gate->IsOpen() && Reachable(gate->transform().Position()))
+            if (!next || Worth(gate->Cost()) < Worth(*next)) next = gate->Cost();
+    if (!next) return std::nullopt;
+    const Model::Loot wallet = Player().Resources();
+    const double lacking[3] = {next->Dollars - wallet.Dollars, next->Meat - wallet.Meat, next->Coins - wallet.Coins};
+    const double perMinute[3] = {gained.Dollars / minutes, gained.Meat / minutes, gained.Coins / minutes};
+    // A small share of the price (the first gate's meat) is hunted for once saving starts.
+    const double unitWorth[3] = {Worth({1, 0, 0, 0}), Worth({0, 1, 0, 0}), Worth({0, 0, 1, 0})};
+    for (int r = 0; r < 3; ++r)
+        if (lacking[r] * unitWorth[r] > Worth(*next) * kSmallLackShare && lacking[r] > perMinute[r] * kSavingMinutesEach)
+            return std::nullopt;
+    const Model::Loot lackingLoot{std::max(0.0, lacking[0]), std::max(0.0, lacking[1]), std::max(0.0, lacking[2]), 0};
+    if (Worth(lackingLoot) > Worth(gained) / minutes * kSavingMinutes) return std::nullopt;
+    return next;
 }
+
 
 // The price of the cheapest purchase in reach that the wallet cannot pay yet.
 Model::Loot Autopilot::NextWant() const {
@@ -536,6 +575,9 @@ bool Autopilot::ChoosePurchase() {
     const Vector3 at = meta.Character()->transform().Position();
     Engine::Component* best = nullptr;
     double bestScore = std::numeric_limits<double>::max();
+    bool anyBuilt = false;
+    for (const auto& entry : meta.Map()->Buildings())
+        if (auto* spec = dynamic_cast<SpecBuilding*>(entry.Get())) anyBuilt = anyBuilt || spec->IsBuilt();
     for (const auto& entry : meta.Map()->Buildings()) {
         Gameplay::Buildings::BaseBuilding* building = entry.Get();
         if (!building || !building->sceneObject().ActiveInHierarchy()) continue;
@@ -543,16 +585,15 @@ bool Autopilot::ChoosePurchase() {
         const Vector3 p = building->transform().Position();
         double price = 0;
         if (auto* gate = dynamic_cast<GatesBuilding*>(building)) {
-            if (gate->IsOpen() || !(wallet >= gate->Cost())) continue;
-            // A gate opens richer ground: the biggest raise of income there is.
-            price = 0;
+            if (gate->IsOpen() || !(wallet >= gate->Cost()) || !Reachable(p)) continue;
+            // A gate opens richer ground: the biggest raise of income there is, once the first
+            // building stands (the tutorial leads to it, and it pays off at once).
+            price = anyBuilt ? 0 : Worth(gate->Cost());
         } else if (auto* spec = dynamic_cast<SpecBuilding*>(building)) {
             if (!Reachable(p)) continue;
             const std::optional<Model::Loot> step = CheapestStep(*spec);
             // Saving holds back upgrades, never a new building.
-            if (!step || (saving && spec->IsBuilt() && !(wallet - *step >= *saving) &&
-                          Worth(*step) > Worth(*saving) * kSmallShare))
-                continue;
+            if (!step || (saving && spec->IsBuilt() && !KeepsSaving(wallet, *step, *saving))) continue;
             price = Worth(*step);
         } else {
             continue;
@@ -568,6 +609,14 @@ bool Autopilot::ChoosePurchase() {
     goal = Goal::Building;
     goalObject = best;
     goalPoint = best->transform().Position();
+    // A closed gate bars its own middle: the avatar stops in its ring on the near side, a
+    // little short of the leaf, where it can stand still for the popup.
+    if (dynamic_cast<GatesBuilding*>(best)) {
+        Vector3 back = Home() - goalPoint;
+        back.y = 0;
+        const float length = std::sqrt(back.x * back.x + back.z * back.z);
+        if (length > 1e-3f) goalPoint = goalPoint + back * (kGateStandOff / length);
+    }
     goalWithin = 0.4f;
     intent = "to buy at " + static_cast<Gameplay::Buildings::BaseBuilding*>(best)->Id();
     return true;
@@ -578,8 +627,15 @@ bool Autopilot::ChooseMine() {
         auto* mine = dynamic_cast<AutoMineBuilding*>(entry.Get());
         if (!mine || !mine->IsBuilt() || !Reachable(mine->transform().Position())) continue;
         if (auto it = avoidUntil.find(mine); it != avoidUntil.end() && it->second > Now()) continue;
-        const float stock = (Gameplay::GameTime::RealTime() - mine->ResourceResetTime()) * mine->MineSpeed();
+        const float stock = std::min((Gameplay::GameTime::RealTime() - mine->ResourceResetTime()) * mine->MineSpeed(),
+                                     mine->MaxCapacity());
         if (stock < mine->MaxCapacity() * kMineWorthShare) continue;
+        // A far mine whose stock is small next to what mining brings meanwhile is left for later.
+        const double detour = 2.0 * GroundDistance(meta.Character()->transform().Position(), mine->transform().Position()) /
+                              std::max(Player().PlayerStats().MovementSpeed(), 0.5f);
+        const Model::Loot stockLoot = mine->ResourceType() == Model::ResourceType::Meat ? Model::Loot{0, stock, 0, 0}
+                                                                                         : Model::Loot{stock, 0, 0, 0};
+        if (Worth(stockLoot) < IncomePerSecond() * detour * kMineDetourShare) continue;
         goal = Goal::Building;
         goalObject = mine;
         goalPoint = mine->transform().Position();
@@ -869,6 +925,13 @@ Vector3 Autopilot::Waypoint(const Vector3& point) const {
     const Engine::NavMesh* mesh = scene.Service<Engine::NavigationCrowd>().Mesh();
     if (!mesh) return point;
     const std::vector<Vector3> corners = mesh->FindPath(at, point);
+    // A path that ends far from the point, or winds far longer than the straight way (one to a
+    // point in a building's footprint, off the mesh), leads somewhere else: straight on,
+    // sliding along what is in the way, is nearer.
+    if (corners.empty() || GroundDistance(corners.back(), point) > kPathMissDistance) return point;
+    float length = 0;
+    for (std::size_t i = 1; i < corners.size(); ++i) length += GroundDistance(corners[i - 1], corners[i]);
+    if (length > GroundDistance(at, point) * kPathDetourFactor + kPathDetourSlack) return point;
     for (std::size_t i = 1; i < corners.size(); ++i)
         if (GroundDistance(at, corners[i]) > 0.4f) return corners[i];
     return point;
@@ -877,6 +940,14 @@ Vector3 Autopilot::Waypoint(const Vector3& point) const {
 void Autopilot::StickToward(const Vector3& target) {
     const Vector3 point = Waypoint(target);
     auto& input = scene.GetInput();
+    // A stick the game turned off (a camera tour) lets go of the finger: once it is back on, the
+    // walk puts it down afresh, else it would drag from where it was and steer anywhere.
+    if (!joystick) joystick = scene.FindComponent<Gameplay::Characters::Joystick>();
+    if (joystick && joystick->IsDisabled()) {
+        stickDown = false;
+        input.touches.clear();
+        return;
+    }
     const Vector2 origin(input.screenWidth * 0.5f, input.screenHeight * 0.5f);
     if (!stickDown) {
         input.touches = {{0, Engine::TouchPhase::Began, origin}};
@@ -930,7 +1001,7 @@ void Autopilot::UpdateActivity(bool uiBusy) {
 double Autopilot::IncomePerSecond() const {
     if (earned.size() < 2) return 0;
     const double seconds = earned.back().first - earned.front().first;
-    return seconds > 0 ? std::max(0.0, (earned.back().second - earned.front().second) / seconds) : 0;
+    return seconds > 0 ? std::max(0.0, (Worth(earned.back().second) - Worth(earned.front().second)) / seconds) : 0;
 }
 
 double Autopilot::VideoCost() const {

@@ -39,6 +39,9 @@ class SpecBuilding;
 namespace Tessaloom::Gorvex::Gameplay::ViewControllers {
 class CompassView;
 }
+namespace Tessaloom::Gorvex::Gameplay::Characters {
+class Joystick;
+}
 namespace Tessaloom::Gorvex::Gameplay::Spawners {
 class Block;
 class Enemy;
@@ -129,6 +132,7 @@ private:
     Meta::Meta& meta;
     Engine::Random random;
     Engine::Ref<Gameplay::ViewControllers::CompassView> compass;
+    Engine::Ref<Gameplay::Characters::Joystick> joystick;
 
     // The thumb.
     bool stickDown = false;
@@ -153,7 +157,7 @@ private:
     double nextGiftCheck = 0;
     bool giftTrip = false;
     double idleSince = 0;
-    std::deque<std::pair<double, double>> earned;  // (game time, lifetime worth)
+    std::deque<std::pair<double, Model::Loot>> earned;  // (game time, lifetime totals)
     double idleGiveUpUntil = 0;
     Activity activity = Activity::Waiting;
 

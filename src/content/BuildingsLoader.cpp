@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "analytics/Analytics.h"
 #include "config/JsonFields.h"
 #include "engine/core/Exceptions.h"
 #include "engine/storage/JsonText.h"
@@ -25,9 +26,18 @@ const std::vector<std::string>& KindNames() {
 }
 // The ids the analytics know; a spec or mine building must carry one of them.
 const std::set<std::string>& SpecBuildingIds() {
-    static const std::set<std::string> ids{"AutoMineBuildingA", "AutoMineBuildingB", "AutoMineBuildingB_Zone1", "ShopB",
-                                           "Shop_A"};
+    static const std::set<std::string> ids = [] {
+        std::set<std::string> known;
+        for (const auto& [id, key] : AnalyticsSystems::Analytics::MappingBuildIDToAnalyticKeyBuild()) known.insert(id);
+        return known;
+    }();
     return ids;
+}
+
+std::string SpecBuildingIdList() {
+    std::string list;
+    for (const std::string& id : SpecBuildingIds()) list += (list.empty() ? "" : ", ") + id;
+    return list;
 }
 
 bool IsMineSpec(SpecType t) {
@@ -99,8 +109,7 @@ struct Reader {
         c.kind = kind;
         c.texts = ReadTexts(e);
         if (!c.texts.id.empty() && !SpecBuildingIds().count(c.texts.id))
-            e.Report("id", c.texts.id,
-                     "must be one of AutoMineBuildingA, AutoMineBuildingB, AutoMineBuildingB_Zone1, ShopB, Shop_A");
+            e.Report("id", c.texts.id, "must be one of " + SpecBuildingIdList());
         c.position = ReadVector(e, "position", {0, 0, 0});
         c.isBuilt = e.Bool("isBuilt");
         ForEachObject(e, "lvlupCosts", [&](ObjectReader& l, std::size_t) { c.lvlupCosts.push_back(ReadLoot(l)); });

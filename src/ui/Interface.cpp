@@ -436,7 +436,9 @@ SceneObject& BuildBuildingPopup(Engine::Scene& scene, const InterfaceLayout& lay
 
     RectTransform& buy = Corner(Child(scene, "Buy", header.transform(), {270, 110}), {1, 0}, {-20, 16});
     parts.priceView = &PriceLine(scene, "Price", buy.transform(), 24, layout);
-    Corner(RectOf(parts.priceView->sceneObject()), {0.5f, 1}, {0, 0});
+    // Right-aligned: a price of three large amounts grows into the header's free space on the
+    // left instead of past the panel's edge.
+    Corner(RectOf(parts.priceView->sceneObject()), {1, 1}, {0, 0});
     parts.upgradeButton = &ActionButton(scene, "UpgradeButton", buy.transform(), {240, 62}, "Upgrade");
     Corner(parts.upgradeButton->RectTransform(), {0.5f, 0}, {0, 0});
 
@@ -546,7 +548,7 @@ SceneObject& BuildBlockUIPopup(Engine::Scene& scene) {
 // rather than leave its panel on a narrow screen.
 SceneObject& NoticePanel(Engine::Scene& scene, const std::string& name, Engine::Transform& parent,
                          const std::string& text, Color color, Text** labelOut = nullptr) {
-    RectTransform& rt = Corner(Child(scene, name, parent, {760, 64}), {0.5f, 0}, {0, 0});
+    RectTransform& rt = Corner(Child(scene, name, parent, {760, 72}), {0.5f, 0}, {0, 0});
     rt.sceneObject().AddComponent<Image>("panel", color).SetRaycastTarget(false);
     Text& label = Label(scene, "Text", rt.transform(), text, 28, Alignment::MiddleCenter);
     label.Rect().Stretch(18, 4, 18, 4);
@@ -721,13 +723,17 @@ void ScaleLikeTheHud(Canvas& canvas) {
 Common::ScreenController& BuildInterface(Engine::Scene& scene, const InterfaceLayout& layout) {
     RegisterInterfaceTemplates(scene, layout);
     Engine::Scene::Construction construction(scene);
+    // The save's notices on a canvas of their own, since the tutorial hides the interface's
+    // for a while; enabled before that one, so that its popups draw over them.
+    SceneObject& noticesRoot = scene.CreateObject("NoticesCanvas");
+    ScaleLikeTheHud(noticesRoot.AddComponent<Canvas>());
+    BuildSaveNotices(scene, noticesRoot.transform(), layout);
     SceneObject& root = scene.CreateObject("Canvas");
     Canvas& canvas = root.AddComponent<Canvas>();
     ScaleLikeTheHud(canvas);
     RectTransform& rect = RectOf(root);
     RectTransform& screens = Child(scene, "Screens", rect.transform(), {0, 0});
     screens.Stretch();
-    BuildSaveNotices(scene, rect.transform(), layout);
     RectTransform& popups = Child(scene, "Popups", rect.transform(), {0, 0});
     popups.Stretch();
     auto& controller = popups.sceneObject().AddComponent<Common::ScreenController>();

@@ -195,7 +195,7 @@ TEST(Sim, TheAutopilotTakesTheOffersWorthAVideoByVideoAndTheSameSeedTakesTheSame
     for (int i = 0; i < 2; ++i) {
         const std::string data = dir.File("data" + std::to_string(i));
         const auto result =
-            TestSupport::RunGorvex({"sim", "--minutes", "10", "--seed", "1", "--data-dir", data, "--log-level", "error"});
+            TestSupport::RunGorvex({"sim", "--minutes", "15", "--seed", "1", "--data-dir", data, "--log-level", "error"});
         ASSERT_EQ(result.exitCode, 0) << result.err;
         runs[i] = OffersTaken(data);
     }
@@ -209,8 +209,8 @@ TEST(Sim, TheAutopilotTakesTheOffersWorthAVideoByVideoAndTheSameSeedTakesTheSame
         // Gems buy nothing this player wants: every offer is watched.
         EXPECT_EQ(paidBy, "adv") << offer;
     }
-    // Ten minutes in, it has multiplied an upload and boosted its damage before mining and
-    // its speed before a long walk.
+    // A quarter of an hour in, it has multiplied an upload and boosted its damage before mining
+    // and its speed before a long walk.
     for (const char* kind : {"multiply_loot", "damage_booster", "speed_booster"})
         EXPECT_TRUE(kinds.count(kind)) << kind << " never taken";
     // The free gems fill a backpack with a trip's worth of nothing it spends.

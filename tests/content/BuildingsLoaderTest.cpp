@@ -25,7 +25,7 @@ bool HasProblem(const Content::MapContentLoadResult& result, const std::string& 
 
 }  // namespace
 
-TEST(BuildingsContent, TheShippedMapHoldsTheKnownBuildingsThreeMinesAndGatedZones) {
+TEST(BuildingsContent, TheShippedMapHoldsEveryKnownBuildingItsMinesAndFiveGatedZones) {
     const auto result = Content::LoadMapContent(GORVEX_SOURCE_DATA_DIR, kMaxBuildingsLevel);
     ASSERT_TRUE(result.Ok()) << result.problems.front();
     std::set<std::string> specIds;
@@ -40,12 +40,17 @@ TEST(BuildingsContent, TheShippedMapHoldsTheKnownBuildingsThreeMinesAndGatedZone
         }
     }
     EXPECT_EQ(specIds, (std::set<std::string>{"AutoMineBuildingA", "AutoMineBuildingB", "AutoMineBuildingB_Zone1",
-                                              "ShopB", "Shop_A"}));
-    EXPECT_EQ(mines["AutoMineBuildingA"], Model::ResourceType::Dollars);
-    EXPECT_EQ(mines["AutoMineBuildingB"], Model::ResourceType::Meat);
-    EXPECT_EQ(mines["AutoMineBuildingB_Zone1"], Model::ResourceType::Meat);
-    EXPECT_GE(gates, 2);
-    EXPECT_GE(result.content->mapZones.size(), 3u);
+                                              "ShopB", "Shop_A", "AutoMineBuildingA_Zone1", "Shop_Forge",
+                                              "AutoMineBuildingA_Zone2", "Shop_Ridge", "AutoMineBuildingB_Zone3",
+                                              "Shop_Shrine", "AutoMineBuildingA_Zone4"}));
+    const std::map<std::string, Model::ResourceType> expectedMines{
+        {"AutoMineBuildingA", Model::ResourceType::Dollars},       {"AutoMineBuildingB", Model::ResourceType::Meat},
+        {"AutoMineBuildingB_Zone1", Model::ResourceType::Meat},    {"AutoMineBuildingA_Zone1", Model::ResourceType::Dollars},
+        {"AutoMineBuildingA_Zone2", Model::ResourceType::Dollars}, {"AutoMineBuildingB_Zone3", Model::ResourceType::Meat},
+        {"AutoMineBuildingA_Zone4", Model::ResourceType::Dollars}};
+    EXPECT_EQ(mines, expectedMines);
+    EXPECT_EQ(gates, 4);
+    EXPECT_EQ(result.content->mapZones.size(), 5u);
 
     // It builds: every look it names exists.
     Engine::Scene scene;

@@ -24,7 +24,8 @@ using Engine::Vector3;
 using Model::Loot;
 
 constexpr int kSecond = 60;  // frames
-constexpr float kDeepWall = 15.5f, kFarWall = 33.0f, kEdge = 58.0f;
+// The rim stands at kEdge on every side but the north, where the later zones reach to kNorthEdge.
+constexpr float kDeepWall = 15.5f, kFarWall = 33.0f, kRidgeWall = 52.0f, kEdge = 58.0f, kNorthEdge = 100.0f;
 
 std::shared_ptr<const Content::ConfigAssets> Assets() {
     static const auto loaded = Content::LoadGameConfig(GORVEX_SOURCE_DATA_DIR);
@@ -72,7 +73,7 @@ struct Launch {
         for (const auto& zone : game.meta->Map()->MonstersZones())
             for (const auto* enemy : zone->Enemies()) {
                 const Vector3 p = enemy->transform().Position();
-                EXPECT_TRUE(std::abs(p.x) <= kEdge && std::abs(p.z) <= kEdge) << zone->Id() << " at " << p.x << ", " << p.z;
+                EXPECT_TRUE(std::abs(p.x) <= kEdge && p.z >= -kEdge && p.z <= kNorthEdge) << zone->Id() << " at " << p.x << ", " << p.z;
             }
     }
 
@@ -134,11 +135,13 @@ TEST(GatesAndEdges, APaidGateLetsTheAvatarThroughForGoodAndTheNextOneStillHolds)
     EXPECT_FALSE(again.Gate("Gates_Far").IsOpen());
     again.game.pilot->Hold({0, 0, -1}, 20 * kSecond);
     EXPECT_LT(again.At().z, kDeepWall - 1);
-    // The second gate, paid, lets the avatar through the bear woods to the north rim.
+    // The second gate, paid, lets the avatar through the bear woods up to the frost ridge's
+    // gate, which holds in turn.
     again.Open("Gates_Far");
     again.game.pilot->Hold({0, 0, 1}, 20 * kSecond);
-    EXPECT_GT(again.At().z, kEdge - 2);
-    EXPECT_LE(again.At().z, kEdge);
+    EXPECT_GT(again.At().z, kRidgeWall - 2);
+    EXPECT_LT(again.At().z, kRidgeWall - 0.3f);
+    EXPECT_FALSE(again.Gate("Gates_Ridge").IsOpen());
     again.ExpectMonstersOnTheGround();
 }
 
