@@ -68,6 +68,13 @@ TEST(DamagedStore, ADamagedFileIsSetAsideAndWhatReadsIsRecovered) {
         {"a page in the middle overwritten",
          [](const std::string& f) { Overwrite(f, fs::file_size(f) / 2 / 4096 * 4096, 4096); }, kEntries / 4, kEntries - 1,
          ""},
+        {"a header that names a file format no SQLite reads",
+         [](const std::string& f) {
+             std::fstream file(f, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(44);  // the schema format number
+             file.write("\0\0\0\x7e", 4);
+         },
+         0, kEntries, "unsupported file format"},
         {"a store of 0 bytes beside its log",
          [](const std::string& f) {
              std::ofstream(f + "-wal") << std::string(4096, 'w');

@@ -53,12 +53,19 @@ constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=1048576";
 constexpr auto kCatchUpPause = std::chrono::milliseconds(2);
 constexpr int kCatchUpTries = 50;
 
+// A file whose bytes SQLite refuses: corrupt, not a database, or a header that names a file
+// format no SQLite reads (damage too: no version of this game ever wrote one).
+bool DamagedFile(int code, const char* message) {
+    code &= 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB ||
+           (code == SQLITE_ERROR && message && std::string_view(message) == "unsupported file format");
+}
+
 class Statement {
 public:
     Statement(sqlite3* db, const char* sql, const std::string& path) {
         if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) == SQLITE_OK) return;
-        const int code = sqlite3_errcode(db) & 0xff;
-        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+        if (DamagedFile(sqlite3_errcode(db), sqlite3_errmsg(db)))
             throw StoreDamagedException("The save file '" + path + "' is damaged: " + sqlite3_errmsg(db));
         throw StorageException("Cannot read the save file '" + path + "': " + sqlite3_errmsg(db));
     }
@@ -96,7 +103,8 @@ void Exec(sqlite3* db, const char* sql, const std::string& path) {
     std::string message = error ? error : sqlite3_errstr(rc);
     sqlite3_free(error);
     if (rc == SQLITE_NOTADB) throw StoreDamagedException("The save file '" + path + "' is not a database: " + message);
-    if ((rc & 0xff) == SQLITE_CORRUPT) throw StoreDamagedException("The save file '" + path + "' is damaged: " + message);
+    if (DamagedFile(rc, message.c_str()))
+        throw StoreDamagedException("The save file '" + path + "' is damaged: " + message);
     throw StorageException("Cannot open the save file '" + path + "': " + message);
 }
 
@@ -119,8 +127,7 @@ PreferenceEntries ReadAll(sqlite3* db, const std::string& path) {
     while ((rc = sqlite3_step(all.get())) == SQLITE_ROW)
         entries.emplace_back(ColumnText(all.get(), 0), ColumnText(all.get(), 1));
     if (rc != SQLITE_DONE) {
-        const int code = sqlite3_errcode(db) & 0xff;
-        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+        if (DamagedFile(sqlite3_errcode(db), sqlite3_errmsg(db)))
             throw StoreDamagedException("The save file '" + path + "' is damaged: " + sqlite3_errmsg(db));
         throw StorageException("Cannot read the save file '" + path + "': " + sqlite3_errmsg(db));
     }
