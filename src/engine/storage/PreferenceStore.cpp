@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <ctime>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <exception>
 #include <iterator>
@@ -65,7 +66,9 @@ class Statement {
 public:
     Statement(sqlite3* db, const char* sql, const std::string& path) {
         if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) == SQLITE_OK) return;
-        if (DamagedFile(sqlite3_errcode(db), sqlite3_errmsg(db)))
+        // Our statements are fixed: a plain SQL error preparing one ("no such column") means
+        // a table of that name that is not ours, which is damage like any other bytes.
+        if (DamagedFile(sqlite3_errcode(db), sqlite3_errmsg(db)) || (sqlite3_errcode(db) & 0xff) == SQLITE_ERROR)
             throw StoreDamagedException("The save file '" + path + "' is damaged: " + sqlite3_errmsg(db));
         throw StorageException("Cannot read the save file '" + path + "': " + sqlite3_errmsg(db));
     }
@@ -274,6 +277,22 @@ private:
     std::size_t usable = 0;
 };
 
+// A failure of the disk or of other processes rather than of the file's bytes: never a reason to
+// set a player's save aside.
+bool DiskTrouble(std::string_view message) {
+    for (const char* trouble : {"disk is full", "disk I/O error", "unable to open", "database is locked",
+                                "database table is locked", "No space left"})
+        if (message.find(trouble) != std::string_view::npos) return true;
+    return false;
+}
+
+// The file (if there is one) and its folder may both be written: a new file could take its place.
+bool WritableHere(const std::string& filePath) {
+    const std::string folder = std::filesystem::path(filePath).parent_path().string();
+    if (access(folder.empty() ? "." : folder.c_str(), W_OK) != 0) return false;
+    return access(filePath.c_str(), F_OK) != 0 || access(filePath.c_str(), R_OK | W_OK) == 0;
+}
+
 // Every entry that still reads out of a damaged file: in key order from the start until a
 // damaged page stops the walk, then from the end back down to it. `total` is the count of
 // entries when the file still gives it, else -1.
@@ -285,7 +304,14 @@ PreferenceEntries Salvage(const std::string& filePath, int& total) {
         sqlite3_close(db);
         return entries;
     }
-    const auto walk = [&](const char* sql, std::vector<std::pair<std::string, std::string>>& out, const std::string* stopAt) {
+    // A sound file holds every byte of its entries, so entries that add up to more than the
+    // file are a damaged tree leading the walk in circles, not data.
+    std::error_code sizeError;
+    const auto fileSize = std::filesystem::file_size(filePath, sizeError);
+    const std::size_t byteLimit = sizeError ? 0 : static_cast<std::size_t>(fileSize) + 4096;
+    std::size_t walked = 0;
+    const auto walk = [&](const char* sql, std::vector<std::pair<std::string, std::string>>& out, const std::string* stopAt,
+                          bool ascending) {
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return;
         std::optional<std::string> last;
@@ -296,16 +322,21 @@ PreferenceEntries Salvage(const std::string& filePath, int& total) {
             if (sqlite3_step(stmt) != SQLITE_ROW) break;
             std::string key = ColumnText(stmt, 0);
             if (stopAt && key <= *stopAt) break;
-            out.emplace_back(key, ColumnText(stmt, 1));
+            // A damaged index can answer a key that does not move on: the walk would never end.
+            if (last && (ascending ? key <= *last : key >= *last)) break;
+            std::string value = ColumnText(stmt, 1);
+            walked += key.size() + value.size();
+            if (walked > byteLimit) break;
+            out.emplace_back(key, std::move(value));
             last = std::move(key);
         }
         sqlite3_finalize(stmt);
     };
-    walk("SELECT key, value FROM preferences WHERE ?1 IS NULL OR key > ?1 ORDER BY key LIMIT 1", entries, nullptr);
+    walk("SELECT key, value FROM preferences WHERE ?1 IS NULL OR key > ?1 ORDER BY key LIMIT 1", entries, nullptr, true);
     PreferenceEntries fromEnd;
     const std::string* reached = entries.empty() ? nullptr : &entries.back().first;
     walk("SELECT key, value FROM preferences WHERE ?1 IS NULL OR key < ?1 ORDER BY key DESC LIMIT 1", fromEnd,
-         reached ? reached : nullptr);
+         reached ? reached : nullptr, false);
     entries.insert(entries.end(), fromEnd.rbegin(), fromEnd.rend());
     sqlite3_stmt* count = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT count(*) FROM preferences", -1, &count, nullptr) == SQLITE_OK &&
@@ -442,10 +473,19 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& directory, Journ
         salvaged = SetAside(e.what());
         OpenMain(log);
     } catch (const StorageException& e) {
-        // A store or folder that may be read but not written (read-only, a full disk): the
-        // game plays on what it holds, and saving fails until the file opens for writing.
         impl->CloseMain();
         if (impl->recovery) throw;
+        // A file that fails to open in a folder where it could be written is damage, whatever
+        // SQLite calls it ("attempt to write a readonly database" for a header that claims a
+        // newer format, "out of memory" for a header that asks for absurd sizes, ...).
+        if (WritableHere(path) && !DiskTrouble(e.what())) {
+            salvaged = SetAside(e.what());
+            OpenMain(log);
+            FinishOpening(salvaged, log);
+            return;
+        }
+        // A store or folder that may be read but not written (read-only, a full disk): the
+        // game plays on what it holds, and saving fails until the file opens for writing.
         const std::exception_ptr cannotWrite = std::current_exception();
         PreferenceEntries held;
         try {
@@ -460,6 +500,11 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& directory, Journ
                      "); the game plays on what it holds and tries again to open it when it saves");
         return;
     }
+    FinishOpening(salvaged, log);
+}
+
+void SqlitePreferenceStore::FinishOpening(const PreferenceEntries& salvaged, bool log) {
+    const std::string& path = impl->path;
     if (impl->recovery) {
         if (!salvaged.empty()) SetAll(salvaged);
         const StoreRecovery& r = *impl->recovery;

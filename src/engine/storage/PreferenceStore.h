@@ -140,6 +140,9 @@ public:
 private:
     void OpenMain(bool log);
     void StartCheckpointer();
+    // Puts what was salvaged of a damaged file into the new one, logs the recovery, starts the
+    // checkpointer.
+    void FinishOpening(const PreferenceEntries& salvaged, bool log);
     // Opens the file for writing when a try is due; raises StorageException while it cannot.
     void ReopenForWriting();
     // Moves the damaged file and its log files aside and reads out what still reads.
