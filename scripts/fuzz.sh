@@ -9,7 +9,8 @@
 #                                    fuzz targets without the tests, in build/fuzz),
 #                                    GORVEX_FUZZ_BUILD_DIR overrides the build folder,
 #                                    GORVEX_FUZZ_JOBS the targets run at a time (default: cores),
-#                                    GORVEX_FUZZ_ARTIFACTS the folder failing inputs go to.
+#                                    GORVEX_FUZZ_ARTIFACTS the folder failing inputs go to,
+#                                    GORVEX_FUZZ_SEED the mutations' seed (default 1; 0: random).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SECONDS_PER_TARGET="${1:-5}"
@@ -19,6 +20,10 @@ JOBS="${GORVEX_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/gorvex-fuzz.XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT
 ARTIFACTS="${GORVEX_FUZZ_ARTIFACTS:-$BUILD_DIR/artifacts}"
+# One seed for the mutations, so that a run is reproducible: the same build, corpus and seed try
+# the same inputs in the same order, and a shorter run tries a prefix of a longer one's.
+# GORVEX_FUZZ_SEED=0 lets libFuzzer pick one (a long run that explores anew).
+SEED="${GORVEX_FUZZ_SEED:-1}"
 mkdir -p "$ARTIFACTS"
 
 # ccache keyed on paths relative to the source folder, as scripts/build.sh does.
@@ -38,7 +43,7 @@ run_target() {
   local target="$1" corpus="$WORK/corpus/$1" log="$WORK/$1.log"
   mkdir -p "$corpus"
   if [ -d "$ROOT/tests/fuzz/corpus/$target" ]; then cp -r "$ROOT/tests/fuzz/corpus/$target/." "$corpus/"; fi
-  if "$BUILD_DIR/tests/fuzz/fuzz_$target" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
+  if "$BUILD_DIR/tests/fuzz/fuzz_$target" -max_total_time="$SECONDS_PER_TARGET" -seed="$SEED" -timeout=10 -rss_limit_mb=2048 \
        -print_final_stats=1 -artifact_prefix="$ARTIFACTS/$target-" "$corpus" >"$log" 2>&1; then
     touch "$WORK/$target.ok"
   else
