@@ -37,7 +37,11 @@ std::unique_ptr<DataFolderLock> DataFolderLock::Acquire(const std::string& folde
     }
     const std::string path = (std::filesystem::path(folder) / kFileName).string();
     // Not through a link placed there, and not inherited by the processes the game starts.
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // A read-only folder or lock file (the game then plays without saving): a lock taken
+    // through a descriptor for reading excludes the others all the same.
+    const bool readOnly = fd < 0 && (errno == EACCES || errno == EROFS);
+    if (readOnly) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         error = "cannot lock the data folder " + folder + ": " + std::strerror(errno);
         return nullptr;
@@ -54,6 +58,7 @@ std::unique_ptr<DataFolderLock> DataFolderLock::Acquire(const std::string& folde
         return nullptr;
     }
     const std::string pid = std::to_string(getpid()) + "\n";
+    if (readOnly) return std::unique_ptr<DataFolderLock>(new DataFolderLock(fd));
     if (ftruncate(fd, 0) != 0 || pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
         // The lock holds all the same; only the holder's name in a refusal would be missing.
     }

@@ -45,14 +45,16 @@ private:
     Content::WorldObjects world;
     const Configuration::GameConfig& config;
 };
-// The store stand-in with the shop's gem packs at their reference prices, and the
+// The store stand-in with the shop's gem packs at their reference prices and names, and the
 // controller that bridges it to the game; both before the game controller starts.
 void BuildPurchasing(Engine::Scene& scene, const GameContext& context) {
     std::vector<Services::InAppStore::CatalogueEntry> catalogue;
     for (const auto& pack : context.Config()->ShopConfig().HardMoneyProducts()) {
         char price[32];
         std::snprintf(price, sizeof price, "%.2f", pack.Price());
-        if (auto decimal = Services::StoreDecimal::Parse(price)) catalogue.push_back({pack.ProductId(), *decimal});
+        // The listing's name is what the pack gives, as its card in the shop says it.
+        const std::string title = std::to_string(pack.GemsAmount()) + " gems";
+        if (auto decimal = Services::StoreDecimal::Parse(price)) catalogue.push_back({pack.ProductId(), *decimal, title});
     }
     Engine::SceneObject& object = scene.CreateObject("Purchasing");
     auto& store = object.AddComponent<Services::InAppStore>(context.ServiceSettings(), std::move(catalogue));

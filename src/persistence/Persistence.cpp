@@ -116,6 +116,36 @@ std::string Persistence::KeyOf(const std::type_info& type, std::string_view key)
     throw Engine::ArgumentOutOfRangeException(param, param);
 }
 
+namespace {
+
+class QueueStore final : public Engine::IPreferenceStore {
+public:
+    std::optional<std::string> Get(std::string_view key) const override { return Persistence::Text(std::string(key)); }
+    bool HasKey(std::string_view key) const override { return Get(key).has_value(); }
+    void Set(std::string_view key, std::string_view value) override {
+        Persistence::Queue(std::string(key), std::string(value));
+    }
+    void SetAll(const Engine::PreferenceEntries& entries) override {
+        Persistence::Batch batch;
+        for (const auto& [key, value] : entries) Persistence::Queue(key, value);
+    }
+    // What is stored with what waits to be.
+    Engine::PreferenceEntries Entries() const override {
+        std::map<std::string, std::string, std::less<>> all;
+        for (auto& [key, value] : Persistence::Store().Entries()) all.insert_or_assign(std::move(key), std::move(value));
+        for (const auto& [key, value] : queued) all.insert_or_assign(key, value);
+        return {all.begin(), all.end()};
+    }
+    void RequestCheckpoint() override { Persistence::Store().RequestCheckpoint(); }
+};
+
+}  // namespace
+
+Engine::IPreferenceStore& Persistence::QueuedStore() {
+    static QueueStore store;
+    return store;
+}
+
 void Persistence::LogRepair(const std::string& key, const std::string& repair) {
     Engine::Log::Warning("The stored document \"" + key + "\" is repaired: " + repair);
 }

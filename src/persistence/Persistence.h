@@ -125,6 +125,11 @@ public:
     // Queues a text under the key; written at once unless a batch is open.
     static void Queue(std::string key, std::string text);
 
+    // The store as seen through the queue, for the values kept beside the documents (the
+    // publisher's counters, the scheduled notifications): their writes go with the queue,
+    // so a store that refuses them is told once and tried again like the documents.
+    static Engine::IPreferenceStore& QueuedStore();
+
 private:
     static std::string KeyOf(const std::type_info& type, std::string_view key);
     static void AddSavingTime(std::chrono::steady_clock::duration spent);

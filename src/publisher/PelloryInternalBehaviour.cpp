@@ -72,7 +72,8 @@ Engine::Routine PelloryInternalBehaviour::RunStart() {
 void BuildPublisher(Engine::Scene& scene, const Services::ServiceSettings& serviceSettings) {
     const std::string& root = PellorySettings::ResourcesRoot();
     if (root.empty() || !Tessaloom::Gorvex::Model::Persistence::HasStore()) return;
-    Engine::IPreferenceStore& store = Tessaloom::Gorvex::Model::Persistence::Store();
+    // Through the save queue: a store that refuses a write is told once and tried again.
+    Engine::IPreferenceStore& store = Tessaloom::Gorvex::Model::Persistence::QueuedStore();
     // The notification texts come with the settings; the controller is made first so the
     // start routine finds it.
     const PellorySettings::LoadResult loaded = PellorySettings::Load(root);

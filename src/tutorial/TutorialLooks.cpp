@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "gameplay/common/ObjectDetector.h"
+#include "gameplay/views/WorldViews.h"
 #include "tutorial/TutorialViews.h"
 #include "ui/Interface.h"
 #include "ui/components/HudPanel.h"
@@ -118,6 +119,8 @@ TutorialTextViewItem& Hint(Engine::Scene& scene, Transform& parent, const std::s
                            Vector2 anchor, Vector2 offset, Vector2 size) {
     RectTransform& rt = Place(CreateUiObject(scene, name, &parent, size), anchor, offset);
     Image& panel = Quiet(rt.sceneObject().AddComponent<Image>("panel", kPanel));
+    // Labels over the world make way while the message shows.
+    rt.sceneObject().AddComponent<UI::Components::WorldLabelCover>(&panel);
     Text& label = Label(scene, rt.transform(), text, 34);
     return rt.sceneObject().AddComponent<TutorialTextViewItem>(std::vector<Image*>{&panel}, &label);
 }
@@ -127,6 +130,7 @@ TutorialProgressView& ProgressBar(Engine::Scene& scene, Transform& parent, const
     const float width = 60.0f + 46.0f * static_cast<float>(stages);
     RectTransform& rt = Place(CreateUiObject(scene, "Progress", &parent, {width, 92}), {0.5f, 1}, {0, -16});
     Image& background = Quiet(rt.sceneObject().AddComponent<Image>("panel", kPanel));
+    rt.sceneObject().AddComponent<UI::Components::WorldLabelCover>(&background);
     RectTransform& titleRect = Place(CreateUiObject(scene, "Title", &rt.transform(), {width, 34}), {0.5f, 1}, {0, -6});
     Text& title = titleRect.sceneObject().AddComponent<Text>(look.progressTitle, 24, kHintText);
     title.SetAlignment(Alignment::MiddleCenter);

@@ -19,6 +19,7 @@
 #include "ui/components/HudPanel.h"
 #include "ui/components/SaveNotices.h"
 #include "gameplay/views/ResourceViews.h"
+#include "gameplay/views/WorldViews.h"
 #include "widgets/Widgets.h"
 #include "ui/components/SpecView.h"
 #include "ui/popups/BuildingPopups.h"
@@ -186,6 +187,7 @@ Components::CharacterResourcesView& StockStrip(Engine::Scene& scene, Engine::Tra
                                   {kHudStockStripOffset.x, -kHudStockStripOffset.y});
     strip.sceneObject().AddComponent<Image>("panel", kHudPanelColor);
     strip.sceneObject().AddComponent<Components::HudPanel>();
+    strip.sceneObject().AddComponent<Components::WorldLabelCover>();
     HorizontalLayoutGroup& row = Row(strip.sceneObject(), 22, {14, 18, kStripPadding, kStripPadding});
     ContentSizeFitter& fitter = strip.sceneObject().AddComponent<ContentSizeFitter>();
     fitter.SetFit(FitMode::PreferredSize, FitMode::Unconstrained);
@@ -218,6 +220,7 @@ Components::BackpackView& BackpackPanel(Engine::Scene& scene, Engine::Transform&
                                  {kHudStockStripOffset.x, -(kHudStockStripOffset.y + kHudRoundButtonSize + 8 + 12)});
     pack.sceneObject().AddComponent<Image>("panel", kHudPanelColor);
     pack.sceneObject().AddComponent<Components::HudPanel>();
+    pack.sceneObject().AddComponent<Components::WorldLabelCover>();
     RectTransform& icon = Corner(Child(scene, "Icon", pack.transform(), {64, 64}), {0, 0.5f}, {10, 0});
     icon.sceneObject().AddComponent<Image>("icon_backpack");
 
@@ -263,11 +266,13 @@ SceneObject& BuildGameScreen(Engine::Scene& scene, const InterfaceLayout& layout
     RectTransform& settings = Corner(Child(scene, "SettingsButtonRoot", root.transform(), {round, round}), {1, 1},
                                      {-layout.margin, -layout.margin * 0.75f});
     parts.settingsButtonRoot = &settings.sceneObject();
+    settings.sceneObject().AddComponent<Components::WorldLabelCover>();
     parts.settingsButton = &RoundButton(scene, "SettingsButton", settings.transform(), "icon_settings", round);
 
     RectTransform& shop = Corner(Child(scene, "ShopButtonRoot", root.transform(), {round, round}), {1, 1},
                                  {-layout.margin, -layout.margin * 0.75f - round - 16});
     parts.shopButtonRoot = &shop.sceneObject();
+    shop.sceneObject().AddComponent<Components::WorldLabelCover>();
     parts.shopButton = &RoundButton(scene, "ShopButton", shop.transform(), "icon_shop", round);
 
     RectTransform& gift = Corner(Child(scene, "GiftIndicator", shop.transform(), {30, 30}), {0, 1}, {-6, 6});
@@ -431,7 +436,9 @@ SceneObject& BuildBuildingPopup(Engine::Scene& scene, const InterfaceLayout& lay
 
     RectTransform& buy = Corner(Child(scene, "Buy", header.transform(), {270, 110}), {1, 0}, {-20, 16});
     parts.priceView = &PriceLine(scene, "Price", buy.transform(), 24, layout);
-    Corner(RectOf(parts.priceView->sceneObject()), {0.5f, 1}, {0, 0});
+    // Right-aligned: a price of three large amounts grows into the header's free space on the
+    // left instead of past the panel's edge.
+    Corner(RectOf(parts.priceView->sceneObject()), {1, 1}, {0, 0});
     parts.upgradeButton = &ActionButton(scene, "UpgradeButton", buy.transform(), {240, 62}, "Upgrade");
     Corner(parts.upgradeButton->RectTransform(), {0.5f, 0}, {0, 0});
 
@@ -541,7 +548,7 @@ SceneObject& BuildBlockUIPopup(Engine::Scene& scene) {
 // rather than leave its panel on a narrow screen.
 SceneObject& NoticePanel(Engine::Scene& scene, const std::string& name, Engine::Transform& parent,
                          const std::string& text, Color color, Text** labelOut = nullptr) {
-    RectTransform& rt = Corner(Child(scene, name, parent, {760, 64}), {0.5f, 0}, {0, 0});
+    RectTransform& rt = Corner(Child(scene, name, parent, {760, 72}), {0.5f, 0}, {0, 0});
     rt.sceneObject().AddComponent<Image>("panel", color).SetRaycastTarget(false);
     Text& label = Label(scene, "Text", rt.transform(), text, 28, Alignment::MiddleCenter);
     label.Rect().Stretch(18, 4, 18, 4);
@@ -716,13 +723,17 @@ void ScaleLikeTheHud(Canvas& canvas) {
 Common::ScreenController& BuildInterface(Engine::Scene& scene, const InterfaceLayout& layout) {
     RegisterInterfaceTemplates(scene, layout);
     Engine::Scene::Construction construction(scene);
+    // The save's notices on a canvas of their own, since the tutorial hides the interface's
+    // for a while; enabled before that one, so that its popups draw over them.
+    SceneObject& noticesRoot = scene.CreateObject("NoticesCanvas");
+    ScaleLikeTheHud(noticesRoot.AddComponent<Canvas>());
+    BuildSaveNotices(scene, noticesRoot.transform(), layout);
     SceneObject& root = scene.CreateObject("Canvas");
     Canvas& canvas = root.AddComponent<Canvas>();
     ScaleLikeTheHud(canvas);
     RectTransform& rect = RectOf(root);
     RectTransform& screens = Child(scene, "Screens", rect.transform(), {0, 0});
     screens.Stretch();
-    BuildSaveNotices(scene, rect.transform(), layout);
     RectTransform& popups = Child(scene, "Popups", rect.transform(), {0, 0});
     popups.Stretch();
     auto& controller = popups.sceneObject().AddComponent<Common::ScreenController>();

@@ -112,8 +112,8 @@ void RegisterShopTemplates(Engine::Scene& scene, const InterfaceLayout& layout);
 // The rewarded offer button and popup, and the death popup.
 void RegisterOfferTemplates(Engine::Scene& scene, const InterfaceLayout& layout);
 
-// Registers the templates and creates "Canvas" with "Screens", the save's "Notices" and the
-// controller's "Popups".
+// Registers the templates and creates "Canvas" with "Screens" and the controller's "Popups",
+// and under it "NoticesCanvas" with the save's notices.
 Common::ScreenController& BuildInterface(Engine::Scene& scene, const InterfaceLayout& layout = {});
 void RegisterInterfaceTemplates(Engine::Scene& scene, const InterfaceLayout& layout);
 // The notices about the save of the scene's interface, or null without one.

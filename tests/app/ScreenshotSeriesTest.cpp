@@ -1,13 +1,14 @@
 // The game's main moments as a player sees them, each from a scripted launch of the
 // real binary: the first frame, the tutorial, mining a block zone, a monster fight,
 // a building's popup, the shop and the death popup; and the popups that must fit every
-// screen (a building with four specs, a mine, a gate, the shop) at 1280x720, 720x1280 and
+// screen (a building with four specs, a mine, a gate, the shop, the store's sheet) at 1280x720, 720x1280 and
 // 1024x768. The pictures land in the build folder (screenshots/) for a person to look at;
 // the test checks each shows something, shows the text its moment is about, and that no two
 // are the same picture.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -75,6 +76,15 @@ void AddPopupMoments(std::vector<Moment>& moments, const std::string& shop) {
         add("popup_mine", 0.0f, -12.6f, stop, "Storage", {{"AutoMineBuildingA", mine}});
         add("popup_gate", 0.0f, 14.2f, stop, GatesTitle(), {});
         if (w != 1280) add("popup_shop", {}, {}, shop, "Shop", {});  // the series' own shop is the landscape one
+        // The store's confirm sheet over the shop, from the first gem pack's buy button.
+        // The store's confirm sheet, from the first gem pack's buy button: the gems' plus opens the
+        // shop at its gem packs, and the first pack's button stands at the list's top right (the
+        // HUD's canvas units scale with the shorter side, 720 of them).
+        const float unit = static_cast<float>(std::min(w, h)) / 720.0f;
+        const std::string buy = std::to_string(static_cast<int>(static_cast<float>(w) - 171 * unit)) + " " +
+                                std::to_string(static_cast<int>(224 * unit));
+        add("store_sheet", {}, {}, "wait 60\nclick Canvas/Screens/GameScreen/Stock/Gems/Plus\nwait 45\npress " + buy +
+            "\nwait 2\nrelease\nwait 10\n", "gems?", {});
     }
 }
 

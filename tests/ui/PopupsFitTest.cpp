@@ -14,10 +14,12 @@
 #include "controller/Meta.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UiTestDriver.h"
 #include "engine/ui/Text.h"
 #include "gameplay/buildings/GatesBuilding.h"
 #include "gameplay/buildings/Map.h"
 #include "gameplay/buildings/SpecBuilding.h"
+#include "services/store/InAppStore.h"
 #include "support/GameFixtures.h"
 #include "support/StoreView.h"
 #include "tutorial/FinishedTutorial.h"
@@ -171,6 +173,43 @@ TEST(PopupsFit, EveryBuildingAndGatePopupFitsLandscapeUprightAndFourThreeScreens
             EXPECT_TRUE(problems.empty()) << building->Id() << "'s building popup:" << Lines(problems);
             CloseAll(game);
         }
+    }
+}
+
+// The store's own confirm sheet, opened by a gem pack's buy button in the shop: it names the
+// pack as a player knows it, never by its store id, and keeps its texts inside it.
+TEST(PopupsFit, TheStoreSheetNamesThePackAndFitsLandscapeUprightAndFourThreeScreens) {
+    const auto loaded = Content::LoadGameConfig(GORVEX_SOURCE_DATA_DIR);
+    ASSERT_TRUE(loaded.Ok()) << loaded.problems.front();
+    const Screen sizes[] = {{1280, 720}, {720, 1280}, {1024, 768}};
+    for (const Screen size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        Game game(size, loaded.assets);
+        game.world.Frames(60);  // the store's prices arrive
+        game.meta->OpenShop(true);
+        game.world.Frames(45);
+        Engine::SceneObject* shop = game.world.scene.Find("ShopScreen");
+        ASSERT_NE(shop, nullptr);
+        Engine::Transform* packs = shop->transform().Find("Products/Content/GemsProducts");
+        ASSERT_NE(packs, nullptr);
+        ASSERT_GT(packs->ChildCount(), 0);
+        Engine::Transform* buy = packs->Children().front()->Find("BuyButton");
+        ASSERT_NE(buy, nullptr);
+        Engine::UI::UiTestDriver ui(game.world.scene);
+        ui.Tap(Engine::UI::RectOf(buy->sceneObject()).ScreenRect().Center());
+        game.world.Frames(2);
+
+        const auto* store = game.world.scene.FindComponent<Services::InAppStore>();
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->IsSheetShown()) << "the buy button opens the store's sheet";
+        const auto& pack = loaded.assets->gameConfig->ShopConfig().HardMoneyProducts().front();
+        const std::string title = ui.TextOf("Purchasing/StoreSheet/Panel/Title");
+        EXPECT_EQ(title, "Buy " + std::to_string(pack.GemsAmount()) + " gems?");
+        EXPECT_EQ(title.find(pack.ProductId()), std::string::npos) << title;
+        const auto problems = ProblemsOf(game.world.scene, "StoreSheet", size);
+        EXPECT_TRUE(problems.empty()) << "the store's sheet:" << Lines(problems);
+        ui.Click("Purchasing/StoreSheet/Panel/Cancel");
+        EXPECT_FALSE(store->IsSheetShown());
     }
 }
 

@@ -13,13 +13,16 @@
 #include <vector>
 
 #include "content/Game.h"
+#include "content/GameConfigLoader.h"
 #include "controller/Meta.h"
+#include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTestDriver.h"
 #include "persistence/Persistence.h"
+#include "publisher/PellorySettings.h"
 #include "support/GameFixtures.h"
 #include "support/Process.h"
 #include "ui/Interface.h"
@@ -196,6 +199,30 @@ TEST(SaveNotices, ProgressNotSavedShowsWhileSavingFailsAndGoesOnceItWorksAgain) 
         game.ui.Step(70);
         EXPECT_FALSE(Showing(game.ui, kSavingFailsText));
     }
+}
+
+TEST(SaveNotices, ProgressNotSavedShowsDuringTheBundledTutorialsFirstSteps) {
+    const auto loaded = Content::LoadGameConfig(GORVEX_SOURCE_DATA_DIR);
+    ASSERT_TRUE(loaded.Ok()) << loaded.problems.front();
+    bool full = true;
+    TestSupport::ClockedScene world;
+    Controller::GameContext context(std::make_unique<FillingDisk>(full), loaded.assets);
+    context.SetInterfaceLayout(ShippedLayout());
+    world.scene.GetInput().screenWidth = 1280;
+    world.scene.GetInput().screenHeight = 720;
+    // With the publisher's services, as a launch has them.
+    Pellory::Internal::PellorySettings::SetResourcesRoot(GORVEX_SOURCE_DATA_DIR);
+    Engine::Log::Capture log;
+    Controller::BuildGame(world.scene, context);
+    Engine::UI::UiTestDriver ui(world.scene);
+    ui.Step(60 * 10);
+    EXPECT_TRUE(Showing(ui, kSavingFailsText)) << "a first launch that cannot save: " << Texts(ui);
+    // Everything the game keeps in the store (the documents, the publisher's counters, the
+    // notifications) fails as one, told once.
+    EXPECT_EQ(log.Count(Engine::Log::Level::Error), 1);
+    EXPECT_EQ(log.Count(Engine::Log::Level::Error, "Saving failed"), 1);
+    world.scene.Clear();
+    Pellory::Internal::PellorySettings::SetResourcesRoot("");
 }
 
 std::string Describe(const Engine::UI::Rect& r) {

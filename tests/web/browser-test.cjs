@@ -244,6 +244,9 @@ async function main() {
     const small = upright.buttons.filter((b) => b.width / 3 < 44 || b.height / 3 < 44);
     results.buttons = upright.buttons.length;
     results.buttonsUnder44CssPx = small.map((b) => `${b.name} ${Math.round(b.width / 3)}x${Math.round(b.height / 3)}`);
+    // A fingertip is about 44 CSS pixels across: every button shown on the phone is at least that both ways.
+    assert.ok(upright.buttons.length > 0, 'the page lists the buttons it shows');
+    assert.deepEqual(results.buttonsUnder44CssPx, [], 'buttons under 44 CSS pixels on the phone');
 
     // A phone with a notch and a home indicator: the page's safe-area insets reach the game.
     const devtools = await page.createCDPSession();

@@ -26,9 +26,14 @@ RenderWorld::RenderWorld(Scene& scene) : scene(scene) {}
 RenderWorld::~RenderWorld() {
     // The scene disables every component before its services go, so this only
     // guards against a world torn down on its own.
-    for (auto& [object, components] : bound)
-        for (RenderComponent* c : components) c->world = nullptr;
+    for (RenderComponent* c = firstBound; c;) {
+        RenderComponent* next = c->nextBound;
+        c->world = nullptr;
+        c->previousBound = c->nextBound = nullptr;
+        c = next;
+    }
 }
+
 
 template <class R>
 static const R* Earliest(const RecordPool<R>& pool) {
@@ -47,30 +52,42 @@ int RenderWorld::Sync() {
     int pushed = 0;
     for (SceneObject* object : changed) {
         object->transform().ClearChanged(kChannelRender);
-        auto it = bound.find(object);
-        if (it == bound.end()) continue;  // its render components were disabled since
-        for (RenderComponent* c : it->second) {
-            c->PushTransform(*this);
-            ++pushed;
-        }
+        // Its render components that are still enabled (some may have been disabled since).
+        for (const auto& component : object->Components())
+            if (auto* c = Detail::ComponentCast<RenderComponent>(*component); c && c->bound && c->world == this) {
+                c->PushTransform(*this);
+                ++pushed;
+            }
     }
     changed.clear();
     return pushed;
 }
 
+bool RenderWorld::OthersBound(const RenderComponent& component) const {
+    for (const auto& c : component.sceneObject().Components())
+        if (auto* r = Detail::ComponentCast<RenderComponent>(*c); r && r != &component && r->bound && r->world == this)
+            return true;
+    return false;
+}
+
 void RenderWorld::Bind(RenderComponent& component) {
-    auto& list = bound[&component.sceneObject()];
-    if (list.empty()) component.transform().Watch(kChannelRender);
-    list.push_back(&component);
+    if (component.bound) return;
+    if (!OthersBound(component)) component.transform().Watch(kChannelRender);
+    component.bound = true;
+    component.previousBound = nullptr;
+    component.nextBound = firstBound;
+    if (firstBound) firstBound->previousBound = &component;
+    firstBound = &component;
 }
 
 void RenderWorld::Unbind(RenderComponent& component) {
-    auto it = bound.find(&component.sceneObject());
-    if (it == bound.end()) return;
-    std::erase(it->second, &component);
-    if (!it->second.empty()) return;
-    component.transform().Unwatch(kChannelRender);
-    bound.erase(it);
+    if (!component.bound) return;
+    if (component.previousBound) component.previousBound->nextBound = component.nextBound;
+    else firstBound = component.nextBound;
+    if (component.nextBound) component.nextBound->previousBound = component.previousBound;
+    component.previousBound = component.nextBound = nullptr;
+    component.bound = false;
+    if (!OthersBound(component)) component.transform().Unwatch(kChannelRender);
 }
 
 void RenderComponent::OnEnable() {

@@ -172,6 +172,9 @@ private:
     friend class RenderComponent;
     void Bind(RenderComponent& component);
     void Unbind(RenderComponent& component);
+    // Whether another render component of the component's object is bound here (its
+    // transform stays watched while one is).
+    bool OthersBound(const RenderComponent& component) const;
 
     Scene& scene;
     bool presented = true;
@@ -179,8 +182,9 @@ private:
     RecordPool<CameraRecord> cameras;
     RecordPool<LightRecord> lights;
     RecordPool<ParticleRecord> particles;
-    // Render components of each watched object; a component is here while enabled.
-    std::unordered_map<SceneObject*, std::vector<RenderComponent*>> bound;
+    // The enabled render components, linked through themselves: binding and unbinding
+    // allocate nothing and look nothing up (a big world binds a component per block part).
+    RenderComponent* firstBound = nullptr;
     std::uint64_t nextOrder = 1;
 };
 
@@ -201,6 +205,9 @@ protected:
 private:
     friend class RenderWorld;
     RenderWorld* world = nullptr;
+    RenderComponent* previousBound = nullptr;
+    RenderComponent* nextBound = nullptr;
+    bool bound = false;
 };
 
 }  // namespace Engine

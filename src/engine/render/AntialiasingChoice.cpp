@@ -43,9 +43,18 @@ std::optional<RendererSettings> Parse(const std::string& text, RendererSettings 
 
 bool IsSoftwareRenderer(std::string_view glRenderer) {
     const std::string name = Lower(glRenderer);
-    for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+    for (std::string_view software : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"})
         if (name.find(software) != std::string::npos) return true;
     return false;
+}
+
+bool IsWebGlPlaceholder(std::string_view glRenderer) {
+    const std::string name = Lower(glRenderer);
+    return name == "webkit webgl" || name == "mozilla" || name == "webgl";
+}
+
+std::string_view RendererName(std::string_view glRenderer, std::string_view unmaskedRenderer) {
+    return IsWebGlPlaceholder(glRenderer) && !unmaskedRenderer.empty() ? unmaskedRenderer : glRenderer;
 }
 
 int SoftwareRendererThreads(const char* lpNumThreads, unsigned cores) {

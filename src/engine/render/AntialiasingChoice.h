@@ -8,8 +8,17 @@
 
 namespace Engine {
 
-// Mesa's software rasterizers (llvmpipe, softpipe, the old swrast) by their GL_RENDERER string.
+// Software rasterizers by their renderer string: Mesa's (llvmpipe, softpipe, the old swrast)
+// and SwiftShader, which browsers fall back to without a GPU.
 bool IsSoftwareRenderer(std::string_view glRenderer);
+
+// Whether the GL_RENDERER string is what browsers give in place of the GPU's name
+// ("WebKit WebGL", "Mozilla"): headless Chromium and privacy settings hide the device.
+bool IsWebGlPlaceholder(std::string_view glRenderer);
+
+// The name to judge the renderer by: behind a browser's placeholder, the unmasked renderer
+// (WEBGL_debug_renderer_info's, empty when the browser gives none), else GL_RENDERER's.
+std::string_view RendererName(std::string_view glRenderer, std::string_view unmaskedRenderer);
 
 struct AntialiasingChoice {
     int samples = 0;         // of multisampling: 0 (none), 2, 4 or 8

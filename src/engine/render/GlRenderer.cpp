@@ -17,6 +17,9 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <thread>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5_webgl.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/render/AntialiasingChoice.h"
@@ -27,6 +30,22 @@
 
 namespace Engine {
 namespace {
+
+// The GPU's name behind the browser's placeholder, through WEBGL_debug_renderer_info; empty
+// when the browser withholds it, and natively, where GL_RENDERER names the device itself.
+std::string UnmaskedRenderer() {
+#ifdef __EMSCRIPTEN__
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+    if (!context || !emscripten_webgl_enable_extension(context, "WEBGL_debug_renderer_info")) return "";
+    constexpr GLenum kUnmaskedRendererWebgl = 0x9246;
+    char* name = emscripten_webgl_get_parameter_utf8(kUnmaskedRendererWebgl);
+    std::string result = name ? name : "";
+    std::free(name);
+    return result;
+#else
+    return "";
+#endif
+}
 
 // Written in the subset that #version 330 core and #version 300 es share; the
 // version line and precision are prepended at compile time.
@@ -445,13 +464,16 @@ bool GlRenderer::Initialize(SDL_Window* window, void* glContext, const RendererS
     r.CreateParticleArrays();
     glGetIntegerv(GL_MAX_SAMPLES, &r.maxSamples);
     const auto* glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string unmasked = IsWebGlPlaceholder(glRenderer ? glRenderer : "") ? UnmaskedRenderer() : "";
+    const std::string rendererName(RendererName(glRenderer ? glRenderer : "", unmasked));
     const AntialiasingChoice choice =
-        ChooseAntialiasing(settings, std::getenv("GORVEX_ANTIALIASING"), glRenderer ? glRenderer : "",
+        ChooseAntialiasing(settings, std::getenv("GORVEX_ANTIALIASING"), rendererName,
                            SoftwareRendererThreads(std::getenv("LP_NUM_THREADS"), std::thread::hardware_concurrency()));
     r.samples = choice.samples;
     r.smoothEdges = choice.smoothing;
-    Log::Info(std::string("Rendering with ") + (glRenderer ? glRenderer : "an unnamed GL driver") + ", " +
-              Describe(choice) + " (" + choice.reason + ")");
+    Log::Info(std::string("Rendering with ") + (rendererName.empty() ? "an unnamed GL driver" : rendererName) +
+              (rendererName != (glRenderer ? glRenderer : "") ? std::string(" (behind ") + glRenderer + ")" : "") +
+              ", " + Describe(choice) + " (" + choice.reason + ")");
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();

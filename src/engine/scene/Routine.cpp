@@ -84,6 +84,7 @@ void RoutineHandle::Wake() {
     if (!s || s->stopped || s->running || !s->root) return;
     s->wait = WaitKind::None;
     s->predicate = nullptr;
+    if (s->sleeping && s->scheduler) s->scheduler->Woken(s);
 }
 
 void WaitForNextFrame::await_suspend(Routine::Handle h) noexcept {
@@ -116,10 +117,48 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
     state->current = state->root;
     state->owner = owner;
     state->time = &time;
+    state->scheduler = this;
+    state->order = nextOrder++;
     if (owner) owner->RememberRoutine(state.get());
     entries.push_back(state);
     Resume(*state);
+    // Started during a pass, it joins the next one (it is later in start order than all).
+    File(state, awake);
     return RoutineHandle(state);
+}
+
+bool RoutineScheduler::Later(const Sleeper& a, const Sleeper& b) {
+    return a.until > b.until || (a.until == b.until && a.order > b.order);
+}
+
+void RoutineScheduler::File(const Entry& state, std::vector<Entry>& awakeList) {
+    if (state->stopped || !state->root) return;
+    if (state->wait != WaitKind::Seconds) {
+        awakeList.push_back(state);
+        return;
+    }
+    state->sleeping = true;
+    sleepers.push_back({state->until, state->order, state});
+    std::push_heap(sleepers.begin(), sleepers.end(), &Later);
+}
+
+void RoutineScheduler::Woken(const Entry& entry) {
+    RoutineState& state = *entry;
+    state.sleeping = false;  // its queue entry goes stale
+    // Not reached yet by the running pass: it goes on in its place there, else in the next.
+    if (passList) {
+        auto& list = *passList;
+        const auto from = list.begin() + static_cast<std::ptrdiff_t>(std::min(passAt + 1, list.size()));
+        if (passAt < list.size() && list[passAt]->order < state.order) {
+            list.insert(std::lower_bound(from, list.end(), state.order,
+                                         [](const Entry& e, std::uint64_t order) { return e->order < order; }),
+                        entry);
+            return;
+        }
+    }
+    awake.insert(std::lower_bound(awake.begin(), awake.end(), state.order,
+                                  [](const Entry& e, std::uint64_t order) { return e->order < order; }),
+                 entry);
 }
 
 void RoutineScheduler::Resume(RoutineState& state) {
@@ -154,39 +193,81 @@ bool RoutineScheduler::Ready(const RoutineState& state) const {
 
 void RoutineScheduler::ResumePass() {
     passing = true;
-    // Routines started during the pass ran up to their first wait already: they join the next.
-    // Most routines of a big world wait for time to pass: those are checked in place, and
-    // only a condition, which may throw, is asked under the guard. The list is compacted
-    // only when the pass met a routine that is over.
-    const std::size_t count = entries.size();
-    bool over = false;
     const double now = time.TimeSinceStart();
     const auto frame = time.FrameCount();
-    for (std::size_t i = 0; i < count; ++i) {
-        RoutineState& state = *entries[i];
-        if (state.stopped || !state.root) {
+    // This pass: the routines that wait for no time, and those whose time came, in start
+    // order. Routines started during the pass ran up to their first wait already: they
+    // join the next.
+    std::vector<Entry>& pass = passBuffer;  // kept between passes: no allocation a frame
+    pass.swap(awake);
+    const std::size_t awakeCount = pass.size();
+    while (!sleepers.empty() && now + kWaitEpsilon >= sleepers.front().until) {
+        std::pop_heap(sleepers.begin(), sleepers.end(), &Later);
+        Entry state = std::move(sleepers.back().state);
+        sleepers.pop_back();
+        // Stale: woken since (it is among the awake) or stopped.
+        if (!state->sleeping || state->stopped || !state->root || state->wait != WaitKind::Seconds) continue;
+        state->sleeping = false;
+        pass.push_back(std::move(state));
+    }
+    if (pass.size() > awakeCount) {
+        const auto byOrder = [](const Entry& a, const Entry& b) { return a->order < b->order; };
+        std::sort(pass.begin() + static_cast<std::ptrdiff_t>(awakeCount), pass.end(), byOrder);
+        std::inplace_merge(pass.begin(), pass.begin() + static_cast<std::ptrdiff_t>(awakeCount), pass.end(), byOrder);
+    }
+    // Meanwhile `awake` gathers the routines started during the pass, and those woken
+    // after the pass went by them.
+    passList = &pass;
+    bool over = false;
+    std::vector<Entry>& kept = keptBuffer;
+    for (passAt = 0; passAt < pass.size(); ++passAt) {
+        // The list may grow meanwhile (a routine woken ahead): its entry keeps the state.
+        RoutineState* state = pass[passAt].get();
+        if (state->stopped || !state->root) {
             over = true;
             continue;
         }
-        if (state.wait == WaitKind::Seconds && now + kWaitEpsilon < state.until) continue;
-        if (state.wait == WaitKind::NextFrame && frame <= state.frame) continue;
         bool ready = false;
-        if (state.wait == WaitKind::Until || state.wait == WaitKind::While)
-            Guarded([&] { ready = Ready(state); }, "routine wait");
-        else
-            ready = true;
-        if (ready) Resume(state);
-        over = over || state.stopped || !state.root;
+        switch (state->wait) {
+            case WaitKind::Seconds: ready = now + kWaitEpsilon >= state->until; break;
+            case WaitKind::NextFrame: ready = frame > state->frame; break;
+            case WaitKind::Until:
+            case WaitKind::While: Guarded([&] { ready = Ready(*state); }, "routine wait"); break;
+            case WaitKind::None: ready = true; break;
+        }
+        if (ready) Resume(*state);
+        over = over || state->stopped || !state->root;
+        File(pass[passAt], kept);
     }
+    passList = nullptr;
+    passAt = 0;
+    pass.clear();
+    // `awake` holds what was started during the pass, or woken after the pass went by it.
+    const auto byOrder = [](const Entry& a, const Entry& b) { return a->order < b->order; };
+    if (!awake.empty()) {
+        std::sort(awake.begin(), awake.end(), byOrder);
+        const std::size_t mid = kept.size();
+        kept.insert(kept.end(), std::make_move_iterator(awake.begin()), std::make_move_iterator(awake.end()));
+        std::inplace_merge(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(mid), kept.end(), byOrder);
+        awake.clear();
+    }
+    awake.swap(kept);
     passing = false;
     if (stopping == 0 && (over || stoppedInPass)) Compact();
     stoppedInPass = false;
 }
 
 void RoutineScheduler::Compact() {
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [](const std::shared_ptr<RoutineState>& s) { return s->stopped || !s->root; }),
-                  entries.end());
+    const auto over = [](const Entry& s) { return s->stopped || !s->root; };
+    std::erase_if(entries, over);
+    std::erase_if(awake, over);
+    // Stale queue entries are dropped when they outnumber the routines.
+    if (sleepers.size() > 2 * entries.size() + 64) {
+        std::erase_if(sleepers, [](const Sleeper& s) {
+            return !s.state->sleeping || s.state->stopped || !s.state->root || s.state->wait != WaitKind::Seconds;
+        });
+        std::make_heap(sleepers.begin(), sleepers.end(), &Later);
+    }
 }
 
 void RoutineScheduler::StopOwned(Component* owner) {

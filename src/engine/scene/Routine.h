@@ -24,6 +24,7 @@ namespace Engine {
 
 class Component;
 class Time;
+class RoutineScheduler;
 struct RoutineState;
 
 class [[nodiscard]] Routine {
@@ -84,8 +85,11 @@ struct RoutineState {
     std::function<bool()> predicate;
     Component* owner = nullptr;
     const Time* time = nullptr;
+    RoutineScheduler* scheduler = nullptr;
+    std::uint64_t order = 0;  // start order: the passes resume routines in it
     bool running = false;
     bool stopped = false;
+    bool sleeping = false;  // in the scheduler's queue of timed waits
 
     ~RoutineState();
     void DestroyFrame();
@@ -165,12 +169,35 @@ public:
     std::size_t Count() const;
 
 private:
+    friend class RoutineHandle;
+    using Entry = std::shared_ptr<RoutineState>;
+    struct Sleeper {
+        double until;
+        std::uint64_t order;
+        Entry state;
+    };
     void Resume(RoutineState& state);
     bool Ready(const RoutineState& state) const;
     void Compact();
+    // After the routine ran: a timed wait goes to the queue, any other wait to `awake`.
+    void File(const Entry& state, std::vector<Entry>& awakeList);
+    void Woken(const Entry& state);
+    static bool Later(const Sleeper& a, const Sleeper& b);
 
     const Time& time;
-    std::vector<std::shared_ptr<RoutineState>> entries;
+    // Every routine, in start order.
+    std::vector<Entry> entries;
+    // The routines that do not wait for time, in start order: the pass looks at these and
+    // at those whose time came, so a routine that waits for seconds costs nothing until due.
+    std::vector<Entry> awake;
+    // Timed waits, the earliest first (a heap). Entries of routines woken or stopped since
+    // stay until they come up or the queue is rebuilt.
+    std::vector<Sleeper> sleepers;
+    std::uint64_t nextOrder = 0;
+    std::vector<Entry> passBuffer, keptBuffer;
+    // The pass under way: its routines, and how far it got.
+    std::vector<Entry>* passList = nullptr;
+    std::size_t passAt = 0;
     // While the resume pass or a stop walks `entries`, stopped routines stay in place (no Compact).
     bool passing = false;
     bool stoppedInPass = false;  // something was stopped while the pass ran: compact after it

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 #include "engine/core/Exceptions.h"
 #include "engine/scene/Guard.h"
@@ -16,6 +17,12 @@ Scene::~Scene() {
     Clear();
     serviceOrder.clear();
     services.clear();
+    servicesBySlot.clear();
+}
+
+std::size_t Scene::NewServiceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
 // ---------------------------------------------------------------- the frame
@@ -371,7 +378,8 @@ void Scene::DestroyNow(SceneObject& root) {
             if (o->xform.changedMask & (1u << channel)) changedAny[channel] = true;
         for (auto& c : o->components)
             if (c->queuedForStart) queuedAny = true;
-        for (auto& [type, index] : componentIndexes) index->Remove(o);
+        if (o->indexedIn > 0)
+            for (auto& [type, index] : componentIndexes) index->Remove(o);
         // A child attached during OnDestroy was not part of the subtree: it stays, as a root.
         for (Transform* child : o->xform.children)
             if (!child->sceneObject().destroying) child->parent = nullptr;
@@ -436,6 +444,7 @@ void Scene::ComponentIndex::Remove(SceneObject* object) {
     if (it == at.end()) return;
     objects[it->second] = nullptr;
     at.erase(it);
+    --object->indexedIn;
     ++holes;
 }
 

@@ -127,17 +127,20 @@ public:
     // The scene's instance of a subsystem, created on first use with the scene.
     template <class T>
     T& Service() {
-        auto it = services.find(std::type_index(typeid(T)));
-        if (it == services.end()) {
-            it = services.emplace(std::type_index(typeid(T)), std::make_unique<T>(*this)).first;
-            serviceOrder.push_back(it->second.get());
-        }
+        if (T* found = FindService<T>()) return *found;
+        auto it = services.emplace(std::type_index(typeid(T)), std::make_unique<T>(*this)).first;
+        serviceOrder.push_back(it->second.get());
+        const std::size_t slot = ServiceSlot<T>();
+        if (servicesBySlot.size() <= slot) servicesBySlot.resize(slot + 1, nullptr);
+        servicesBySlot[slot] = it->second.get();
         return static_cast<T&>(*it->second);
     }
+    // By a number given to each service type once: looked up many times a frame, and a
+    // type_index hashes the type's name.
     template <class T>
     T* FindService() const {
-        auto it = services.find(std::type_index(typeid(T)));
-        return it == services.end() ? nullptr : static_cast<T*>(it->second.get());
+        const std::size_t slot = ServiceSlot<T>();
+        return slot < servicesBySlot.size() ? static_cast<T*>(servicesBySlot[slot]) : nullptr;
     }
 
     // --- context
@@ -188,7 +191,9 @@ private:
         virtual ~ComponentIndex() = default;
         virtual bool Matches(const Component& component) const = 0;
         void Add(SceneObject* object) {
-            if (at.try_emplace(object, objects.size()).second) objects.push_back(object);
+            if (!at.try_emplace(object, objects.size()).second) return;
+            objects.push_back(object);
+            ++object->indexedIn;
         }
         void Remove(SceneObject* object);
         void CloseHoles();
@@ -198,7 +203,9 @@ private:
     };
     template <class T>
     struct TypedComponentIndex final : ComponentIndex {
-        bool Matches(const Component& component) const override { return dynamic_cast<const T*>(&component); }
+        bool Matches(const Component& component) const override {
+            return Detail::ComponentCast<T>(const_cast<Component&>(component)) != nullptr;
+        }
     };
     template <class T>
     ComponentIndex& IndexOf() const {
@@ -238,6 +245,13 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services;
     mutable std::unordered_map<std::type_index, std::unique_ptr<ComponentIndex>> componentIndexes;
     std::vector<SceneService*> serviceOrder;
+    std::vector<SceneService*> servicesBySlot;  // indexed by ServiceSlot<T>()
+    static std::size_t NewServiceSlot();
+    template <class T>
+    static std::size_t ServiceSlot() {
+        static const std::size_t slot = NewServiceSlot();
+        return slot;
+    }
     std::vector<std::string> layerNames;
     Event<> afterUpdate;
 };

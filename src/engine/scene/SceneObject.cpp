@@ -7,23 +7,6 @@
 namespace Engine {
 
 namespace Detail {
-namespace {
-
-std::size_t Slot(const std::type_info& type, std::size_t mask) {
-    // Fibonacci hashing of the address: type_info objects are aligned, so the low bits say little.
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(&type) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-}
-
-}  // namespace
-
-const std::ptrdiff_t* CastCache::Find(const std::type_info& type) const {
-    if (slots.empty()) return nullptr;
-    const std::size_t mask = slots.size() - 1;
-    for (std::size_t i = Slot(type, mask);; i = (i + 1) & mask) {
-        if (slots[i].first == &type) return &slots[i].second;
-        if (!slots[i].first) return nullptr;
-    }
-}
 
 void CastCache::Add(const std::type_info& type, std::ptrdiff_t adjustment) {
     if (2 * (used + 1) > slots.size()) {

@@ -25,11 +25,23 @@ namespace Detail {
 class CastCache {
 public:
     static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
-    // The remembered adjustment, or nullptr before the first cast of that type.
-    const std::ptrdiff_t* Find(const std::type_info& type) const;
+    // The remembered adjustment, or nullptr before the first cast of that type. Inline: a
+    // frame asks hundreds of times.
+    const std::ptrdiff_t* Find(const std::type_info& type) const {
+        if (slots.empty()) return nullptr;
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = Slot(type, mask);; i = (i + 1) & mask) {
+            if (slots[i].first == &type) return &slots[i].second;
+            if (!slots[i].first) return nullptr;
+        }
+    }
     void Add(const std::type_info& type, std::ptrdiff_t adjustment);
 
 private:
+    // Fibonacci hashing of the address: type_info objects are aligned, so the low bits say little.
+    static std::size_t Slot(const std::type_info& type, std::size_t mask) {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(&type) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    }
     // Open addressing, a power of two of slots, at most half of them used.
     std::vector<std::pair<const std::type_info*, std::ptrdiff_t>> slots;
     std::size_t used = 0;
@@ -146,6 +158,7 @@ private:
     bool destroyRequested = false;
     bool destroying = false;  // its destruction is under way: components added now never wake
     int sceneIndex = -1;
+    int indexedIn = 0;  // how many of the scene's component indexes hold it: most objects are in none
     Engine::Transform xform;
     std::vector<std::unique_ptr<Component>> components;
 };

@@ -8,7 +8,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <exception>
 #include <iterator>
+#include <map>
 #include <set>
 #include <mutex>
 #include <system_error>
@@ -318,9 +320,16 @@ PreferenceEntries Salvage(const std::string& filePath, int& total) {
 
 struct SqlitePreferenceStore::Impl {
     std::string path;
+    bool log = true;
     sqlite3* db = nullptr;
     std::unique_ptr<Statement> get, has, set;
     std::optional<StoreRecovery> recovery;
+    // Set while the file cannot be opened for writing: what it held when it was read, and why
+    // writing failed. Opening it for writing is tried again with a save, at most this often.
+    std::optional<std::map<std::string, std::string, std::less<>>> readOnly;
+    std::string readOnlyReason;
+    std::chrono::steady_clock::time_point nextReopen;
+    static constexpr auto kReopenPeriod = std::chrono::milliseconds(250);
 
     void CloseMain() {
         get.reset();
@@ -414,6 +423,8 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& directory, Journ
     const std::string& path = impl->path;
     const bool log = journal == Journal::WriteAheadLog;
 
+    impl->log = log;
+
     PreferenceEntries salvaged;
     if (const std::string damage = OrphanedLog(path); !damage.empty()) salvaged = SetAside(damage);
     try {
@@ -423,6 +434,24 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& directory, Journ
         impl->CloseMain();
         salvaged = SetAside(e.what());
         OpenMain(log);
+    } catch (const StorageException& e) {
+        // A store or folder that may be read but not written (read-only, a full disk): the
+        // game plays on what it holds, and saving fails until the file opens for writing.
+        impl->CloseMain();
+        if (impl->recovery) throw;
+        const std::exception_ptr cannotWrite = std::current_exception();
+        PreferenceEntries held;
+        try {
+            held = ReadEntries(path);
+        } catch (const StorageException&) {
+            std::rethrow_exception(cannotWrite);  // it cannot be read either
+        }
+        impl->readOnly.emplace(held.begin(), held.end());
+        impl->readOnlyReason = e.what();
+        impl->nextReopen = std::chrono::steady_clock::now();
+        Log::Warning("The save file '" + path + "' cannot be written (" + impl->readOnlyReason +
+                     "); the game plays on what it holds and tries again to open it when it saves");
+        return;
     }
     if (impl->recovery) {
         if (!salvaged.empty()) SetAll(salvaged);
@@ -431,8 +460,11 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& directory, Journ
         Log::Error("The save file '" + path + "' was damaged (" + r.reason + "); it is kept as '" + r.keptAs + "' and " +
                    r.Summary() + lost);
     }
-    if (!log) return;
+    if (log) StartCheckpointer();
+}
 
+void SqlitePreferenceStore::StartCheckpointer() {
+    const std::string& path = impl->path;
     sqlite3* own = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, "the save file");
     // A connection finds the log only once it has read the database: before that its
     // checkpoints do nothing at all, and the log would grow for as long as the game runs.
@@ -450,6 +482,9 @@ SqlitePreferenceStore::SqlitePreferenceStore(const std::string& directory, Journ
 void SqlitePreferenceStore::OpenMain(bool log) {
     const std::string& path = impl->path;
     impl->db = OpenConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, "the save file");
+    // SQLite opens a write-protected file for reading alone, and such a connection stays so.
+    if (sqlite3_db_readonly(impl->db, "main") == 1)
+        throw StorageException("Cannot open the save file '" + path + "' for writing: it is read-only");
     // The first statement reads the header: a file that is not a database fails here.
     Exec(impl->db, log ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE", path);
     Exec(impl->db, kJournalSizeLimit, path);
@@ -504,6 +539,11 @@ PreferenceEntries SqlitePreferenceStore::SetAside(const std::string& reason) {
 SqlitePreferenceStore::~SqlitePreferenceStore() = default;
 
 std::optional<std::string> SqlitePreferenceStore::Get(std::string_view key) const {
+    if (impl->readOnly) {
+        auto it = impl->readOnly->find(key);
+        if (it == impl->readOnly->end()) return std::nullopt;
+        return it->second;
+    }
     sqlite3_stmt* stmt = impl->get->get();
     ResetOnExit reset{stmt};
     Bind(stmt, 1, key);
@@ -515,6 +555,7 @@ std::optional<std::string> SqlitePreferenceStore::Get(std::string_view key) cons
 }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const {
+    if (impl->readOnly) return impl->readOnly->find(key) != impl->readOnly->end();
     sqlite3_stmt* stmt = impl->has->get();
     ResetOnExit reset{stmt};
     Bind(stmt, 1, key);
@@ -526,6 +567,7 @@ bool SqlitePreferenceStore::HasKey(std::string_view key) const {
 }
 
 void SqlitePreferenceStore::Set(std::string_view key, std::string_view value) {
+    if (impl->readOnly) ReopenForWriting();
     sqlite3_stmt* stmt = impl->set->get();
     ResetOnExit reset{stmt};
     Bind(stmt, 1, key);
@@ -537,6 +579,7 @@ void SqlitePreferenceStore::Set(std::string_view key, std::string_view value) {
 }
 
 void SqlitePreferenceStore::SetAll(const PreferenceEntries& entries) {
+    if (impl->readOnly) ReopenForWriting();
     if (entries.size() == 1) return Set(entries.front().first, entries.front().second);
     // Immediate: the write lock is taken at the start, so a busy database fails before any
     // entry is written rather than at the commit.
@@ -560,7 +603,30 @@ void SqlitePreferenceStore::SetAll(const PreferenceEntries& entries) {
     }
 }
 
-PreferenceEntries SqlitePreferenceStore::Entries() const { return ReadAll(impl->db, impl->path); }
+PreferenceEntries SqlitePreferenceStore::Entries() const {
+    if (impl->readOnly) return {impl->readOnly->begin(), impl->readOnly->end()};
+    return ReadAll(impl->db, impl->path);
+}
+
+void SqlitePreferenceStore::ReopenForWriting() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= impl->nextReopen) {
+        impl->nextReopen = now + Impl::kReopenPeriod;
+        try {
+            OpenMain(impl->log);
+            impl->readOnly.reset();
+            Log::Info("The save file '" + impl->path + "' opens for writing again");
+            if (impl->log) StartCheckpointer();
+            return;
+        } catch (const StorageException& e) {
+            impl->CloseMain();
+            impl->readOnlyReason = e.what();
+        }
+    }
+    throw StorageException(impl->readOnlyReason);
+}
+
+bool SqlitePreferenceStore::Writable() const { return !impl->readOnly; }
 
 void SqlitePreferenceStore::RequestCheckpoint() {
     // A rollback journal has nothing to fold in, and no thread to ask.

@@ -106,8 +106,11 @@ public:
     // Opens the store of the data directory, creating the directory and the file on first
     // use. A damaged file (not a database, a page that does not read, a file of 0 bytes
     // beside a log, a log without its file) is set aside and what reads of it recovered
-    // (see Recovery). Raises StorageException when the directory cannot be created or the
-    // file cannot be opened.
+    // (see Recovery). A file that reads but cannot be opened for writing (a read-only file
+    // or folder, a full disk) is read whole and served from memory: every write fails with
+    // StorageException until a write (tried at most four times a second) finds it writable
+    // again. Raises StorageException when the directory cannot be created or the file
+    // cannot be read.
     explicit SqlitePreferenceStore(const std::string& directory, Journal journal = kDefaultJournal);
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
@@ -121,6 +124,8 @@ public:
     void RequestCheckpoint() override;
 
     const std::string& FilePath() const;
+    // False while the file could not be opened for writing.
+    bool Writable() const;
     // Set when the file was damaged: it was moved aside (preferences.db.damaged-YYYYMMDD-HHMMSS,
     // with its log files), every entry that still read out of it went into a new store, and
     // one error line said what was lost.
@@ -134,6 +139,9 @@ public:
 
 private:
     void OpenMain(bool log);
+    void StartCheckpointer();
+    // Opens the file for writing when a try is due; raises StorageException while it cannot.
+    void ReopenForWriting();
     // Moves the damaged file and its log files aside and reads out what still reads.
     PreferenceEntries SetAside(const std::string& reason);
 

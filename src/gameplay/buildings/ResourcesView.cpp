@@ -34,21 +34,25 @@ void ResourcesView::Awake() {
 }
 
 void ResourcesView::ShowEntries() {
+    anyShown = false;
     // Content without icons of its own gets the standard ones, in the entries' order.
     static const char* const kDefaultIcons[4] = {"icon_meat", "icon_dollar", "icon_coin", "icon_gem"};
     for (int i = 0; i < 4; ++i) {
         if (!entries[i]) continue;
         entries[i]->SetActive(resources[i].Shown());
         if (!resources[i].Shown()) continue;
+        anyShown = true;
         const std::string& sprite = resources[i].Image();
         if (auto* image = dynamic_cast<Engine::UI::Image*>(entryIcons[i].Get()))
             image->SetSprite(sprite.empty() ? kDefaultIcons[i] : sprite);
         if (auto* text = dynamic_cast<Engine::UI::Text*>(entryValues[i].Get())) text->SetText(resources[i].Value());
     }
+    // An empty preview would be a bare backdrop over the object.
+    if (look) look->SetActive(anyShown && Enabled() && sceneObject().ActiveInHierarchy());
 }
 
 void ResourcesView::OnEnable() {
-    if (look) look->SetActive(true);
+    if (look) look->SetActive(anyShown);
 }
 
 void ResourcesView::OnDisable() {

@@ -52,6 +52,7 @@ private:
     std::array<ResourceView, 4> resources;
     Icons icons;
     Engine::Ref<Engine::SceneObject> look;
+    bool anyShown = false;  // some entry has an amount
     std::array<Engine::Ref<Engine::SceneObject>, 4> entries;
     std::array<Engine::Ref<Engine::Component>, 4> entryIcons, entryValues;  // images and texts
 };

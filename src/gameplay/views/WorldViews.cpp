@@ -1,5 +1,8 @@
 #include "gameplay/views/WorldViews.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/graphics/Camera.h"
@@ -37,6 +40,7 @@ RectTransform& WorldCanvas(Engine::Scene& scene) {
     canvas.SetSortingOrder(-1);
     // Touches pass through to the game and the HUD.
     root.AddComponent<CanvasGroup>().SetBlocksRaycasts(false);
+    root.AddComponent<WorldLabelLayout>();
     return RectOf(root);
 }
 
@@ -81,15 +85,91 @@ bool WorldToCanvas(Engine::Scene& scene, const Engine::Vector3& world, Engine::V
     return true;
 }
 
-void WorldFollower::Place() {
+namespace {
+constexpr Engine::Vector2 kParked{-10000, -10000};
+}
+
+bool WorldFollower::Place() {
     // Labels over world objects are only seen: a run nobody watches leaves them be.
     if (!world) world = scene().FindService<Engine::RenderWorld>();
-    if (world && !world->Presented()) return;
+    if (world && !world->Presented()) return false;
     const Engine::Vector3 point = (anchor ? anchor->transform().Position() : fixedPoint) + offset;
     Engine::Vector2 at;
     const bool seen = WorldToCanvas(scene(), point, at);
+    // The labels stand in the canvas' safe area, whose corner is off the screen's by the insets.
+    if (const Canvas* canvas = Canvas::RootOf(sceneObject())) at -= canvas->SafeRect().Min();
     // Behind the camera: parked off the screen.
-    RectOf(sceneObject()).SetAnchoredPosition(seen ? at : Engine::Vector2{-10000, -10000});
+    RectOf(sceneObject()).SetAnchoredPosition(seen ? at : kParked);
+    return seen;
+}
+
+bool WorldLabelCover::Covers() const {
+    if (!shownBy) return true;
+    if (!shownBy->Enabled() || !shownBy->sceneObject().ActiveInHierarchy()) return false;
+    return shownBy->Color().a > 0.05f;
+}
+
+void WorldLabelLayout::Awake() {
+    scene().AfterUpdate().Add(*this, [this] { Arrange(); });
+}
+
+void WorldLabelLayout::Arrange() {
+    if (!Enabled() || !sceneObject().ActiveInHierarchy()) return;
+    // A run nobody watches places no labels, and pays nothing here.
+    if (const auto* world = scene().FindService<Engine::RenderWorld>(); world && !world->Presented()) return;
+    const Canvas* canvas = sceneObject().GetComponent<Canvas>();
+    if (!canvas) return;
+    const float scale = canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1;
+    const Engine::Vector2 corner = canvas->SafeRect().Min();
+    // The covers in this canvas' units, measured from the same corner as the labels.
+    std::vector<Rect> covers;
+    for (const WorldLabelCover* cover : scene().FindComponents<WorldLabelCover>()) {
+        if (!cover->Enabled() || !cover->Covers()) continue;
+        const Rect r = RectOf(cover->sceneObject()).ScreenRect().Scaled(1 / scale);
+        covers.push_back({r.x - corner.x, r.y - corner.y, r.width, r.height});
+    }
+    struct Label {
+        WorldFollower* follower;
+        Rect rect;
+    };
+    std::vector<Label> labels;
+    for (WorldFollower* follower : scene().FindComponents<WorldFollower>()) {
+        if (!follower->Enabled() || !follower->Place()) continue;
+        const RectTransform& rt = RectOf(follower->sceneObject());
+        const Engine::Vector2 size = rt.SizeDelta();
+        const Engine::Vector2 at = rt.AnchoredPosition() - size * rt.Pivot();
+        labels.push_back({follower, {at.x, at.y, size.x, size.y}});
+    }
+    std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) {
+        if (a.follower->Kind() != b.follower->Kind()) return a.follower->Kind() < b.follower->Kind();
+        return a.rect.y < b.rect.y;
+    });
+    const auto overlap = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    std::vector<Rect> placed;
+    for (Label& label : labels) {
+        Rect r = label.rect;
+        bool shown = true;
+        for (bool moved = true; moved && shown;) {
+            moved = false;
+            for (const Rect& other : placed) {
+                if (!overlap(r, other)) continue;
+                r.y = other.y + other.height + kGap;
+                moved = true;
+            }
+            if (r.y - label.rect.y > kMaxNudge) shown = false;
+        }
+        for (const Rect& cover : covers)
+            if (shown && overlap(r, cover)) shown = false;
+        RectTransform& rt = RectOf(label.follower->sceneObject());
+        if (!shown) {
+            rt.SetAnchoredPosition(kParked);
+            continue;
+        }
+        if (r.y != label.rect.y) rt.SetAnchoredPosition(rt.AnchoredPosition() + Engine::Vector2{0, r.y - label.rect.y});
+        placed.push_back(r);
+    }
 }
 
 void FloatingHint::Update() {
@@ -106,13 +186,14 @@ void FloatingHint::Update() {
 
 namespace {
 RectTransform& Floating(Engine::Scene& scene, const std::string& name, Engine::SceneObject* anchor,
-                        const Engine::Vector3& offset, CanvasGroup*& group, WorldFollower*& follower) {
+                        const Engine::Vector3& offset, CanvasGroup*& group, WorldFollower*& follower,
+                        WorldLabelKind kind) {
     RectTransform& canvas = WorldCanvas(scene);
     RectTransform& rt = CreateUiObject(scene, name, &canvas.transform(), {10, 10});
     rt.SetAnchors({0, 0}, {0, 0});
     group = &rt.sceneObject().AddComponent<CanvasGroup>();
     group->SetBlocksRaycasts(false);
-    follower = &rt.sceneObject().AddComponent<WorldFollower>(anchor, offset, *group);
+    follower = &rt.sceneObject().AddComponent<WorldFollower>(anchor, offset, *group, kind);
     return rt;
 }
 
@@ -157,7 +238,7 @@ void ShowFloatingHint(Engine::Scene& scene, const Engine::Vector3& at, const std
     Engine::Scene::Construction construction(scene);
     CanvasGroup* group = nullptr;
     WorldFollower* follower = nullptr;
-    RectTransform& rt = Floating(scene, "Hint", nullptr, {0, 0, 0}, group, follower);
+    RectTransform& rt = Floating(scene, "Hint", nullptr, {0, 0, 0}, group, follower, WorldLabelKind::Hint);
     follower->SetWorldPoint(at);
     auto& row = rt.sceneObject().AddComponent<HorizontalLayoutGroup>();
     row.SetSpacing(4);
@@ -182,7 +263,7 @@ HealthBarLook BuildHealthBarLook(Engine::Scene& scene, Engine::SceneObject& anch
     HealthBarLook look;
     CanvasGroup* group = nullptr;
     WorldFollower* follower = nullptr;
-    RectTransform& rt = Floating(scene, "HealthBar", &anchor, {0, 0, 0}, group, follower);
+    RectTransform& rt = Floating(scene, "HealthBar", &anchor, {0, 0, 0}, group, follower, WorldLabelKind::HealthBar);
     rt.SetSizeDelta({96, 18});
     rt.sceneObject().AddComponent<Image>("pill", Engine::Color{0.05f, 0.06f, 0.10f, 0.85f});
     RectTransform& fillRect = CreateUiObject(scene, "Fill", &rt.transform());
@@ -202,7 +283,7 @@ LootPreviewLook BuildLootPreviewLook(Engine::Scene& scene, Engine::SceneObject& 
     LootPreviewLook look;
     CanvasGroup* group = nullptr;
     WorldFollower* follower = nullptr;
-    RectTransform& rt = Floating(scene, "LootPreview", &anchor, {0, 0, 0}, group, follower);
+    RectTransform& rt = Floating(scene, "LootPreview", &anchor, {0, 0, 0}, group, follower, WorldLabelKind::LootPreview);
     rt.sceneObject().AddComponent<Image>("pill", Engine::Color{0.05f, 0.06f, 0.10f, 0.6f});
     auto& row = rt.sceneObject().AddComponent<HorizontalLayoutGroup>();
     row.SetSpacing(10);
@@ -230,25 +311,64 @@ LootPreviewLook BuildLootPreviewLook(Engine::Scene& scene, Engine::SceneObject& 
     return look;
 }
 
+namespace {
+// Grows a row's padding so that the row, a button, is at least a fingertip (44 dp) across in
+// both directions on the screen it is shown on: a phone's dense screen gets a taller call-out,
+// a desktop keeps the authored look, which is larger than that already.
+class FingertipRow final : public Engine::Component {
+public:
+    static constexpr float kFingertipDp = 44;
+
+    FingertipRow(HorizontalLayoutGroup& row, Padding authored) : row(&row), authored(authored) {}
+
+    void OnEnable() override { Fit(); }
+    void LateUpdate() override { Fit(); }
+
+private:
+    void Fit() {
+        const Canvas* canvas = Canvas::RootOf(sceneObject());
+        if (!row || !canvas || canvas->ScaleFactor() <= 0) return;
+        const float dpi = scene().GetInput().dpi > 0 ? scene().GetInput().dpi : 160;
+        // In canvas units, with one more for the pixels' rounding.
+        const float least = kFingertipDp * dpi / 160 / canvas->ScaleFactor() + 1;
+        // The row's size as authored: its content (laid out last frame) in the authored padding.
+        const Padding now = row->GetPadding();
+        const Engine::Vector2 size = RectOf(sceneObject()).SizeDelta();
+        const float height = size.y - now.top - now.bottom + authored.top + authored.bottom;
+        const float width = size.x - now.left - now.right + authored.left + authored.right;
+        Padding padding = authored;
+        if (height < least) padding.top = padding.bottom = authored.top + (least - height) / 2;
+        if (width < least) padding.left = padding.right = authored.left + (least - width) / 2;
+        if (!(padding == row->GetPadding())) row->SetPadding(padding);
+    }
+
+    Engine::Ref<HorizontalLayoutGroup> row;
+    Padding authored;
+};
+}  // namespace
+
 PriceCalloutLook BuildPriceCalloutLook(Engine::Scene& scene, Engine::SceneObject& anchor) {
     Engine::Scene::Construction construction(scene);
     PriceCalloutLook look;
     CanvasGroup* group = nullptr;
     WorldFollower* follower = nullptr;
-    RectTransform& rt = Floating(scene, "PriceCallout", &anchor, {0, 0, 0}, group, follower);
+    RectTransform& rt = Floating(scene, "PriceCallout", &anchor, {0, 0, 0}, group, follower, WorldLabelKind::PriceTag);
     // The world canvas lets touches through; this one is a button.
     group->SetIgnoreParentGroups(true);
     group->SetBlocksRaycasts(true);
     Image& backdrop = rt.sceneObject().AddComponent<Image>("panel_flat", kBackdrop);
-    Row(rt.sceneObject(), 12, {14, 14, 6, 6});
+    constexpr float kPriceSize = 24;
+    constexpr Padding kCalloutPadding{14, 14, 6, 6};
+    HorizontalLayoutGroup& row = Row(rt.sceneObject(), 12, kCalloutPadding);
     FitToContent(rt.sceneObject());
+    rt.sceneObject().AddComponent<FingertipRow>(row, kCalloutPadding);
     RectTransform& edge = CreateUiObject(scene, "Edge", &rt.transform());
     edge.Stretch();
     edge.sceneObject().AddComponent<LayoutElement>().SetIgnoreLayout(true);
     edge.sceneObject().AddComponent<Image>("panel_outline", kCalloutEdge).SetRaycastTarget(false);
-    ResourceUnitView& dollars = PriceEntry(scene, "Dollars", rt.transform(), "icon_dollar", 24);
-    ResourceUnitView& meat = PriceEntry(scene, "Meat", rt.transform(), "icon_meat", 24);
-    ResourceUnitView& coins = PriceEntry(scene, "Coins", rt.transform(), "icon_coin", 24);
+    ResourceUnitView& dollars = PriceEntry(scene, "Dollars", rt.transform(), "icon_dollar", kPriceSize);
+    ResourceUnitView& meat = PriceEntry(scene, "Meat", rt.transform(), "icon_meat", kPriceSize);
+    ResourceUnitView& coins = PriceEntry(scene, "Coins", rt.transform(), "icon_coin", kPriceSize);
     look.priceView = &rt.sceneObject().AddComponent<SimplePriceView>(dollars, meat, coins);
     look.button = &rt.sceneObject().AddComponent<Button>();
     look.button->SetTargetGraphic(&backdrop);
@@ -263,7 +383,7 @@ MinedCounterLook BuildMinedCounterLook(Engine::Scene& scene, Engine::SceneObject
     MinedCounterLook look;
     CanvasGroup* group = nullptr;
     WorldFollower* follower = nullptr;
-    RectTransform& rt = Floating(scene, "MinedCounter", &anchor, {0, 0, 0}, group, follower);
+    RectTransform& rt = Floating(scene, "MinedCounter", &anchor, {0, 0, 0}, group, follower, WorldLabelKind::Counter);
     rt.sceneObject().AddComponent<Image>("pill", kBackdrop);
     Row(rt.sceneObject(), 6, {10, 14, 4, 4});
     FitToContent(rt.sceneObject());
@@ -280,7 +400,7 @@ GroundLabelLook BuildGroundLabelLook(Engine::Scene& scene, Engine::SceneObject& 
     GroundLabelLook look;
     CanvasGroup* group = nullptr;
     WorldFollower* follower = nullptr;
-    RectTransform& rt = Floating(scene, "GroundLabel", &anchor, {0, 0, 0}, group, follower);
+    RectTransform& rt = Floating(scene, "GroundLabel", &anchor, {0, 0, 0}, group, follower, WorldLabelKind::GroundLabel);
     Row(rt.sceneObject(), 0);
     FitToContent(rt.sceneObject());
     look.text = &OutlinedText(scene, "Text", rt.transform(), 22);
@@ -296,7 +416,7 @@ BlocksZoneView& BuildBlocksZoneCountdown(Engine::Scene& scene, const Engine::Vec
         Engine::Scene::Construction construction(scene);
         CanvasGroup* group = nullptr;
         WorldFollower* follower = nullptr;
-        RectTransform& rt = Floating(scene, "BlocksZoneView", nullptr, {0, 0, 0}, group, follower);
+        RectTransform& rt = Floating(scene, "BlocksZoneView", nullptr, {0, 0, 0}, group, follower, WorldLabelKind::Counter);
         follower->SetWorldPoint(worldPoint);
         rt.sceneObject().AddComponent<Image>("pill", kBackdrop);
         Row(rt.sceneObject(), 6, {10, 14, 4, 4});

@@ -9,6 +9,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 
 namespace Engine {
 class Scene;
@@ -35,27 +36,67 @@ Engine::UI::RectTransform& WorldCanvas(Engine::Scene& scene);
 // scene has no camera or the point is behind it.
 bool WorldToCanvas(Engine::Scene& scene, const Engine::Vector3& world, Engine::Vector2& canvasPoint);
 
-// Keeps its UI object over a world point: the anchor object's position plus an offset.
+// What a label over a world object shows, in the order the layout gives them room: a label
+// placed earlier keeps its spot, a later one moves up out of its way.
+enum class WorldLabelKind { HealthBar, Hint, LootPreview, Counter, PriceTag, GroundLabel };
+
+// Marks a panel of the screens (the HUD's top panels, the tutorial's messages) that world
+// labels keep clear of: a label that would be drawn under it is hidden.
+class WorldLabelCover final : public Engine::Component {
+public:
+    // With a graphic, the panel covers only while that graphic is drawn (a message fades out).
+    explicit WorldLabelCover(const Engine::UI::Graphic* shownBy = nullptr) : shownBy(shownBy) {}
+    bool Covers() const;
+
+private:
+    Engine::Ref<const Engine::UI::Graphic> shownBy;
+};
+
+// Keeps its UI object over a world point: the anchor object's position plus an offset. The
+// world canvas' layout (WorldLabelLayout) moves it from there when another label is in the way.
 class WorldFollower final : public Engine::Component {
 public:
-    WorldFollower(Engine::SceneObject* anchor, Engine::Vector3 offset, Engine::UI::CanvasGroup& group)
-        : anchor(anchor), offset(offset), group(&group) {}
-    // Placed at once as well: a view shown in the middle of a frame gets its first late
-    // update only in the next one, and would be drawn at the canvas corner until then.
+    WorldFollower(Engine::SceneObject* anchor, Engine::Vector3 offset, Engine::UI::CanvasGroup& group,
+                  WorldLabelKind kind)
+        : anchor(anchor), offset(offset), group(&group), kind(kind) {}
+    // Placed at once as well: a view shown in the middle of a frame is laid out only at the end
+    // of it, and would be drawn at the canvas corner until then.
     void OnEnable() override { Place(); }
-    void LateUpdate() override { Place(); }
     void SetOffset(const Engine::Vector3& value) { offset = value; }
     // Without an anchor it stays over this fixed point.
     void SetWorldPoint(const Engine::Vector3& value) { fixedPoint = value; }
+    WorldLabelKind Kind() const { return kind; }
+    // Puts the label over its point; false when it is not placed (nobody watches, or the point
+    // is behind the camera and the label is parked off the screen).
+    bool Place();
 
 private:
-    void Place();
+    friend class WorldLabelLayout;
 
     Engine::Ref<Engine::SceneObject> anchor;
     Engine::Vector3 offset;
     Engine::Vector3 fixedPoint{0, 0, 0};
     Engine::Ref<Engine::UI::CanvasGroup> group;
+    WorldLabelKind kind;
     const Engine::RenderWorld* world = nullptr;  // the scene's, which lives as long as it
+};
+
+// Places every world label once a frame, after everything has moved, so that no two are drawn
+// over each other and none under a cover:
+//   1. each label goes over its point;
+//   2. in kind order (WorldLabelKind), and bottom up within a kind, each one that overlaps a
+//      label placed before it moves up just above that one, and again, up to kMaxNudge;
+//   3. a label that would go higher than that, or lies under a cover, is hidden (parked off
+//      the screen) for the frame.
+// So an object's health bar stays on it, its damage numbers and loot rise above the bar, and a
+// price tag makes way for a fight in front of it.
+class WorldLabelLayout final : public Engine::Component {
+public:
+    static constexpr float kGap = 4;         // canvas units between two labels
+    static constexpr float kMaxNudge = 120;  // canvas units a label may move up from its point
+
+    void Awake() override;
+    void Arrange();
 };
 
 // A floating hint: rises from where it was shown, its alpha following the curve over its

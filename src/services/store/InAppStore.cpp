@@ -25,7 +25,10 @@ void InAppStore::Awake() { BuildSheet(); }
 void InAppStore::BuildSheet() {
     Engine::Scene& s = scene();
     Engine::SceneObject& root = s.CreateObject("StoreSheet", &transform());
-    root.AddComponent<Engine::UI::Canvas>().SetSortingOrder(kSheetSortingOrder);
+    Engine::UI::Canvas& canvas = root.AddComponent<Engine::UI::Canvas>();
+    canvas.SetSortingOrder(kSheetSortingOrder);
+    // On a dense phone the sheet grows so that its 72-unit buttons stay a fingertip (44 dp) tall.
+    canvas.SetMinimumUnitDp(44.0f / 72.0f);
     RectTransform& rect = Engine::UI::RectOf(root);
     // The dimmed backdrop takes every touch while the sheet is up.
     RectTransform& backdrop = Engine::UI::CreateUiObject(s, "Backdrop", &rect.transform());
@@ -33,15 +36,18 @@ void InAppStore::BuildSheet() {
     backdrop.sceneObject().AddComponent<Engine::UI::Image>("", Engine::Color{0, 0, 0, 0.6f});
     RectTransform& panel = Engine::UI::CreateUiObject(s, "Panel", &rect.transform(), {560, 320});
     panel.sceneObject().AddComponent<Engine::UI::Image>("panel", Engine::Color{0.97f, 0.97f, 0.97f, 1});
-    auto label = [&](const char* name, Engine::Vector2 position, float size) -> Engine::UI::Text& {
-        RectTransform& rt = Engine::UI::CreateUiObject(s, name, &panel.transform(), {520, size * 1.3f});
+    // A long name wraps onto a second line and then shrinks: it never leaves the panel.
+    auto label = [&](const char* name, Engine::Vector2 position, float size, int lines) -> Engine::UI::Text& {
+        RectTransform& rt = Engine::UI::CreateUiObject(s, name, &panel.transform(), {500, size * 1.3f * lines});
         rt.SetAnchoredPosition(position);
         auto& text = rt.sceneObject().AddComponent<Engine::UI::Text>("", size, Engine::Color{0.1f, 0.1f, 0.12f, 1});
         text.SetAlignment(Engine::UI::Alignment::MiddleCenter);
+        text.SetWrap(true);
+        text.SetBestFit(true, 16);
         return text;
     };
-    sheetTitle = &label("Title", {0, 90}, 34);
-    sheetPrice = &label("Price", {0, 30}, 30);
+    sheetTitle = &label("Title", {0, 78}, 34, 2);
+    sheetPrice = &label("Price", {0, 8}, 30, 1);
     auto button = [&](const char* name, const char* caption, float x, Engine::Color color, auto action) {
         RectTransform& rt = Engine::UI::CreateUiObject(s, name, &panel.transform(), {220, 72});
         rt.SetAnchoredPosition({x, -90});
@@ -77,6 +83,7 @@ Engine::Routine InAppStore::InitializeAfterDelay(IStoreListener* client, StoreCo
         for (const CatalogueEntry& entry : catalogue) {
             if (entry.productId != definition.id) continue;
             product.availableToPurchase = true;
+            product.metadata.localizedTitle = entry.title.empty() ? entry.productId : entry.title;
             product.metadata.localizedPrice = entry.price;
             product.metadata.isoCurrencyCode = settings.storeCurrencyCode;
             product.metadata.localizedPriceString = entry.price.ToString() + " " + settings.storeCurrencyCode;
@@ -125,7 +132,7 @@ void InAppStore::InitiatePurchase(std::string_view productId) {
         return;
     }
     sheetProductId = product->definition.id;
-    if (sheetTitle) sheetTitle->SetText("Buy " + sheetProductId + "?");
+    if (sheetTitle) sheetTitle->SetText("Buy " + product->metadata.localizedTitle + "?");
     if (sheetPrice) sheetPrice->SetText(product->metadata.localizedPriceString);
     if (sheet) sheet->SetActive(true);
 }

@@ -31,8 +31,11 @@ public:
     static constexpr int kSheetSortingOrder = 1000;
 
     struct CatalogueEntry {
+        CatalogueEntry(std::string productId, StoreDecimal price, std::string title = {})
+            : productId(std::move(productId)), price(price), title(std::move(title)) {}
         std::string productId;
         StoreDecimal price;
+        std::string title;  // what the confirm sheet names; the id where there is none
     };
 
     InAppStore(ServiceSettings settings, std::vector<CatalogueEntry> catalogue);

@@ -47,6 +47,7 @@ struct ProductDefinition {
 };
 
 struct ProductMetadata {
+    std::string localizedTitle;  // the name a player reads, as the store's listing gives it
     std::string localizedPriceString;
     StoreDecimal localizedPrice;
     std::string isoCurrencyCode;

@@ -39,10 +39,11 @@ bool SaveNoticesView::SavingFailsShown() const { return parts.savingFails && par
 bool SaveNoticesView::SaveDamagedShown() const { return parts.saveDamaged && parts.saveDamaged->ActiveInHierarchy(); }
 
 void SaveNoticesView::Update() {
-    // Over the game screen only: the shop's cards and buttons fill the screen elsewhere.
+    // Over the world and the game screen (also while the tutorial keeps that hidden), not
+    // over another screen: the shop's cards and buttons fill the screen.
     const auto* controller = Common::ScreenController::Instance();
-    const bool playing = controller && dynamic_cast<const Screens::GameScreen*>(controller->CurrentScreen()) &&
-                         controller->CurrentScreen()->sceneObject().ActiveInHierarchy();
+    const Common::BaseScreen* screen = controller ? controller->CurrentScreen() : nullptr;
+    const bool playing = !screen || dynamic_cast<const Screens::GameScreen*>(screen);
     // Read each frame rather than told: a failure of the saves made while the game was
     // being set up, before this view existed, shows as well.
     if (parts.savingFails) parts.savingFails->SetActive(playing && Model::Persistence::SavingFails());

@@ -1,5 +1,5 @@
 #pragma once
-// What the player is told about the save itself, above the game screen and below the popups:
+// What the player is told about the save itself, over the world and the HUD, below the popups:
 // that the store was found damaged and how much of it was recovered (shown once, for a few
 // seconds), and that progress is not being saved while writing fails (shown until it works
 // again). Neither takes a touch, and both keep above the HUD's lower buttons and banner.
@@ -38,8 +38,8 @@ public:
     void Awake() override;
     void Update() override;
 
-    // Shows the damaged-save message for its time, from the first frame the game screen
-    // shows. `total` below 0: the damaged file's count of entries is unknown.
+    // Shows the damaged-save message for its time, from the first frame it can be seen (not
+    // while another screen than the game's is up). `total` below 0: the damaged file's count of entries is unknown.
     void ShowSaveDamaged(int recovered, int total);
     bool SavingFailsShown() const;
     bool SaveDamagedShown() const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "engine/render/AntialiasingChoice.h"
 
@@ -16,7 +17,7 @@ constexpr const char* kLlvmpipe = "llvmpipe (LLVM 15.0.6, 256 bits)";
 constexpr const char* kGpu = "Mesa Intel(R) UHD Graphics 620 (KBL GT2)";
 
 TEST(AntialiasingChoice, SoftwareRenderersAreToldFromGpus) {
-    for (const char* software : {kLlvmpipe, "softpipe", "Software Rasterizer", "Mesa X11 swrast"})
+    for (const char* software : {kLlvmpipe, "softpipe", "Software Rasterizer", "Mesa X11 swrast", "Google SwiftShader"})
         EXPECT_TRUE(Engine::IsSoftwareRenderer(software)) << software;
     for (const char* gpu : {kGpu, "NVIDIA GeForce RTX 3060/PCIe/SSE2", "AMD Radeon RX 6600 (radeonsi, navi23)", ""})
         EXPECT_FALSE(Engine::IsSoftwareRenderer(gpu)) << gpu;
@@ -91,6 +92,43 @@ TEST(AntialiasingChoice, AutoSmoothsInSoftwareFromFourThreads) {
     }
     EXPECT_NE(ChooseAntialiasing(RendererSettings{}, nullptr, kLlvmpipe, 2).reason.find("2 threads, too few"),
               std::string::npos);
+}
+
+// In a browser GL_RENDERER is often a placeholder; the unmasked renderer then decides.
+// Headless Chromium draws with SwiftShader (or llvmpipe through ANGLE) behind "WebKit WebGL".
+TEST(AntialiasingChoice, BehindABrowsersPlaceholderTheUnmaskedRendererDecides) {
+    constexpr const char* kSwiftShader =
+        "ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)";
+    constexpr const char* kAngleLlvmpipe = "ANGLE (Mesa, llvmpipe (LLVM 15.0.7, 256 bits), OpenGL 4.5)";
+    constexpr const char* kAngleGpu = "ANGLE (NVIDIA, NVIDIA GeForce RTX 3060 Direct3D11 vs_5_0 ps_5_0, D3D11)";
+    struct Case {
+        const char* name;
+        const char* glRenderer;
+        const char* unmasked;
+        const char* override;
+        int wantSamples;
+        bool wantSmoothing;
+    };
+    const Case cases[] = {
+        {"SwiftShader behind WebKit WebGL", "WebKit WebGL", kSwiftShader, nullptr, 0, true},
+        {"plain SwiftShader name", "WebKit WebGL", "Google SwiftShader", nullptr, 0, true},
+        {"llvmpipe through ANGLE", "WebKit WebGL", kAngleLlvmpipe, nullptr, 0, true},
+        {"a GPU behind WebKit WebGL", "WebKit WebGL", kAngleGpu, nullptr, 4, false},
+        {"Firefox's placeholder", "Mozilla", kSwiftShader, nullptr, 0, true},
+        {"placeholder in other case", "webkit webgl", kSwiftShader, nullptr, 0, true},
+        {"nothing unmasked: judged as a GPU", "WebKit WebGL", "", nullptr, 4, false},
+        {"a real GL_RENDERER wins over the unmasked one", kGpu, kSwiftShader, nullptr, 4, false},
+        {"not a placeholder, only like one", "WebKit WebGL 2", kSwiftShader, nullptr, 4, false},
+        {"the variable still overrides", "WebKit WebGL", kSwiftShader, "msaa", 4, false},
+        {"the variable turns it off", "WebKit WebGL", kSwiftShader, "none", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string_view name = Engine::RendererName(c.glRenderer, c.unmasked);
+        const auto choice = ChooseAntialiasing(RendererSettings{}, c.override, name);
+        EXPECT_EQ(choice.samples, c.wantSamples) << "judged as " << name;
+        EXPECT_EQ(choice.smoothing, c.wantSmoothing) << "judged as " << name;
+    }
 }
 
 TEST(AntialiasingChoice, SoftwareRendererThreadsComeFromTheVariableElseTheCores) {

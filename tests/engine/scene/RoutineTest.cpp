@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -37,6 +38,38 @@ TEST(Routines, SecondWaitsEndInTheFirstFrameThatReachesThem) {
         for (int i = 0; i < 700 && done < 0; ++i) scene.Frame(kStep);
         EXPECT_EQ(done, c.expectedFrame) << c.seconds << " s after " << c.startFrames << " frames";
     }
+}
+
+Routine MarkAfter(double seconds, char name, std::vector<char>& order) {
+    co_await Engine::WaitForSeconds(seconds);
+    order.push_back(name);
+}
+
+Routine MarkNextFrame(char name, std::vector<char>& order) {
+    co_await Engine::WaitForNextFrame();
+    order.push_back(name);
+}
+
+// Timed waits sleep in a queue by wake time; the routines whose time came in the same
+// frame still go on in start order, among those that wait for no time.
+TEST(Routines, RoutinesDueInOneFrameGoOnInStartOrderWhateverTheirWakeTimes) {
+    Scene scene;
+    scene.GetTime().SetFixedStep(kStep);
+    auto& host = scene.CreateObject("host").AddComponent<Host>();
+    std::vector<char> order;
+    // All end in frame 1 (each wait is under one step), started in the order a..e.
+    host.StartRoutine(MarkAfter(0.012, 'a', order));
+    host.StartRoutine(MarkNextFrame('b', order));
+    host.StartRoutine(MarkAfter(0.001, 'c', order));
+    host.StartRoutine(MarkAfter(0.016, 'd', order));
+    host.StartRoutine(MarkNextFrame('e', order));
+    // Due later, started earlier than none: never in frame 1.
+    host.StartRoutine(MarkAfter(0.5, 'f', order));
+    scene.Frame(kStep);
+    EXPECT_EQ(std::string(order.begin(), order.end()), "abcde");
+    for (int i = 0; i < 40; ++i) scene.Frame(kStep);
+    EXPECT_EQ(std::string(order.begin(), order.end()), "abcdef");
+    EXPECT_EQ(scene.Routines().Count(), 0u);
 }
 
 TEST(Routines, MillisecondsAndConditionsAndNestedRoutines) {

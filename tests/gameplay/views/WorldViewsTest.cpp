@@ -196,6 +196,40 @@ TEST(WorldViews, APriceCalloutShowsOnlyThePartsOfThePriceOverItsObject) {
     EXPECT_EQ(w.Texts(), (std::vector<std::string>{"1.5K", "20"}));
 }
 
+// A call-out is a button: on a phone's dense screen it is at least a fingertip, 44 dp, across
+// both ways; on a desktop it keeps its authored look, which is larger than 44 dp already.
+TEST(WorldViews, ACalloutIsAFingertipTallOnAPhoneAndKeepsItsLookOnADesktop) {
+    struct Case {
+        const char* name;
+        int width, height;
+        float dpi;
+        bool authored;  // the desktop's look, as built
+    };
+    const Case cases[] = {{"desktop 1280x720", 1280, 720, 96, true},
+                          {"phone upright 1170x2532 at pixel ratio 3", 1170, 2532, 480, false},
+                          {"phone landscape 2532x1170 at pixel ratio 3", 2532, 1170, 480, false},
+                          {"phone upright 720x1280 at 320 dpi", 720, 1280, 320, false}};
+    float desktopHeight = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.scene().GetInput().screenWidth = c.width;
+        w.scene().GetInput().screenHeight = c.height;
+        w.scene().GetInput().dpi = c.dpi;
+        Engine::SceneObject& gate = w.scene().CreateObject("Gate");
+        gate.AddComponent<Gameplay::ViewControllers::BuildingResourcesView>().Setup(Model::Loot(0, 0, 5, 0), [] {});
+        w.ui.Step(3);
+        const Engine::UI::Rect rect =
+            w.ui.Find("WorldCanvas/PriceCallout").GetComponent<Engine::UI::RectTransform>()->ScreenRect();
+        const float dp = c.dpi / 160;
+        EXPECT_GE(rect.height / dp, 44 - 0.5f) << rect.width << "x" << rect.height << " px";
+        EXPECT_GE(rect.width / dp, 44 - 0.5f) << rect.width << "x" << rect.height << " px";
+        if (c.authored) desktopHeight = rect.height;
+    }
+    // The icon (1.2 times the 24-unit text) in the row's 6-unit frame.
+    EXPECT_NEAR(desktopHeight, 24 * 1.2f + 12, 0.5f) << "the desktop's call-out keeps its size";
+}
+
 TEST(WorldViews, PressingTheCalloutSoundsTheClickThenRunsTheLastActionOnce) {
     World w;
     Clicks clicks(w.scene());

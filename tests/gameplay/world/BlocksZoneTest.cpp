@@ -350,13 +350,18 @@ TEST_F(BlocksZoneTest, TheCountdownIsDrawnOverTheZoneAndFollowsTheTimeLeft) {
     // Over the zone, a little above its blocks.
     Engine::Vector2 over;
     ASSERT_TRUE(UI::Components::WorldToCanvas(w.scene(), zone.transform().Position() + Engine::Vector3{0, 2.5f, 0}, over));
-    const Engine::UI::Rect panel = zone.View()->sceneObject().GetComponent<Engine::UI::RectTransform>()->ScreenRect();
+    const auto panelRect = [&] { return zone.View()->sceneObject().GetComponent<Engine::UI::RectTransform>()->ScreenRect(); };
+    Engine::UI::Rect panel = panelRect();
     EXPECT_NEAR(panel.Center().x, over.x, 1);
-    EXPECT_NEAR(panel.Center().y, over.y, 1);
+    // The broken block's damage number rises there now: the countdown stands just above it.
+    EXPECT_GE(panel.Center().y, over.y - 1);
     EXPECT_TRUE(panel.Contains(at[0].Center()));
 
     w.Frames(120);
     EXPECT_EQ(drawn("01:02:02").size(), 1u);
+    panel = panelRect();
+    EXPECT_NEAR(panel.Center().x, over.x, 1);
+    EXPECT_NEAR(panel.Center().y, over.y, 1) << "over the zone once the number has gone";
     w.SetRealTime(3825 - 59.5);
     w.Frames(1);
     EXPECT_EQ(drawn("00:00:59").size(), 1u);
