@@ -73,10 +73,10 @@ constexpr float kFleeShare = 0.35f;
 constexpr float kMineWorthShare = 0.5f;
 // The next gate is saved for once the recent income pays what the wallet lacks of it within
 // kSavingMinutes, and that of each resource it lacks within kSavingMinutesEach.
-constexpr double kSavingMinutes = 3;
-constexpr double kSavingMinutesEach = 5;
+constexpr double kSavingMinutes = 2;
+constexpr double kSavingMinutesEach = 3;
 // What a gate lacks of one resource counts on its own only above this share of its worth.
-constexpr double kSmallLackShare = 0.25;
+constexpr double kSmallLackShare = 0.15;
 // How far in front of a closed gate's leaf the avatar stops to buy it: its body and the
 // barrier keep it about 0.8 away, and a stop farther back comes within reach of the blocks
 // before the gate, which the avatar then goes for instead of the gate's popup.

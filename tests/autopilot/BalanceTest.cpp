@@ -1,7 +1,8 @@
-// The pacing of the bundled data that fits in a short batch: ten seeds of the autopilot from a
-// new player for the first twenty game minutes (two runs side by side, as on the CI's two
-// cores). A miss names the figure, its value and the aim; scripts/balance.sh measures the aims
-// of the later hours.
+// The pacing aims of the bundled data that fit in a short batch (the first building, the first
+// gate, no 5 minutes without a purchase, no death in the first 5 minutes, the tutorial in every
+// seed): ten seeds of the autopilot from a new player for the first twenty game minutes, two
+// runs side by side as on the CI's two cores. A miss names the figure, its value and the aim;
+// scripts/balance.sh measures the aims of the later hours.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -76,6 +77,9 @@ TEST(Balance, TheFirstTwentyMinutesOfTenSeedsMeetThePacingAims) {
         {"first_building_p90", 180},
         {"first_gate_p50", 15 * 60},
         {"first_gate_p90", 15 * 60},
+        // The first twenty minutes are part of the first two hours, which go no 5 minutes
+        // without a purchase.
+        {"longest_without_purchase_p90", 5 * 60},
     };
     for (const Aim& aim : aims) {
         ASSERT_TRUE(batch.summary.count(aim.figure)) << aim.figure << " is missing from the summary";

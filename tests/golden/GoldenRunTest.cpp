@@ -71,7 +71,7 @@ const GoldenCase kCases[] = {
     {"BuildingsAndAGate", 6, nullptr, 11, nullptr, 2, 1},
     // A stored game loaded a day after it was saved: the mines have filled, the blocks grown
     // back, the daily gift is due; then the first gate.
-    {"NextDayFromACampSave", 9, &kCampAfterFiveMinutes, 5, "2026-01-02T12:00Z", 2, 1},
+    {"NextDayFromACampSave", 9, &kCampAfterFiveMinutes, 8, "2026-01-02T12:00Z", 2, 1},
 };
 
 enum class Mode { Replay, Record, RecordStarts };
