@@ -15,28 +15,7 @@
 #include "meta/DebugOptionValues.h"
 #include "model/Loot.h"
 
-namespace Engine {
-class Component;
-}
-namespace Tessaloom::Gorvex::Configuration {
-class GameConfig;
-}
-namespace Tessaloom::Gorvex::Model {
-class Player;
-}
-namespace Tessaloom::Gorvex::Gameplay::Characters {
-class Character;
-class FollowCamera;
-}  // namespace Tessaloom::Gorvex::Gameplay::Characters
-namespace Tessaloom::Gorvex::Gameplay::Buildings {
-class Map;
-}
-namespace Tessaloom::Gorvex::AnalyticsSystems {
-class AbTest;
-}
-namespace Tessaloom::Gorvex::Meta {
-class Meta;
-}
+// The classes it names are declared by controller/IDebugOptions.h.
 
 namespace Tessaloom::Gorvex::Utils {
 
