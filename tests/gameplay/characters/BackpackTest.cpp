@@ -91,6 +91,37 @@ TEST(Backpack, ClearingRaisesWithTheOldFlagThenRemembersTheContent) {
     EXPECT_EQ(p.updates, before + 1);
 }
 
+// What the weight does not bound is counted apart, so that the load can be checked at the next
+// start: rewarded fills and the debug options' grants, never block or monster loot. A revival
+// gives the account back with the content, and every event's listener sees it already.
+TEST(Backpack, GrantedLootIsCountedApartAndTravelsWithTheContent) {
+    Packed p(0, {});
+    Loot grantedSeen;
+    p.backpack->ContentUpdated().AddUnowned([&grantedSeen](Backpack& b) { grantedSeen = b.Granted(); });
+    p.backpack->AddResources({30, 0, 0, 0}, 4, false);
+    EXPECT_EQ(p.backpack->Granted(), Loot());
+    p.backpack->AddGrantedResources({100, 100, 100, 0}, 1);
+    p.backpack->AddResources({0, 0, 0, 5}, p.backpack->RemainingWeight(), true);
+    const Loot granted{100, 100, 100, 5};
+    EXPECT_EQ(p.backpack->Granted(), granted);
+    EXPECT_EQ(p.backpack->Loot(), (Loot{130, 100, 100, 5}));
+    ASSERT_TRUE(p.backpack->SaveData().Granted());
+    EXPECT_EQ(*p.backpack->SaveData().Granted(), granted);
+
+    p.backpack->Clear();
+    EXPECT_EQ(p.backpack->Granted(), Loot());
+    EXPECT_EQ(grantedSeen, Loot());
+    p.backpack->RestoreCleansedBackpack();
+    EXPECT_EQ(p.backpack->Granted(), granted);
+    EXPECT_EQ(grantedSeen, granted);  // the save its event makes has it
+
+    // A load read back takes its account along; one of an earlier version has none to take.
+    PlayerStats stats;
+    stats.SetBackpackSize(40);
+    EXPECT_EQ(Backpack(stats, BackpackDTO({9, 0, 0, 0}, 2, Loot{4, 0, 0, 0})).Granted(), (Loot{4, 0, 0, 0}));
+    EXPECT_EQ(Backpack(stats, BackpackDTO({9, 0, 0, 0}, 2)).Granted(), Loot());
+}
+
 TEST(Backpack, UploadReturnsTheContentAndEmpties) {
     Packed p(40, {3, 4, 0, 0});
     EXPECT_EQ(p.backpack->UploadLoot(), (Loot{3, 4, 0, 0}));
