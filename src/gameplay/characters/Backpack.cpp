@@ -1,5 +1,7 @@
 #include "gameplay/characters/Backpack.h"
 
+#include <algorithm>
+
 #include "engine/core/Exceptions.h"
 #include "model/PlayerStats.h"
 
@@ -46,6 +48,20 @@ Model::Loot Backpack::UploadLoot() {
     return content;
 }
 
-void Backpack::RestoreCleansedBackpack() { AddResources(lootBeforeClear, weightBeforeClear, false); }
+void Backpack::RestoreCleansedBackpack() {
+    // Since the clearing a rewarded fill may have been granted (a video that ended after the
+    // death), or the capacity may be smaller: what was held comes back as far as it fits, each
+    // amount by the share of the weight that fits, and never as an overfill.
+    const std::int32_t room = std::max(RemainingWeight(), 0);
+    if (weightBeforeClear <= room) {
+        AddResources(lootBeforeClear, weightBeforeClear, false);
+        return;
+    }
+    if (room == 0) return;
+    const double share = static_cast<double>(room) / weightBeforeClear;
+    const Model::Loot& held = lootBeforeClear;
+    AddResources(Model::Loot(held.Dollars * share, held.Meat * share, held.Coins * share, held.Gems * share), room,
+                 false);
+}
 
 }  // namespace Tessaloom::Gorvex::Gameplay::Characters
