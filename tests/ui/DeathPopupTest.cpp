@@ -183,6 +183,37 @@ TEST(DeathPopup, ARevivalAfterAFillGrantedWhileDeadKeepsTheBackpackWithinItsCapa
     }
 }
 
+// The tutorial's camera tour hides the whole interface: a death then opens the popup hidden,
+// and its free revival still shows once its delay has passed, counted from the set-up, as soon
+// as the interface is back.
+TEST(DeathPopup, APopupOpenedOnAHiddenInterfaceShowsTheFreeRevivalAfterItsDelay) {
+    struct Case {
+        const char* name;
+        int hiddenFor;  // frames after the popup's set-up
+        bool baseShownOnReturn;
+    };
+    for (const Case& c : {Case{"back within the delay", 30, false}, Case{"back after the delay", 70, true}}) {
+        DeathGame game;
+        Engine::SceneObject& canvas = UI::Common::ScreenController::Instance()->Canvas()->sceneObject();
+        Engine::Log::Capture log;
+        canvas.SetActive(false);
+        game.Avatar().Hit(game.Avatar().Hp() + 1);
+        game.ui.Step(31);  // the death delay: the popup is set up, hidden
+        game.ui.Step(c.hiddenFor);
+        canvas.SetActive(true);
+        game.ui.Step(1);
+        for (const Engine::Log::Entry& e : log.Entries())
+            EXPECT_NE(e.level, Engine::Log::Level::Error) << c.name << ": " << e.message;
+        ASSERT_TRUE(game.Shown(kPopup)) << c.name;
+        EXPECT_EQ(game.Shown(kBase), c.baseShownOnReturn) << c.name;
+        game.ui.Step(60 - c.hiddenFor);
+        EXPECT_TRUE(game.Shown(kBase)) << c.name << ": a second after the set-up";
+        game.ui.Click(kBase);
+        game.ui.Step(2);
+        EXPECT_TRUE(game.Alive()) << c.name;
+    }
+}
+
 TEST(DeathPopup, OneGemShortOffersAGemPackAndTheAvatarStaysDead) {
     DeathGame game;
     game.Player().SetHardMoney(14);
