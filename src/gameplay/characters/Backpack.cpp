@@ -1,5 +1,7 @@
 #include "gameplay/characters/Backpack.h"
 
+#include <algorithm>
+
 #include "engine/core/Exceptions.h"
 #include "model/PlayerStats.h"
 
@@ -60,7 +62,22 @@ Model::Loot Backpack::UploadLoot() {
     return content;
 }
 
-// The content given back keeps its account of what was granted.
-void Backpack::RestoreCleansedBackpack() { Add(lootBeforeClear, weightBeforeClear, false, grantedBeforeClear); }
+void Backpack::RestoreCleansedBackpack() {
+    // Since the clearing a rewarded fill may have been granted (a video that ended after the
+    // death), or the capacity may be smaller: what was held comes back as far as it fits, each
+    // amount by the share of the weight that fits, and never as an overfill. The content keeps
+    // its account of what was granted, by the same share.
+    const std::int32_t room = std::max(RemainingWeight(), 0);
+    if (weightBeforeClear <= room) {
+        Add(lootBeforeClear, weightBeforeClear, false, grantedBeforeClear);
+        return;
+    }
+    if (room == 0) return;
+    const double share = static_cast<double>(room) / weightBeforeClear;
+    const auto part = [share](const Model::Loot& l) {
+        return Model::Loot(l.Dollars * share, l.Meat * share, l.Coins * share, l.Gems * share);
+    };
+    Add(part(lootBeforeClear), room, false, part(grantedBeforeClear));
+}
 
 }  // namespace Tessaloom::Gorvex::Gameplay::Characters

@@ -45,6 +45,8 @@ public:
     void Clear();
     // The content, then the backpack is cleared.
     Model::Loot UploadLoot();
+    // The content of the last clearing, as far as it fits now (a share of each amount when only
+    // part of its weight does); never raises.
     void RestoreCleansedBackpack();
 
 private:
