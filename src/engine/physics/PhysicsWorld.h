@@ -97,6 +97,7 @@ private:
     void Rehash(std::size_t bucketCount);
     void UpdatePairs(Collider& c);
     void Queue(Collider& a, Collider& b, bool enter);
+    std::uint32_t NextPairMark();
     void Deliver();
     RigidBody* FindBody(SceneObject& object) const;
 
@@ -107,6 +108,9 @@ private:
         float minX, maxX, minZ, maxZ;
         const RigidBody* body;
         bool trigger;
+        // The collider's first cell: the cell of the low corner where it meets a query is
+        // then found without going through floats.
+        int cellX0, cellZ0;
     };
     // Triggers apart: a plain collider only ever pairs with a trigger.
     struct Cell {
@@ -191,6 +195,7 @@ private:
     std::vector<Notice> delivering;
     std::vector<Collider*> scratch;
     std::uint32_t visitStamp = 0;
+    std::uint32_t pairMarkStamp = 0;
     FrameStats stats;
     FrameStats counting;
 };
