@@ -136,8 +136,21 @@ void RegisterModel(Engine::Scene& scene, const ModelVisual& model) {
                     if (index < partOf.size()) partOf[index] = static_cast<int>(i);
             }
         }
+        // A model that no rig moves and no game code takes apart draws its primitives from
+        // the root, each at its pose within it: one object instead of one per primitive, and
+        // block zones hold hundreds of such models.
+        const bool shared = !rig && (model.kind == ModelVisual::Kind::Plain || model.kind == ModelVisual::Kind::BlockSkin);
         for (std::size_t index = 0; index < model.parts.size(); ++index) {
             const PrimitivePart& part = model.parts[index];
+            if (shared) {
+                // As a child's transform would compose it.
+                const Engine::Matrix4 pose =
+                    glm::translate(Engine::Matrix4(1.0f), part.position) *
+                    glm::mat4_cast(glm::normalize(Engine::Euler(part.rotation.x, part.rotation.y, part.rotation.z))) *
+                    glm::scale(Engine::Matrix4(1.0f), part.scale);
+                root.AddComponent<Engine::MeshRenderer>(part.mesh, part.color).SetLocalPose(pose);
+                continue;
+            }
             const int owner = partOf[index];
             SceneObject& holder = owner < 0 ? root : *pivots[static_cast<std::size_t>(owner)];
             const Vector3 origin = owner < 0 ? Vector3{0, 0, 0} : rig->parts[static_cast<std::size_t>(owner)].pivot;
