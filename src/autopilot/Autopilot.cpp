@@ -450,7 +450,13 @@ const Autopilot::BuildingKind& Autopilot::KindOf(std::size_t index) const {
 bool Autopilot::Reachable(const Vector3& point) const {
     // A closed gate bars whatever lies beyond it as seen from the base.
     const Vector3 home = Home();
-    for (std::size_t i = 0; i < BuildingCount(); ++i) {
+    if (gateSlots.empty() || gateSlotsFor != BuildingCount()) {
+        gateSlots.clear();
+        for (std::size_t i = 0; i < BuildingCount(); ++i)
+            if (KindOf(i).gate) gateSlots.push_back(i);
+        gateSlotsFor = BuildingCount();
+    }
+    for (std::size_t i : gateSlots) {
         GatesBuilding* gate = KindOf(i).gate;
         if (!gate || gate->IsOpen()) continue;
         Vector3 across = gate->transform().Position() - home;

@@ -187,6 +187,8 @@ private:
     double worthPerWeight = 0;
     std::map<std::string, int> offersTaken;
     mutable std::vector<BuildingKind> buildingKinds;
+    mutable std::vector<std::size_t> gateSlots;  // the slots of the list that held a gate
+    mutable std::size_t gateSlotsFor = 0;        // the list's length they were found in
 };
 
 }  // namespace Tessaloom::Gorvex::Autopilot
