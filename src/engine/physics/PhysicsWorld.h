@@ -44,8 +44,10 @@ public:
 
     void AfterMovement() override;
 
-    // Edge of a grid cell on the ground plane, in world units (default 4).
-    // Best a little larger than the common volumes; changing it re-bins everything.
+    // Edge of a grid cell on the ground plane, in world units (default 12).
+    // Best a little larger than the common volumes (a monster's detector is the one that
+    // moves every frame: in smaller cells it sits in a dozen, each scanned by every query);
+    // changing it re-bins everything.
     float CellSize() const { return cellSize; }
     void SetCellSize(float value);
 
@@ -181,9 +183,9 @@ private:
     };
 
     Scene& scene;
-    float cellSize = 4.0f;
-    float inverseCell = 0.25f;
-    float looseMargin = 0.5f;
+    float cellSize = 12.0f;
+    float inverseCell = 1.0f / 12.0f;
+    float looseMargin = 1.5f;
     std::vector<Cell> buckets;
     std::uint32_t bucketMask = 0;
     std::vector<Collider*> all;    // registered (enabled) colliders
