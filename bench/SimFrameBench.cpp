@@ -238,7 +238,9 @@ BENCHMARK(BM_SimFrameBlockZones)->Iterations(1)->Unit(benchmark::kMillisecond);
 // Whole runs, not frames: `gorvex sim --minutes 10` in the plain world and in one with a
 // hundred times its block zones, as child processes taking turns, each world's median wall
 // time and peak memory. What the frame median hides shows here: building the extra blocks,
-// tearing them down, their memory. Pin it to one core (taskset) for figures worth comparing.
+// tearing them down, their memory. Pin it to one core (taskset) for figures worth comparing,
+// and run it alone for the memory: a child forked from this process after the in-process
+// benchmarks grew it counts the parent's pages in its peak until it executes the game.
 constexpr int kWholeRunRounds = 5;
 
 double Median(std::vector<double> values) {
