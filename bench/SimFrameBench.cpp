@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "app/Options.h"
 #include "app/Paths.h"
 #include "app/SimSession.h"
@@ -233,6 +234,46 @@ void BM_SimFrameBlockZones(benchmark::State& state) {
     state.counters["100x_over_1x"] = hundred.median / one.median;
 }
 BENCHMARK(BM_SimFrameBlockZones)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Whole runs, not frames: `gorvex sim --minutes 10` in the plain world and in one with a
+// hundred times its block zones, as child processes taking turns, each world's median wall
+// time and peak memory. What the frame median hides shows here: building the extra blocks,
+// tearing them down, their memory. Pin it to one core (taskset) for figures worth comparing,
+// and run it alone for the memory: a child forked from this process after the in-process
+// benchmarks grew it counts the parent's pages in its peak until it executes the game.
+constexpr int kWholeRunRounds = 5;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void BM_WholeSimBlockZones(benchmark::State& state) {
+    std::vector<double> wall[2], rss[2];
+    for (auto _ : state) {
+        const ScratchDir a, b;
+        const std::string contents[2] = {ScaledContent(a, 1, 1), ScaledContent(b, 100, 1)};
+        for (int round = 0; round < kWholeRunRounds; ++round)
+            for (int w = 0; w < 2; ++w) {
+                const BenchSupport::ScratchDir data;
+                const BenchSupport::ChildRun run =
+                    BenchSupport::RunGorvex({"sim", "--minutes", "10", "--seed", "1", "--content", contents[w],
+                                             "--data-dir", data.Path(), "--log-level", "error"});
+                if (run.exitCode != 0) {
+                    state.SkipWithError(("gorvex sim " + BenchSupport::HowItEnded(run) + ": " + run.err).c_str());
+                    return;
+                }
+                wall[w].push_back(run.seconds);
+                rss[w].push_back(run.peakRssMb);
+            }
+    }
+    state.counters["1x_wall_s"] = Median(wall[0]);
+    state.counters["100x_wall_s"] = Median(wall[1]);
+    state.counters["100x_over_1x"] = Median(wall[1]) / Median(wall[0]);
+    state.counters["1x_peak_rss_MB"] = Median(rss[0]);
+    state.counters["100x_peak_rss_MB"] = Median(rss[1]);
+}
+BENCHMARK(BM_WholeSimBlockZones)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The cost of a monster is what a world's median frame costs beyond the same world without
 // monsters, shared among its monsters.

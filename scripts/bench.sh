@@ -135,9 +135,10 @@ AIMS = [
     (r"^BM_PeakRssSim", "peak_rss_MB", "MB", 64, "<="),
     (r"^BM_PeakRssSim", "times_real_time", "x", 300, ">="),
     (r"^BM_PeakRssWindow", "peak_rss_MB", "MB", 256, "<="),
-    (r"^BM_SimFrame$", "median_us", "us", 55, "<="),
-    (r"^BM_SimFrame$", "p95_us", "us", 150, "<="),
+    (r"^BM_SimFrame$", "median_us", "us", 10, "<="),
+    (r"^BM_SimFrame$", "p95_us", "us", 25, "<="),
     (r"^BM_SimFrameBlockZones$", "100x_over_1x", "x", 1.2, "<="),
+    (r"^BM_WholeSimBlockZones$", "100x_over_1x", "x", 1.2, "<="),
     (r"^BM_SimFrameMonsterZones$", "per_monster_10x_over_1x", "x", 1.2, "<="),
     (r"^BM_SimFrameMonsterZones$", "per_monster_10x_over_1x", "x", 0.8, ">="),
 ]

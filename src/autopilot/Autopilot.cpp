@@ -432,11 +432,32 @@ bool Autopilot::TapAt(Vector2 at) {
 
 // --- the world -----------------------------------------------------------------------
 
+std::size_t Autopilot::BuildingCount() const { return meta.Map()->Buildings().size(); }
+
+const Autopilot::BuildingKind& Autopilot::KindOf(std::size_t index) const {
+    Gameplay::Buildings::BaseBuilding* building = meta.Map()->Buildings()[index].Get();
+    if (buildingKinds.size() < BuildingCount()) buildingKinds.resize(BuildingCount());
+    BuildingKind& kind = buildingKinds[index];
+    if (kind.building != building) {
+        kind.building = building;
+        kind.gate = dynamic_cast<GatesBuilding*>(building);
+        kind.spec = dynamic_cast<SpecBuilding*>(building);
+        kind.mine = dynamic_cast<AutoMineBuilding*>(building);
+    }
+    return kind;
+}
+
 bool Autopilot::Reachable(const Vector3& point) const {
     // A closed gate bars whatever lies beyond it as seen from the base.
     const Vector3 home = Home();
-    for (const auto& entry : meta.Map()->Buildings()) {
-        auto* gate = dynamic_cast<GatesBuilding*>(entry.Get());
+    if (gateSlots.empty() || gateSlotsFor != BuildingCount()) {
+        gateSlots.clear();
+        for (std::size_t i = 0; i < BuildingCount(); ++i)
+            if (KindOf(i).gate) gateSlots.push_back(i);
+        gateSlotsFor = BuildingCount();
+    }
+    for (std::size_t i : gateSlots) {
+        GatesBuilding* gate = KindOf(i).gate;
         if (!gate || gate->IsOpen()) continue;
         Vector3 across = gate->transform().Position() - home;
         across.y = 0;
@@ -499,9 +520,8 @@ std::optional<Model::Loot> Autopilot::SavingFor() const {
     if (minutes < 1.0) return std::nullopt;
     const Model::Loot gained = earned.back().second - earned.front().second;
     std::optional<Model::Loot> next;
-    for (const auto& entry : meta.Map()->Buildings())
-        if (auto* gate = dynamic_cast<GatesBuilding*>(entry.Get());
-            gate && !gate->IsOpen() && Reachable(gate->transform().Position()))
+    for (std::size_t i = 0; i < BuildingCount(); ++i)
+        if (GatesBuilding* gate = KindOf(i).gate; gate && !gate->IsOpen() && Reachable(gate->transform().Position()))
             if (!next || Worth(gate->Cost()) < Worth(*next)) next = gate->Cost();
     if (!next) return std::nullopt;
     const Model::Loot wallet = Player().Resources();
@@ -531,14 +551,14 @@ Model::Loot Autopilot::NextWant() const {
             best = price;
         }
     };
-    for (const auto& entry : meta.Map()->Buildings()) {
-        Gameplay::Buildings::BaseBuilding* building = entry.Get();
-        if (!building) continue;
-        if (auto* gate = dynamic_cast<GatesBuilding*>(building)) {
+    for (std::size_t i = 0; i < BuildingCount(); ++i) {
+        const BuildingKind& kind = KindOf(i);
+        if (!kind.building) continue;
+        if (GatesBuilding* gate = kind.gate) {
             if (!gate->IsOpen()) consider(gate->Cost());
             continue;
         }
-        auto* spec = dynamic_cast<SpecBuilding*>(building);
+        SpecBuilding* spec = kind.spec;
         if (!spec || !Reachable(spec->transform().Position())) continue;
         if (!spec->IsBuilt()) {
             consider(spec->Cost());
@@ -576,20 +596,21 @@ bool Autopilot::ChoosePurchase() {
     Engine::Component* best = nullptr;
     double bestScore = std::numeric_limits<double>::max();
     bool anyBuilt = false;
-    for (const auto& entry : meta.Map()->Buildings())
-        if (auto* spec = dynamic_cast<SpecBuilding*>(entry.Get())) anyBuilt = anyBuilt || spec->IsBuilt();
-    for (const auto& entry : meta.Map()->Buildings()) {
-        Gameplay::Buildings::BaseBuilding* building = entry.Get();
+    for (std::size_t i = 0; i < BuildingCount(); ++i)
+        if (SpecBuilding* spec = KindOf(i).spec) anyBuilt = anyBuilt || spec->IsBuilt();
+    for (std::size_t i = 0; i < BuildingCount(); ++i) {
+        const BuildingKind& kind = KindOf(i);
+        Gameplay::Buildings::BaseBuilding* building = meta.Map()->Buildings()[i].Get();
         if (!building || !building->sceneObject().ActiveInHierarchy()) continue;
         if (auto it = avoidUntil.find(building); it != avoidUntil.end() && it->second > Now()) continue;
         const Vector3 p = building->transform().Position();
         double price = 0;
-        if (auto* gate = dynamic_cast<GatesBuilding*>(building)) {
+        if (GatesBuilding* gate = kind.gate) {
             if (gate->IsOpen() || !(wallet >= gate->Cost()) || !Reachable(p)) continue;
             // A gate opens richer ground: the biggest raise of income there is, once the first
             // building stands (the tutorial leads to it, and it pays off at once).
             price = anyBuilt ? 0 : Worth(gate->Cost());
-        } else if (auto* spec = dynamic_cast<SpecBuilding*>(building)) {
+        } else if (SpecBuilding* spec = kind.spec) {
             if (!Reachable(p)) continue;
             const std::optional<Model::Loot> step = CheapestStep(*spec);
             // Saving holds back upgrades, never a new building.
@@ -623,8 +644,8 @@ bool Autopilot::ChoosePurchase() {
 }
 
 bool Autopilot::ChooseMine() {
-    for (const auto& entry : meta.Map()->Buildings()) {
-        auto* mine = dynamic_cast<AutoMineBuilding*>(entry.Get());
+    for (std::size_t i = 0; i < BuildingCount(); ++i) {
+        AutoMineBuilding* mine = KindOf(i).mine;
         if (!mine || !mine->IsBuilt() || !Reachable(mine->transform().Position())) continue;
         if (auto it = avoidUntil.find(mine); it != avoidUntil.end() && it->second > Now()) continue;
         const float stock = std::min((Gameplay::GameTime::RealTime() - mine->ResourceResetTime()) * mine->MineSpeed(),

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -33,7 +34,9 @@ namespace Tessaloom::Gorvex::Model {
 class Player;
 }
 namespace Tessaloom::Gorvex::Gameplay::Buildings {
+class AutoMineBuilding;
 class BaseBuilding;
+class GatesBuilding;
 class SpecBuilding;
 }  // namespace Tessaloom::Gorvex::Gameplay::Buildings
 namespace Tessaloom::Gorvex::Gameplay::ViewControllers {
@@ -106,6 +109,17 @@ private:
     bool ChooseEnemy(float within);
     std::optional<Engine::Vector3> TutorialArrow() const;
     bool Reachable(const Engine::Vector3& point) const;
+    // The map's building at `index` cast to what it is, cast once: the list stays as the
+    // map's setup laid it, and a cast of every building for every reach check cost a
+    // fifth of a frame.
+    struct BuildingKind {
+        const Gameplay::Buildings::BaseBuilding* building = nullptr;
+        Gameplay::Buildings::GatesBuilding* gate = nullptr;
+        Gameplay::Buildings::SpecBuilding* spec = nullptr;
+        Gameplay::Buildings::AutoMineBuilding* mine = nullptr;
+    };
+    const BuildingKind& KindOf(std::size_t index) const;
+    std::size_t BuildingCount() const;
     bool CanBeat(const Gameplay::Spawners::Enemy& enemy) const;
     Gameplay::Spawners::Enemy* NearestThreat(float within) const;
     bool GiftIsDue() const;
@@ -172,6 +186,9 @@ private:
     float carriedWeight = 0;
     double worthPerWeight = 0;
     std::map<std::string, int> offersTaken;
+    mutable std::vector<BuildingKind> buildingKinds;
+    mutable std::vector<std::size_t> gateSlots;  // the slots of the list that held a gate
+    mutable std::size_t gateSlotsFor = 0;        // the list's length they were found in
 };
 
 }  // namespace Tessaloom::Gorvex::Autopilot

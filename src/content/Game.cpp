@@ -146,6 +146,7 @@ Meta::Meta& BuildGame(Engine::Scene& scene, GameContext& context) {
     auto& sound = Content::BuildSoundManager(scene);
     // The world first: the monsters' navigation steps before the trigger volumes see them.
     if (context.Assets()) {
+        meta.SetLootPerWeight(Content::LootPerWeight(*context.Assets()));
         const Content::WorldObjects world = Content::BuildWorld(scene, *context.Assets());
         // The map sets its zones up at start and reports their enter and leave events.
         if (context.Assets()->map) meta.SetMap(&Content::BuildMap(scene, *context.Assets()->map, world));

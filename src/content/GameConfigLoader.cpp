@@ -729,6 +729,22 @@ std::shared_ptr<const BlockInfo> ConfigAssets::FindBlockInfo(std::string_view id
     return nullptr;
 }
 
+Model::Loot LootPerWeight(const ConfigAssets& assets) {
+    Model::Loot most;
+    const auto take = [&most](const Model::Loot& loot, std::int32_t weight) {
+        for (double Model::Loot::*amount : {&Model::Loot::Dollars, &Model::Loot::Meat, &Model::Loot::Coins, &Model::Loot::Gems}) {
+            if (!(loot.*amount > 0)) continue;
+            const double rate = weight > 0 ? loot.*amount / weight : std::numeric_limits<double>::infinity();
+            most.*amount = std::max(most.*amount, rate);
+        }
+    };
+    for (const auto& info : assets.blockInfos)
+        if (info) take(info->Loot(), info->Weight());
+    for (const auto& [name, info] : assets.enemyInfos)
+        if (info) take(Model::Loot(0, info->MeatAmount(), 0, 0), info->WeightForBackpack());
+    return most;
+}
+
 std::shared_ptr<const EnemyInfo> ConfigAssets::FindEnemyInfo(std::string_view name) const {
     auto it = enemyInfos.find(name);
     return it == enemyInfos.end() ? nullptr : it->second;

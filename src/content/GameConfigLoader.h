@@ -36,6 +36,10 @@ struct ConfigAssets {
     std::shared_ptr<const Configuration::EnemyInfo> FindEnemyInfo(std::string_view name) const;
 };
 
+// Per resource, the most loot one unit of backpack weight takes in from any block or monster
+// kind of the content, before mining bonuses; infinite where a kind gives it at no weight.
+Model::Loot LootPerWeight(const ConfigAssets& assets);
+
 struct GameConfigLoadResult {
     std::shared_ptr<const ConfigAssets> assets;  // set only when there are no problems
     // One line per problem: "<file>: <JSON path>: <value>: <rule>", file relative to the folder.

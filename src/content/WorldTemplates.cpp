@@ -32,9 +32,22 @@ SceneObject& Child(Engine::Scene& scene, const std::string& name, SceneObject& p
     return o;
 }
 
-// The object on the "Damageable" layer with its body and the status bar views.
+// The status bar over a map object: its health, damage numbers and loot preview.
+Common::DamageableMapObject::StatusBar MakeStatusBar(SceneObject& o, float barHeight) {
+    Engine::Scene& scene = o.scene();
+    SceneObject& bar = Child(scene, "StatusBar", o, {0, barHeight, 0});
+    Common::DamageableMapObject::StatusBar views;
+    views.statusBarGo = &bar;
+    views.healthBar = &Child(scene, "HealthBar", bar).AddComponent<ViewControllers::HealthBarView>();
+    views.damagePoints = &Child(scene, "DamagePoints", bar, {0, 0.3f, 0}).AddComponent<ViewControllers::DamagePointsView>();
+    views.resourcesView = &Child(scene, "Resources", bar, {0, 0.6f, 0}).AddComponent<ViewControllers::ResourcesView>();
+    return views;
+}
+
+// The object on the "Damageable" layer with its body and the status bar views, made now or
+// (`lazyBar`) at the first attack or hit.
 Common::DamageableMapObject::Parts MapObjectParts(Engine::Scene& scene, SceneObject& o, float bodyRadius,
-                                                  bool withBodyCollider, float barHeight) {
+                                                  bool withBodyCollider, float barHeight, bool lazyBar) {
     o.SetLayer(scene.LayerFromName("Damageable"));
     if (withBodyCollider) {
         auto& body = o.AddComponent<Engine::SphereCollider>();
@@ -43,13 +56,18 @@ Common::DamageableMapObject::Parts MapObjectParts(Engine::Scene& scene, SceneObj
     }
     auto& rigidBody = o.AddComponent<Engine::RigidBody>();
     rigidBody.SetIsKinematic(true);
-    SceneObject& bar = Child(scene, "StatusBar", o, {0, barHeight, 0});
     Common::DamageableMapObject::Parts parts;
+    if (lazyBar) {
+        parts.makeStatusBar = &MakeStatusBar;
+        parts.statusBarHeight = barHeight;
+    } else {
+        const auto views = MakeStatusBar(o, barHeight);
+        parts.statusBarGo = views.statusBarGo;
+        parts.healthBar = views.healthBar;
+        parts.damagePoints = views.damagePoints;
+        parts.resourcesView = views.resourcesView;
+    }
     parts.skinRoot = &Child(scene, "SkinRoot", o);
-    parts.statusBarGo = &bar;
-    parts.healthBar = &Child(scene, "HealthBar", bar).AddComponent<ViewControllers::HealthBarView>();
-    parts.damagePoints = &Child(scene, "DamagePoints", bar, {0, 0.3f, 0}).AddComponent<ViewControllers::DamagePointsView>();
-    parts.resourcesView = &Child(scene, "Resources", bar, {0, 0.6f, 0}).AddComponent<ViewControllers::ResourcesView>();
     parts.objectRigidbody = &rigidBody;
     return parts;
 }
@@ -60,7 +78,8 @@ void RegisterBlockTemplate(Engine::Scene& scene, const Configuration::TemplateNa
                            const Configuration::EffectName& hitEffect, float bodyRadius) {
     scene.RegisterTemplate(name, [name, hidden, hitEffect, bodyRadius](Engine::Scene& s) -> SceneObject& {
         SceneObject& o = s.CreateObject(name);
-        auto parts = MapObjectParts(s, o, bodyRadius, true, 1.6f);
+        // Blocks come by the hundred and few are ever hit: their bars wait for the first.
+        auto parts = MapObjectParts(s, o, bodyRadius, true, 1.6f, true);
         parts.hitEffect = hitEffect;
         // Under the model root: hidden with the model while the block waits.
         AddShadow(s, *parts.skinRoot, bodyRadius * 1.8f, true);
@@ -75,7 +94,7 @@ void RegisterEnemyTemplate(Engine::Scene& scene, const Configuration::TemplateNa
     scene.RegisterTemplate(name, [name, hitEffect](Engine::Scene& s) -> SceneObject& {
         SceneObject& o = s.CreateObject(name);
         // The body collider comes with the skin, sized for the kind.
-        auto parts = MapObjectParts(s, o, 0, false, 0);
+        auto parts = MapObjectParts(s, o, 0, false, 0, false);
         parts.hitEffect = hitEffect;
         // Under the model root: it shrinks away with the corpse.
         AddShadow(s, *parts.skinRoot, 1.3f, false);
@@ -117,8 +136,21 @@ void RegisterModel(Engine::Scene& scene, const ModelVisual& model) {
                     if (index < partOf.size()) partOf[index] = static_cast<int>(i);
             }
         }
+        // A model that no rig moves and no game code takes apart draws its primitives from
+        // the root, each at its pose within it: one object instead of one per primitive, and
+        // block zones hold hundreds of such models.
+        const bool shared = !rig && (model.kind == ModelVisual::Kind::Plain || model.kind == ModelVisual::Kind::BlockSkin);
         for (std::size_t index = 0; index < model.parts.size(); ++index) {
             const PrimitivePart& part = model.parts[index];
+            if (shared) {
+                // As a child's transform would compose it.
+                const Engine::Matrix4 pose =
+                    glm::translate(Engine::Matrix4(1.0f), part.position) *
+                    glm::mat4_cast(glm::normalize(Engine::Euler(part.rotation.x, part.rotation.y, part.rotation.z))) *
+                    glm::scale(Engine::Matrix4(1.0f), part.scale);
+                root.AddComponent<Engine::MeshRenderer>(part.mesh, part.color).SetLocalPose(pose);
+                continue;
+            }
             const int owner = partOf[index];
             SceneObject& holder = owner < 0 ? root : *pivots[static_cast<std::size_t>(owner)];
             const Vector3 origin = owner < 0 ? Vector3{0, 0, 0} : rig->parts[static_cast<std::size_t>(owner)].pivot;

@@ -67,7 +67,7 @@ void Meta::Start() {
     abTest = std::make_unique<AnalyticsSystems::AbTest>(player->AbTestGroup(), config->AbTests(), player);
     Configuration::Formulas::Setup(abTest.get());
     settingsData = &saveManager->LoadSettings();
-    loadedStatus = saveManager->LoadCharacterStatus();
+    loadedStatus = saveManager->LoadCharacterStatus(lootPerWeight);
     shop = std::make_unique<Purchasing::Shop>(scene(), config->ShopConfig(), *player, *saveManager, *priceManager);
 
     // The map and the avatar may outlive the game controller: their listeners end with it.

@@ -70,6 +70,9 @@ public:
     Gameplay::Characters::CharacterStateMachine* Character() const { return character; }
     // The world; set before the scene starts. Without one the game runs without a map.
     void SetMap(Gameplay::Buildings::Map* value) { map = value; }
+    // Per resource, the most loot a unit of backpack weight takes in from the content's blocks
+    // and monsters: the stored backpack is checked against it at start (none: not checked).
+    void SetLootPerWeight(const Model::Loot& value) { lootPerWeight = value; }
     Gameplay::Buildings::Map* Map() const { return map; }
     // Where the building popups open; without it entering a building opens nothing.
     void SetBuildingPopups(IBuildingPopups* value) { buildingPopups = value; }
@@ -181,6 +184,7 @@ private:
     std::unique_ptr<Purchasing::Shop> shop;
     std::unique_ptr<AdControllers::RewardedAdsController> rewardedAdsController;
     std::optional<Model::CharacterStatus> loadedStatus;
+    std::optional<Model::Loot> lootPerWeight;
     std::int32_t currentTutorialStep = 0;
 };
 

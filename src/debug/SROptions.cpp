@@ -120,7 +120,7 @@ void SROptions::NextSkin() {
 
 void SROptions::AddToBackpack(double amount, std::int32_t weight) {
     if (!character) return;
-    character->Backpack().AddResources(Model::Loot(amount, amount, amount, 0), weight, false);
+    character->Backpack().AddGrantedResources(Model::Loot(amount, amount, amount, 0), weight);
 }
 
 void SROptions::AddResourcesBackpack() { AddToBackpack(1, 3); }

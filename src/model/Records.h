@@ -2,6 +2,7 @@
 // The small records other parts of the game store: buildings, gates, the backpack, the
 // avatar's status, the settings and the daily gift.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,15 +129,21 @@ private:
 class BackpackDTO {
 public:
     BackpackDTO() = default;
-    BackpackDTO(const Model::Loot& loot, std::int32_t weight) : loot(loot), weight(weight) {}
+    BackpackDTO(const Model::Loot& loot, std::int32_t weight, std::optional<Model::Loot> granted = std::nullopt)
+        : loot(loot), weight(weight), granted(granted) {}
     const Model::Loot& Loot() const { return loot; }
     std::int32_t Weight() const { return weight; }
+    // The part of the loot that came in other than as the loot of blocks and monsters (rewarded
+    // fills, the debug options): what the weight does not bound. Unknown (absent) in the
+    // documents of earlier versions.
+    const std::optional<Model::Loot>& Granted() const { return granted; }
 
 private:
     friend struct Serialization::JsonAccess;
     friend struct DocumentRepair;
     Model::Loot loot;
     std::int32_t weight = 0;
+    std::optional<Model::Loot> granted;
 };
 
 // The avatar's ground position, health and backpack.

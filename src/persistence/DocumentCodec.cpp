@@ -153,7 +153,8 @@ struct JsonAccess {
         return table;
     }
     static constexpr auto Of(const Backpack*) {
-        return Table<Backpack>(F("loot", &Backpack::loot), F("weight", &Backpack::weight, &R::NotNegative));
+        return Table<Backpack>(F("loot", &Backpack::loot), F("weight", &Backpack::weight, &R::NotNegative),
+                               F("granted", &Backpack::granted));
     }
     static constexpr auto Of(const Status*) {
         return Table<Status>(F("x", &Status::x, &R::Finite), F("z", &Status::z, &R::Finite), F("hp", &Status::hp, &R::Number),
@@ -196,6 +197,13 @@ template <class T>
 struct IsList : std::false_type {};
 template <class E>
 struct IsList<std::vector<E>> : std::true_type {};
+
+// A field that later versions added: absent from earlier documents, and so told apart from a
+// value. Written only when it holds one.
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
 
 template <class Record, class Visit>
 void ForEachField(Visit&& visit) {
@@ -240,7 +248,14 @@ Json WriteValue(const T& value, const char* key) {
 template <class Record>
 Json WriteRecord(const Record& record) {
     Json j = Json::object();
-    ForEachField<Record>([&](const auto& field) { j[field.key] = WriteValue(record.*field.member, field.key); });
+    ForEachField<Record>([&](const auto& field) {
+        const auto& value = record.*field.member;
+        if constexpr (IsOptional<std::decay_t<decltype(value)>>::value) {
+            if (value) j[field.key] = WriteValue(*value, field.key);
+        } else {
+            j[field.key] = WriteValue(value, field.key);
+        }
+    });
     return j;
 }
 
@@ -339,7 +354,11 @@ void ReadEntry(const Json& value, E& out, const char* key, Reader& reader) {
 
 template <class T>
 void ReadValue(const Json& value, T& out, const char* key, Reader& reader) {
-    if constexpr (Stored<T>) {
+    if constexpr (IsOptional<T>::value) {
+        typename T::value_type inner{};
+        ReadValue(value, inner, key, reader);
+        out = std::move(inner);
+    } else if constexpr (Stored<T>) {
         if (!value.is_object()) reader.Fail(key, "an object");
         reader.Nested(key, [&] { ReadRecord(value, out, reader); });
     } else if constexpr (IsList<T>::value) {
@@ -454,7 +473,9 @@ void RepairRecord(Record& record, const std::string& prefix, Repairer& fix);
 
 template <class T>
 void RepairField(T& value, const std::string& name, NoRule, Repairer& fix) {
-    if constexpr (Stored<T>) {
+    if constexpr (IsOptional<T>::value) {
+        if (value) RepairField(*value, name, NoRule{}, fix);
+    } else if constexpr (Stored<T>) {
         RepairRecord(value, name + ".", fix);
     } else if constexpr (IsList<T>::value) {
         if constexpr (Stored<typename T::value_type>)

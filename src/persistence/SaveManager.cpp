@@ -1,5 +1,6 @@
 #include "persistence/SaveManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analytics/Analytics.h"
@@ -81,7 +82,7 @@ Model::Player& SaveManager::LoadPlayer() {
     return *player;
 }
 
-Model::CharacterStatus SaveManager::LoadCharacterStatus() {
+Model::CharacterStatus SaveManager::LoadCharacterStatus(const std::optional<Model::Loot>& lootPerWeight) {
     if (!player) throw Engine::InvalidOperationException("The avatar's status is loaded before the player.");
     std::optional<Model::CharacterStatus> stored;
     if (!Persistence::TryLoadObj(stored))
@@ -93,19 +94,75 @@ Model::CharacterStatus SaveManager::LoadCharacterStatus() {
         LogRepair(key, "hp", hp, "set to the maximum " + Model::DocumentRepair::Show(maxHp));
         hp = maxHp;
     }
+    return Model::CharacterStatus(stored->X(), stored->Z(), hp,
+                                  RepairBackpack(stored->Backpack(), player->PlayerStats(), lootPerWeight));
+}
+
+Model::BackpackDTO SaveManager::RepairBackpack(const Model::BackpackDTO& stored, const Model::PlayerStats& stats,
+                                               const std::optional<Model::Loot>& lootPerWeight) {
+    const char* key = Persistence::CHARACTER_STATUS_DATA_KEY;
+    Model::Loot loot = stored.Loot();
+    std::int32_t weight = stored.Weight();
+    std::optional<Model::Loot> granted = stored.Granted();
     // More in the backpack than it holds: it keeps a full load, each resource in proportion.
-    Model::Loot loot = stored->Backpack().Loot();
-    std::int32_t weight = stored->Backpack().Weight();
-    const std::int32_t capacity = player->PlayerStats().BackpackSize();
+    const std::int32_t capacity = stats.BackpackSize();
     if (weight > capacity) {
-        const double share = static_cast<double>(capacity) / static_cast<double>(weight);
+        const double share = static_cast<double>(std::max(capacity, 0)) / static_cast<double>(weight);
         LogRepair(key, "backpack.weight", std::to_string(weight),
                   "over the capacity " + std::to_string(capacity) + "; the load is cut down to it");
-        loot = Model::Loot(std::floor(loot.Dollars * share), std::floor(loot.Meat * share),
-                           std::floor(loot.Coins * share), std::floor(loot.Gems * share));
-        weight = capacity;
+        const auto cut = [share](const Model::Loot& l) {
+            return Model::Loot(std::floor(l.Dollars * share), std::floor(l.Meat * share), std::floor(l.Coins * share),
+                               std::floor(l.Gems * share));
+        };
+        loot = cut(loot);
+        if (granted) granted = cut(*granted);
+        weight = std::max(capacity, 0);
     }
-    return Model::CharacterStatus(stored->X(), stored->Z(), hp, Model::BackpackDTO(loot, weight));
+    if (lootPerWeight) {
+        // Loot comes in from blocks and monsters, at most `lootPerWeight` a unit of weight
+        // raised by the mining bonus (which only grows: a bought level is never taken back), and
+        // from grants that weigh nothing of their own, which the record counts. More is damage.
+        struct Resource {
+            const char* name;
+            double Model::Loot::*amount;
+            float bonus;
+        };
+        const Resource resources[] = {
+            {"Dollars", &Model::Loot::Dollars, stats.DollarsMiningPowerUpBonus()},
+            {"Meat", &Model::Loot::Meat, stats.MeatMiningPowerUpBonus()},
+            {"Coins", &Model::Loot::Coins, stats.CoinsMiningPowerUpBonus()},
+            {"Gems", &Model::Loot::Gems, stats.GemsMiningPowerUpBonus()},
+        };
+        Model::Loot known;
+        for (const Resource& r : resources) {
+            const double rate = (*lootPerWeight).*r.amount;
+            // A source that gives loot at no weight bounds nothing, however little is carried.
+            const double mined = std::isinf(rate) ? rate
+                                                  : rate * (1.0 + std::max(static_cast<double>(r.bonus), 0.0)) *
+                                                        static_cast<double>(weight);
+            double& amount = loot.*r.amount;
+            // A record of an earlier version does not say what was granted: what its weight
+            // cannot explain is taken for granted, once, and counted from now on.
+            const double grant = granted ? std::min((*granted).*r.amount, amount) : std::max(amount - mined, 0.0);
+            known.*r.amount = grant;
+            const double most = mined + grant;
+            if (!(amount > most)) continue;
+            LogRepair(key, std::string("backpack.loot.") + r.name, amount,
+                      "more than a weight of " + std::to_string(weight) + " carries in, with " +
+                          Model::DocumentRepair::Show(grant) + " granted; cut down to " + Model::DocumentRepair::Show(most));
+            amount = most;
+        }
+        granted = known;
+    }
+    // Gems are counted in 32 bits wherever they are spent or granted, and a wallet holding more
+    // is reset: no load may bring more.
+    constexpr double kMostGems = 2147483647.0;
+    if (loot.Gems > kMostGems) {
+        LogRepair(key, "backpack.loot.Gems", loot.Gems, "more than a wallet holds; cut down to 2147483647");
+        loot.Gems = kMostGems;
+        if (granted) granted->Gems = std::min(granted->Gems, kMostGems);
+    }
+    return Model::BackpackDTO(loot, weight, granted);
 }
 
 void SaveManager::SaveGame() {

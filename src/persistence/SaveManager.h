@@ -39,8 +39,12 @@ public:
     // with the starting statistics, saved at once. The manager keeps it.
     Model::Player& LoadPlayer();
     // The stored avatar status, or one at the origin with full health and an empty backpack
-    // (not stored). Needs LoadPlayer first.
-    Model::CharacterStatus LoadCharacterStatus();
+    // (not stored). Needs LoadPlayer first. `lootPerWeight` is, per resource, the most loot
+    // one unit of weight takes in from the world's blocks and monsters before mining bonuses
+    // (infinite where a source gives loot at no weight): with it a stored load never keeps
+    // more than its weight can have carried in, with the player's mining bonuses, plus what
+    // its record says was granted (rewarded fills, the debug options).
+    Model::CharacterStatus LoadCharacterStatus(const std::optional<Model::Loot>& lootPerWeight = std::nullopt);
 
     void SaveGame();
     // Stores the player, then updates the analytics profile.
@@ -52,6 +56,10 @@ public:
 
     // A new player's statistics: the formulas' values at level 0 in a building of level 1.
     static Model::PlayerStats StartingStats();
+
+    // The stored backpack as LoadCharacterStatus gives it back (each repair logged).
+    static Model::BackpackDTO RepairBackpack(const Model::BackpackDTO& stored, const Model::PlayerStats& stats,
+                                             const std::optional<Model::Loot>& lootPerWeight);
 
 private:
     void CharacterOnStatusUpdated();

@@ -490,7 +490,12 @@ SceneObject& BuildPurchaseDialog(Engine::Scene& scene, const InterfaceLayout& la
 }
 
 SceneObject& BuildGatesDialog(Engine::Scene& scene, const InterfaceLayout& layout) {
-    PopupFrame frame = BuildPopupFrame(scene, "OpenGatesPurchaseDialogPopup", layout.gatesTitle, {560, 360}, layout);
+    PopupFrame frame = BuildPopupFrame(scene, "OpenGatesPurchaseDialogPopup", layout.gatesTitle, {560, 380}, layout);
+    // A closed lock above the price fills what would otherwise be an empty band under the title.
+    Corner(Child(scene, "Icon", frame.panel->transform(), {88, 88}), {0.5f, 1}, {0, -86})
+        .sceneObject()
+        .AddComponent<Image>("icon_lock")
+        .SetRaycastTarget(false);
     auto& price = PriceLine(scene, "Price", frame.panel->transform(), 34, layout);
     Corner(RectOf(price.sceneObject()), {0.5f, 0}, {0, 130});
     auto& open = ActionButton(scene, "OpenButton", frame.panel->transform(), {260, 72}, layout.gatesOpenText);

@@ -92,13 +92,19 @@ Components::Shop::HardPriceProductView::Parts PackCard(Engine::Scene& scene, Rec
     parts.productPicture = &picture.sceneObject().AddComponent<Image>("icon_gem_big");
     parts.productPicture->SetPreserveAspect(true);
     parts.productPicture->SetRaycastTarget(false);
-    Text& amount = Label(scene, "Amount", root.transform(), "", 40);
-    Corner(amount.Rect(), {0, 0.5f}, {120, 0}).SetSizeDelta({220, 50});
-    parts.productAmountLabel = &amount;
-
     // Right of the amount, just before the buy button (which stands 16 from the card's right
     // edge, 230 wide), so that a narrow card (an upright screen) does not hide it under the button.
-    RectTransform& free = Corner(Child(scene, "Free", root.transform(), {170, 44}), {1, 0.5f}, {-258, 0});
+    constexpr float kFreeRight = 258, kFreeWidth = 170;
+    Text& amount = Label(scene, "Amount", root.transform(), "", 40);
+    // The amount ends where the free part begins and shrinks to fit there: on an upright
+    // screen "1.2K" at full size would run under the free part.
+    amount.Rect().SetAnchors({0, 0.5f}, {1, 0.5f});
+    amount.Rect().SetOffsetMin({120, -25});
+    amount.Rect().SetOffsetMax({-(kFreeRight + kFreeWidth + 6), 25});
+    amount.SetBestFit(true, 24);
+    parts.productAmountLabel = &amount;
+
+    RectTransform& free = Corner(Child(scene, "Free", root.transform(), {kFreeWidth, 44}), {1, 0.5f}, {-kFreeRight, 0});
     free.sceneObject().AddComponent<Image>("pill", kAccept).SetRaycastTarget(false);
     Text& plus = Label(scene, "Plus", free.transform(), "+", 26, Alignment::MiddleRight);
     Corner(plus.Rect(), {0, 0.5f}, {10, 0}).SetSizeDelta({24, 40});
@@ -147,8 +153,15 @@ SceneObject& BuildPowerUpProductView(Engine::Scene& scene) {
     parts.powerUpIcon->SetRaycastTarget(false);
     parts.headerLabel = &InkLabel(scene, "Header", root.transform(), "", 30);
     Corner(parts.headerLabel->Rect(), {0, 1}, {116, -10}).SetSizeDelta({330, 40});
-    parts.levelValueLabel = &InkLabel(scene, "Level", root.transform(), "", 24);
-    Corner(parts.levelValueLabel->Rect(), {0, 0}, {116, 12}).SetSizeDelta({70, 32});
+    // The level sits on a dark pill over the icon's foot: on a narrow (upright) card the lower
+    // line has room for the bonus now and next only.
+    Corner(Child(scene, "LevelBadge", root.transform(), {72, 28}), {0, 0}, {20, 6})
+        .sceneObject()
+        .AddComponent<Image>("pill", kTrack)
+        .SetRaycastTarget(false);
+    parts.levelValueLabel = &Label(scene, "Level", root.transform(), "", 22, Alignment::MiddleCenter);
+    Corner(parts.levelValueLabel->Rect(), {0, 0}, {22, 6}).SetSizeDelta({68, 28});
+    parts.levelValueLabel->SetBestFit(true, 14);
     // The bonus now and next on the card's lower line, right-aligned before the buy button, so
     // that they keep clear of it on a narrow card.
     parts.currentBonusLabel = &Label(scene, "Bonus", root.transform(), "", 26, Alignment::MiddleRight);

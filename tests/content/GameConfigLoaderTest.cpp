@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -173,6 +175,34 @@ TEST(GameConfigLoaderTest, MonsterRadiiAreCorrectedWithAnErrorAndLoadingGoesOn) 
     EXPECT_TRUE(log.Contains(Engine::Log::Level::Error,
                              "Target detection radius (7.9 should be different than pursuit detection radius (8))!!!\n"
                              "Target detection radius has been modified automatically"));
+}
+
+// The richest kind per resource, each amount over its own kind's weight; a kind that gives
+// loot at no weight makes that resource's rate infinite (nothing bounds it), one that gives
+// none of a resource leaves it alone.
+TEST(GameConfigLoader, LootPerWeightIsTheRichestKindOfEachResource) {
+    using Configuration::BlockInfo;
+    using Configuration::EnemyInfo;
+    const auto block = [](Model::Loot loot, std::int32_t weight) {
+        BlockInfo::Fields f;
+        f.loot = loot;
+        f.weight = weight;
+        return std::make_shared<const BlockInfo>(f);
+    };
+    const auto monster = [](float meat, std::int32_t weight) {
+        EnemyInfo::Fields f;
+        f.meatAmount = meat;
+        f.weightForBackpack = weight;
+        return std::make_shared<const EnemyInfo>(f);
+    };
+    Content::ConfigAssets assets;
+    assets.blockInfos = {block({10, 0, 3, 0}, 2), block({9, 0, 0, 1}, 1), block({0, 0, 0, 0}, 0)};
+    assets.enemyInfos = {{"wolf", monster(8, 1)}, {"bear", monster(30, 3)}};
+    EXPECT_EQ(Content::LootPerWeight(assets), (Model::Loot{9, 10, 1.5, 1}));
+    assets.blockInfos.push_back(block({0, 0, 0, 2}, 0));
+    const Model::Loot rates = Content::LootPerWeight(assets);
+    EXPECT_TRUE(std::isinf(rates.Gems));
+    EXPECT_EQ(rates.Dollars, 9);
 }
 
 }  // namespace

@@ -75,6 +75,18 @@ TEST(DamagedStore, ADamagedFileIsSetAsideAndWhatReadsIsRecovered) {
              file.write("\0\0\0\x7e", 4);
          },
          0, kEntries, "unsupported file format"},
+        // Every page reads and PRAGMA quick_check passes, but a write can land where no read
+        // of its key looks: it would be lost with no failure.
+        {"a key out of order in its page",
+         [](const std::string& f) {
+             std::fstream file(f, std::ios::in | std::ios::out | std::ios::binary);
+             const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+             const std::size_t at = bytes.find(Key(200));
+             ASSERT_NE(at, std::string::npos);
+             file.seekp(static_cast<std::streamoff>(at + 3));
+             file.write("9", 1);  // key0200 becomes key9200, between key0199 and key0201
+         },
+         kEntries, kEntries, "out of key order"},
         {"a store of 0 bytes beside its log",
          [](const std::string& f) {
              std::ofstream(f + "-wal") << std::string(4096, 'w');

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "config/Formulas.h"
+#include "engine/core/Log.h"
 #include "engine/storage/PreferenceStore.h"
 #include "persistence/DocumentCodec.h"
 #include "model/GameTime.h"
@@ -161,6 +163,74 @@ TEST_F(SaveManagerTest, SavingThePlayerTwiceWritesIdenticalText) {
     const std::string first = *store.Get("PlayerData");
     manager.SavePlayer();
     EXPECT_EQ(*store.Get("PlayerData"), first);
+}
+
+// A stored load keeps no more of a resource than its weight can have brought in from blocks and
+// monsters (the content's most loot per unit of weight, raised by the player's mining bonus)
+// plus what its record says was granted; the rest is damage, cut and logged. The test
+// player's backpack holds 10.
+TEST_F(SaveManagerTest, AStoredLoadKeepsWhatItsWeightAndItsGrantsExplain) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const Model::Loot rates(5, 0, 0, 0.25);
+    struct Case {
+        const char* name;
+        const char* backpack;  // the stored "backpack" object
+        std::optional<Model::Loot> lootPerWeight;
+        float dollarsBonus;
+        int weight;  // after the start
+        double dollars, gems;
+        std::optional<Model::Loot> granted;
+        std::vector<std::string> repairs;  // a fragment of each warning
+    };
+    const Case cases[] = {
+        {"at the bound", R"({"loot":{"Dollars":50},"weight":4,"granted":{"Dollars":30}})", rates, 0, 4, 50, 0,
+         Model::Loot(30, 0, 0, 0), {}},
+        {"just below it", R"({"loot":{"Dollars":49.999},"weight":4,"granted":{"Dollars":30}})", rates, 0, 4, 49.999, 0,
+         Model::Loot(30, 0, 0, 0), {}},
+        {"just above it", R"({"loot":{"Dollars":50.001},"weight":4,"granted":{"Dollars":30}})", rates, 0, 4, 50, 0,
+         Model::Loot(30, 0, 0, 0),
+         {"\"backpack.loot.Dollars\" is 50.001; more than a weight of 4 carries in, with 30 granted; cut down to 50"}},
+        {"a grant above its load counts as the load", R"({"loot":{"Dollars":50},"weight":4,"granted":{"Dollars":1e300}})",
+         rates, 0, 4, 50, 0, Model::Loot(50, 0, 0, 0), {}},
+        {"at the bound with a mining bonus", R"({"loot":{"Dollars":30},"weight":4,"granted":{}})", rates, 0.5f, 4, 30, 0,
+         Model::Loot(), {}},
+        {"above the bound with a mining bonus", R"({"loot":{"Dollars":30.5},"weight":4,"granted":{}})", rates, 0.5f, 4, 30,
+         0, Model::Loot(), {"cut down to 30"}},
+        {"gems at their rate", R"({"loot":{"Gems":1},"weight":4,"granted":{}})", rates, 0, 4, 0, 1, Model::Loot(), {}},
+        {"gems above it", R"({"loot":{"Gems":1.5},"weight":4,"granted":{}})", rates, 0, 4, 0, 1, Model::Loot(),
+         {"\"backpack.loot.Gems\" is 1.5; more than a weight of 4"}},
+        {"far beyond any capacity", R"({"loot":{"Dollars":1e300},"weight":2000000000,"granted":{}})", rates, 0, 10, 50, 0,
+         Model::Loot(), {"over the capacity 10", "cut down to 50"}},
+        {"an earlier version's record, which says nothing of grants", R"({"loot":{"Dollars":1e300},"weight":4})", rates, 0,
+         4, 1e300, 0, Model::Loot(1e300 - 20, 0, 0, 0), {}},
+        {"more gems than a wallet holds", R"({"loot":{"Gems":1e12},"weight":4})", rates, 0, 4, 0, 2147483647.0,
+         Model::Loot(0, 0, 0, 2147483647.0), {"more than a wallet holds; cut down to 2147483647"}},
+        {"a wallet's most gems", R"({"loot":{"Gems":2147483647},"weight":4})", rates, 0, 4, 0, 2147483647.0,
+         Model::Loot(0, 0, 0, 2147483646.0), {}},
+        {"a source that weighs nothing bounds nothing", R"({"loot":{"Dollars":1e300},"weight":0,"granted":{}})",
+         Model::Loot(kInf, 0, 0, 0), 0, 0, 1e300, 0, Model::Loot(), {}},
+        {"no content to check against", R"({"loot":{"Dollars":1e300},"weight":4,"granted":{}})", std::nullopt, 0, 4, 1e300,
+         0, Model::Loot(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.Set("CharacterStatus", std::string(R"({"x":0,"z":0,"hp":1,"backpack":)") + c.backpack + "}");
+        SaveManager manager(world.scene, nullptr, 5000);
+        manager.LoadPlayer().PlayerStats().SetDollarsMiningPowerUpBonus(c.dollarsBonus);
+        ASSERT_EQ(manager.Player()->PlayerStats().BackpackSize(), 10);
+        Engine::Log::Capture log;
+        const Model::BackpackDTO backpack = manager.LoadCharacterStatus(c.lootPerWeight).Backpack();
+        EXPECT_EQ(backpack.Weight(), c.weight);
+        EXPECT_DOUBLE_EQ(backpack.Loot().Dollars, c.dollars);
+        EXPECT_DOUBLE_EQ(backpack.Loot().Gems, c.gems);
+        ASSERT_EQ(backpack.Granted().has_value(), c.lootPerWeight.has_value() || std::string(c.backpack).find("granted") != std::string::npos);
+        if (c.lootPerWeight) {
+            EXPECT_DOUBLE_EQ(backpack.Granted()->Dollars, c.granted->Dollars);
+            EXPECT_DOUBLE_EQ(backpack.Granted()->Gems, c.granted->Gems);
+        }
+        EXPECT_EQ(log.Count(Engine::Log::Level::Warning, "is repaired"), static_cast<int>(c.repairs.size()));
+        for (const std::string& repair : c.repairs) EXPECT_EQ(log.Count(Engine::Log::Level::Warning, repair), 1) << repair;
+    }
 }
 
 }  // namespace

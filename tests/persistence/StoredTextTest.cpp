@@ -194,9 +194,12 @@ std::vector<StoredText> Cases() {
         Case<Model::CharacterStatus>("status, defaults", [] { return Model::CharacterStatus(); }, R"json({"x":0.0,"z":0.0,"hp":0.0,"backpack":{"loot":{"Dollars":0.0,"Meat":0.0,"Coins":0.0,"Gems":0.0},"weight":0}})json"),
         Case<Model::CharacterStatus>(
             "status, every field set",
-            [] { return Model::CharacterStatus(1.5f, -2.25f, 80.1f, Model::BackpackDTO(Loot(1, 0.1, 2e20, 3), 7)); },
+            [] {
+                return Model::CharacterStatus(1.5f, -2.25f, 80.1f,
+                                              Model::BackpackDTO(Loot(1, 0.1, 2e20, 3), 7, Loot(0, 0, 1e20, 2.5)));
+            },
             R"json({"x":1.5,"z":-2.25,"hp":80.1,"backpack":{"loot":{"Dollars":1.0,"Meat":0.1,"Coins":2e+20,"Gems":3.0},)json"
-            R"json("weight":7}})json"),
+            R"json("weight":7,"granted":{"Dollars":0.0,"Meat":0.0,"Coins":1e+20,"Gems":2.5}}})json"),
         Case<Model::CharacterStatus>(
             "status, non-finite numbers",
             [] {

@@ -301,6 +301,20 @@ std::vector<Case> Cases() {
              EXPECT_LE(backpack["loot"]["Meat"].get<double>(), 4000.0 * capacity / 100000);
          }},
 
+        // A load its weight cannot have carried in from any block or monster of the content,
+        // with nothing granted: cut down to what the weight carries, here nothing.
+        {"backpack loot its weight cannot have carried", "CharacterStatus",
+         [](const std::string& text) {
+             Json doc = Json::parse(text);
+             doc["backpack"] = {{"loot", {{"Dollars", 1e300}, {"Meat", 0}, {"Coins", 0}, {"Gems", 0}}},
+                                {"weight", 0},
+                                {"granted", {{"Dollars", 0}, {"Meat", 0}, {"Coins", 0}, {"Gems", 0}}}};
+             return doc.dump();
+         },
+         {"\"backpack.loot.Dollars\" is 1e+300; more than a weight of 0 carries in, with 0 granted; cut down to 0"},
+         {"/backpack/"}, {},
+         [](const Launch& l) { EXPECT_EQ(l.Doc("CharacterStatus")["backpack"]["loot"]["Dollars"].get<double>(), 0); }},
+
         // Zones listing more objects than cells, or cells the zone lacks.
         {"zone with more objects than cells", "BlocksZone_Camp",
          [](const std::string& text) {

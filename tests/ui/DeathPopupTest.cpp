@@ -2,10 +2,13 @@
 // back, pressed like a player would.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "config/RewardedAdsConfig.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
+#include "gameplay/characters/Backpack.h"
 #include "gameplay/characters/CharacterStateMachine.h"
 #include "gameplay/characters/Joystick.h"
 #include "model/Player.h"
@@ -24,8 +27,9 @@ constexpr const char* kPopup = "Canvas/Popups/DeathPopup";
 const std::string kPanel = std::string(kPopup) + "/Panel/";
 const std::string kBase = kPanel + "ReviveOnBaseRoot/ReviveOnBaseButton";
 
-UiTest::ConfigEdit DeathConfig() {
-    return [](Configuration::GameConfig::Fields& fields) {
+UiTest::ConfigEdit DeathConfig(const UiTest::ConfigEdit& more = {}) {
+    return [more](Configuration::GameConfig::Fields& fields) {
+        if (more) more(fields);
         fields.deadPopupDelayMs = 500;
         Configuration::PriceConfig::Fields prices;
         prices.defaultDollarsForGem = 10;
@@ -47,8 +51,26 @@ UI::InterfaceLayout BaseAfterOneSecond() {
     return layout;
 }
 
+// From the start, one offer that fills the backpack with gems, up for 100 s.
+void FreeGemsOffer(Configuration::GameConfig::Fields& fields) {
+    Configuration::RewardedAdConfig::Fields offer;
+    offer.cooldownSec = 0;
+    offer.showTimeSec = 100;
+    offer.icon = "offer_fill_gems";
+    offer.description = "Free gems";
+    offer.analyticsRewardedName = "fill_backpack_gems";
+    Configuration::RewardedAdsConfig::Fields f;
+    f.rewardedAdRefreshPeriod = 0.1f;
+    f.rewardedAdButtonCooldown = 1;
+    f.rewardedAdResourcesData.elementsAmount = 1;
+    f.rewardedAdResourcesData.configs = {std::make_shared<Configuration::FillBackpackGemsRewardedAdConfig>(offer, 5)};
+    f.rewardedAdSpecsData.elementsAmount = 1;
+    fields.rewardedAdsConfig = Configuration::RewardedAdsConfig(std::move(f));
+}
+
 struct DeathGame : OfferGame {
-    explicit DeathGame(const UiTest::SettingsEdit& settings = {}) : OfferGame(DeathConfig(), settings, BaseAfterOneSecond()) {}
+    explicit DeathGame(const UiTest::SettingsEdit& settings = {}, const UiTest::ConfigEdit& config = {})
+        : OfferGame(DeathConfig(config), settings, BaseAfterOneSecond()) {}
     Gameplay::Characters::CharacterStateMachine& Avatar() { return *meta->Character(); }
     Gameplay::Characters::Joystick& Stick() { return *scene().FindComponent<Gameplay::Characters::Joystick>(); }
     // Dies where it stands, away from the base; the popup opens after the death delay.
@@ -122,6 +144,73 @@ TEST(DeathPopup, EachRevivalBringsTheAvatarBackCountsItAndGivesTheStickBack) {
         if (*c.reported) EXPECT_EQ(log.Count(Engine::Log::Level::Info, c.reported), 1) << c.name;
         else EXPECT_EQ(log.Count(Engine::Log::Level::Info, "video_reward_get"), 0) << c.name;
         EXPECT_GT(game.Writes("PlayerData"), saves) << c.name << ": the player was saved";
+    }
+}
+
+// A backpack-fill video that ends after the avatar died fills the emptied backpack to the
+// brim; a revival on the spot then gives back of the pre-death content only what fits.
+TEST(DeathPopup, ARevivalAfterAFillGrantedWhileDeadKeepsTheBackpackWithinItsCapacity) {
+    for (const char* button : {"ReviveAdButton", "ReviveHardButton"}) {
+        DeathGame game(
+            [](Services::ServiceSettings& s) {
+                s.adsVideoOutcome = "complete";
+                s.adsVideoSeconds = 1;
+            },
+            FreeGemsOffer);
+        game.Player().SetHardMoney(15);
+        auto& pack = game.Avatar().Backpack();
+        pack.AddResources({4, 0, 1, 0}, pack.MaxWeight() / 2, false);
+        game.ui.Step(30);
+        const std::string offer = std::string(UiTest::kHud) + "/RewardedAds/ResourcesPoint/Slot0/Button";
+        ASSERT_TRUE(game.Shown(offer)) << button;
+        game.ui.Click(offer);
+        game.ui.Step(20);
+        game.ui.Click("Canvas/Popups/RewardedPopup/Panel/AdButton");
+        game.Die();  // while the video plays
+        game.ui.Step(60);
+        ASSERT_EQ(pack.Weight(), pack.MaxWeight()) << button << ": the fill came after the death";
+        ASSERT_EQ(pack.Loot(), Model::Loot(0, 0, 0, 5)) << button;
+
+        Engine::Log::Capture log;
+        game.ui.Click(kPanel + button);
+        game.ui.Step(90);
+        for (const Engine::Log::Entry& e : log.Entries())
+            EXPECT_NE(e.level, Engine::Log::Level::Error) << button << ": " << e.message;
+        EXPECT_TRUE(game.Alive()) << button;
+        EXPECT_FALSE(game.Shown(kPopup)) << button;
+        EXPECT_EQ(pack.Weight(), pack.MaxWeight()) << button << ": no room left for the pre-death content";
+        EXPECT_EQ(pack.Loot(), Model::Loot(0, 0, 0, 5)) << button << ": the fill stays";
+    }
+}
+
+// The tutorial's camera tour hides the whole interface: a death then opens the popup hidden,
+// and its free revival still shows once its delay has passed, counted from the set-up, as soon
+// as the interface is back.
+TEST(DeathPopup, APopupOpenedOnAHiddenInterfaceShowsTheFreeRevivalAfterItsDelay) {
+    struct Case {
+        const char* name;
+        int hiddenFor;  // frames after the popup's set-up
+        bool baseShownOnReturn;
+    };
+    for (const Case& c : {Case{"back within the delay", 30, false}, Case{"back after the delay", 70, true}}) {
+        DeathGame game;
+        Engine::SceneObject& canvas = UI::Common::ScreenController::Instance()->Canvas()->sceneObject();
+        Engine::Log::Capture log;
+        canvas.SetActive(false);
+        game.Avatar().Hit(game.Avatar().Hp() + 1);
+        game.ui.Step(31);  // the death delay: the popup is set up, hidden
+        game.ui.Step(c.hiddenFor);
+        canvas.SetActive(true);
+        game.ui.Step(1);
+        for (const Engine::Log::Entry& e : log.Entries())
+            EXPECT_NE(e.level, Engine::Log::Level::Error) << c.name << ": " << e.message;
+        ASSERT_TRUE(game.Shown(kPopup)) << c.name;
+        EXPECT_EQ(game.Shown(kBase), c.baseShownOnReturn) << c.name;
+        game.ui.Step(60 - c.hiddenFor);
+        EXPECT_TRUE(game.Shown(kBase)) << c.name << ": a second after the set-up";
+        game.ui.Click(kBase);
+        game.ui.Step(2);
+        EXPECT_TRUE(game.Alive()) << c.name;
     }
 }
 

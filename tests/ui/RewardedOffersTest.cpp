@@ -207,6 +207,56 @@ TEST(RewardedOffers, AWatchedBoosterVideoShowsItsIconWhichFillsAndThenHides) {
     EXPECT_FALSE(game.Shown(icon)) << "hidden once the booster's two seconds are over";
 }
 
+// The tutorial's camera tour hides the whole interface for a while: a booster granted meanwhile,
+// or running through it, still counts down on the game clock and shows what is left once the
+// interface is back.
+TEST(RewardedOffers, ABoosterIconFollowsItsBoosterThroughAHiddenInterface) {
+    struct Case {
+        const char* name;
+        double hideAt;  // seconds after the grant; below 0: while the video plays
+        double showAt;
+        bool shownAfter;
+        float fillAfter;  // of the booster's two seconds, when shown
+    };
+    const Case cases[] = {
+        {"granted while hidden", -1, 1.0, true, 0.5f},
+        {"hidden while it runs, back before its end", 0.5, 1.5, true, 0.75f},
+        {"hidden while it runs, back after its end", 0.5, 2.5, false, 0},
+    };
+    const std::string icon = kOffers + "Boosters/SpeedBonus";
+    auto frames = [](double seconds) { return static_cast<int>(seconds * 60 + 0.5); };
+    for (const Case& c : cases) {
+        OfferGame game(Offers({}, 1, {Speed(2)}, 1), VideoEndsByItself(0.5));
+        Engine::SceneObject& canvas = UI::Common::ScreenController::Instance()->Canvas()->sceneObject();
+        game.ui.Step(30);
+        game.ui.Click(Slot("SpecsPoint", 0) + "/Button");
+        game.ui.Step(20);
+        Engine::Log::Capture log;
+        game.ui.Click(kPanel + "AdButton");
+        if (c.hideAt < 0) canvas.SetActive(false);
+        int waited = 0;
+        while (!log.Contains(Engine::Log::Level::Info, "RewardedPopup : Watched") && waited++ < 120) game.ui.Step(1);
+        ASSERT_LT(waited, 120) << c.name << ": the video ends by itself";
+        double now = 0;  // since the grant
+        if (c.hideAt >= 0) {
+            game.ui.Step(frames(c.hideAt));
+            now = c.hideAt;
+            canvas.SetActive(false);
+        }
+        game.ui.Step(frames(c.showAt - now));
+        canvas.SetActive(true);
+        game.ui.Step(1);
+        for (const Engine::Log::Entry& e : log.Entries())
+            EXPECT_NE(e.level, Engine::Log::Level::Error) << c.name << ": " << e.message;
+        ASSERT_EQ(game.Shown(icon), c.shownAfter) << c.name;
+        if (!c.shownAfter) continue;
+        const float fill = game.ui.Find(icon + "/Fill").GetComponent<Engine::UI::Image>()->FillAmount();
+        EXPECT_NEAR(fill, c.fillAfter, 0.05f) << c.name << ": the time gone while hidden counts";
+        game.ui.Step(frames(2.2 - c.showAt));
+        EXPECT_FALSE(game.Shown(icon)) << c.name << ": hidden once the booster's two seconds are over";
+    }
+}
+
 TEST(RewardedOffers, TheFreeGemsOfferShowsItsAmountWithoutAGemButton) {
     OfferGame game(Offers({FreeGems(5)}, 1, {}, 1));
     game.ui.Step(30);
@@ -279,6 +329,53 @@ TEST(RewardedOffers, TheMultiplyLootBannerOffersTheLootAgainForGemsAndHidesAfter
     game.ui.Step(1);
     game.ui.Click(banner + "/CloseButton");
     EXPECT_FALSE(game.Shown(banner));
+}
+
+// The banner's two seconds run on the game clock through the camera tour's hidden interface:
+// proposed while hidden or hidden while up, it shows the time left once back, and goes when
+// its life is over instead of staying until the next offer.
+TEST(RewardedOffers, TheMultiplyLootBannerKeepsItsLifeTimeThroughAHiddenInterface) {
+    struct Case {
+        const char* name;
+        double hideAt;  // seconds after the proposal; below 0: before it
+        double showAt;
+        bool shownAfter;
+        float barAfter;  // the share of its life left, when shown
+    };
+    const Case cases[] = {
+        {"proposed while hidden", -1, 1.0, true, 0.5f},
+        {"hidden while up, back before its end", 0.5, 1.5, true, 0.25f},
+        {"hidden while up, back after its end", 0.5, 2.5, false, 0},
+    };
+    const std::string banner = kOffers + "MultiplyLootBanner";
+    auto frames = [](double seconds) { return static_cast<int>(seconds * 60 + 0.5); };
+    for (const Case& c : cases) {
+        OfferGame game(Offers({FreeGems(5)}, 1, {}, 1));
+        game.ui.Step(2);
+        auto* controller = game.meta->RewardedAdsController();
+        ASSERT_TRUE(controller && controller->MultiplyLootRewardedAd());
+        Engine::SceneObject& canvas = UI::Common::ScreenController::Instance()->Canvas()->sceneObject();
+        Engine::Log::Capture log;
+        if (c.hideAt < 0) canvas.SetActive(false);
+        View(game).RewardedAdsControllerOnShowMultiplyLootRewardedAdProposal(*controller->MultiplyLootRewardedAd());
+        double now = 0;  // since the proposal
+        if (c.hideAt >= 0) {
+            game.ui.Step(frames(c.hideAt));
+            now = c.hideAt;
+            canvas.SetActive(false);
+        }
+        game.ui.Step(frames(c.showAt - now));
+        canvas.SetActive(true);
+        game.ui.Step(1);
+        for (const Engine::Log::Entry& e : log.Entries())
+            EXPECT_NE(e.level, Engine::Log::Level::Error) << c.name << ": " << e.message;
+        ASSERT_EQ(game.Shown(banner), c.shownAfter) << c.name;
+        if (!c.shownAfter) continue;
+        const float left = game.ui.Find(banner + "/LifeTime/Fill").GetComponent<Engine::UI::Image>()->FillAmount();
+        EXPECT_NEAR(left, c.barAfter, 0.05f) << c.name << ": the time gone while hidden counts";
+        game.ui.Step(frames(2.2 - c.showAt));
+        EXPECT_FALSE(game.Shown(banner)) << c.name << ": gone once its two seconds are over";
+    }
 }
 
 TEST(RewardedOffers, TheBannerPaidWithGemsOrWatchedGrantsTheOfferAndGoes) {

@@ -28,6 +28,7 @@
 #include "ui/Interface.h"
 #include "ui/UiGame.h"
 #include "ui/components/SaveNotices.h"
+#include "ui/components/ads/RewardedAdButtons.h"
 
 namespace GORVEX_TEST_FILE {
 
@@ -262,15 +263,20 @@ TEST(SaveNotices, BothNoticesFitTheScreenAndCoverNoneOfTheHudsButtons) {
         world.scene.GetInput().screenWidth = size.width;
         world.scene.GetInput().screenHeight = size.height;
         world.scene.GetInput().dpi = 320;
-        Controller::BuildGame(world.scene, context);
+        Meta::Meta& meta = Controller::BuildGame(world.scene, context);
         Engine::UI::UiTestDriver ui(world.scene);
         ui.Step(60);  // the full HUD unlocks
         UI::SaveNotices(world.scene)->ShowSaveDamaged(1234, 5678);
         // The upload banner, with its buttons, shows at the bottom at times: keep clear of it too.
+        // Shown here for a minute; the test content gives it no life of its own.
         Engine::Transform* banner = world.scene.Find("GameScreen")->transform().Find("RewardedAds/MultiplyLootBanner");
         ASSERT_TRUE(banner);
+        ASSERT_TRUE(meta.RewardedAdsController() && meta.RewardedAdsController()->MultiplyLootRewardedAd());
         banner->sceneObject().SetActive(true);
+        banner->sceneObject().GetComponent<UI::Components::RewardedAdBannerView>()->Setup(
+            *meta.RewardedAdsController()->MultiplyLootRewardedAd(), *meta.Player(), 60, *meta.GetShop(), *meta.AbTest());
         ui.Step(2);
+        ASSERT_TRUE(banner->sceneObject().ActiveInHierarchy());
         ASSERT_TRUE(Showing(ui, kSavingFailsText)) << Texts(ui);
         ASSERT_TRUE(Showing(ui, "Your save was damaged; 1234 of 5678 entries were recovered")) << Texts(ui);
 

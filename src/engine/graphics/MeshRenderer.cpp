@@ -30,13 +30,23 @@ void MeshRenderer::SetVisible(bool value) {
     Edit([&](MeshRecord& r) { r.visible = value; });
 }
 
+void MeshRenderer::SetLocalPose(const Matrix4& value) {
+    localPose = value;
+    posed = value != Matrix4(1.0f);
+    Edit([&](MeshRecord& r) { r.world = WorldPose(); });
+}
+
+Matrix4 MeshRenderer::WorldPose() const {
+    return posed ? transform().LocalToWorld() * localPose : transform().LocalToWorld();
+}
+
 void MeshRenderer::CreateRecord(RenderWorld& world) {
     MeshRecord record;
     record.mesh = mesh;
     record.color = color;
     record.visible = visible;
     record.layer = sceneObject().Layer();
-    record.world = transform().LocalToWorld();
+    record.world = WorldPose();
     handle = world.Meshes().Add(record);
 }
 
@@ -47,7 +57,7 @@ void MeshRenderer::FreeRecord(RenderWorld& world) {
 
 void MeshRenderer::PushTransform(RenderWorld& world) {
     if (MeshRecord* record = world.Meshes().Get(handle)) {
-        record->world = transform().LocalToWorld();
+        record->world = WorldPose();
         record->layer = sceneObject().Layer();
         ++record->revision;
     }

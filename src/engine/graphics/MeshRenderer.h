@@ -19,6 +19,11 @@ public:
     // The record while enabled, else an empty handle.
     RenderHandle Handle() const { return handle; }
 
+    // Where the primitive sits within its object (identity unless set): several primitives
+    // that never move apart share one object instead of an object each.
+    const Matrix4& LocalPose() const { return localPose; }
+    void SetLocalPose(const Matrix4& value);
+
 protected:
     void CreateRecord(RenderWorld& world) override;
     void FreeRecord(RenderWorld& world) override;
@@ -28,9 +33,13 @@ private:
     template <class F>
     void Edit(F&& change);
 
+    Matrix4 WorldPose() const;
+
     MeshKind mesh;
     Engine::Color color;
     bool visible = true;
+    bool posed = false;  // localPose is not the identity
+    Matrix4 localPose{1.0f};
     RenderHandle handle;
 };
 

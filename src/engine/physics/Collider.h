@@ -76,6 +76,7 @@ private:
     int allIndex = -1;
     Collider* nextOnObject = nullptr;
     std::vector<Collider*> partners;  // current overlaps that notify
+    std::uint32_t pairMark = 0;       // set while comparing a collider's old and new partners
 };
 
 class SphereCollider final : public Collider {

@@ -160,6 +160,7 @@ void PhysicsWorld::ObjectTable<V>::Grow() {
 void PhysicsWorld::Add(Collider& c) {
     if (c.world) return;
     c.world = this;
+    c.pairMark = 0;
     c.allIndex = static_cast<int>(all.size());
     all.push_back(&c);
     SceneObject& object = c.sceneObject();
@@ -289,7 +290,8 @@ void PhysicsWorld::Rehash(std::size_t bucketCount) {
             for (int cz = c->cellZ0; cz <= c->cellZ1; ++cz)
                 for (int cx = c->cellX0; cx <= c->cellX1; ++cx)
                     ListOf(Bucket(cx, cz), *c).push_back(
-                        Entry{c, c->looseMinX, c->looseMaxX, c->looseMinZ, c->looseMaxZ, c->binnedBody, c->binnedTrigger});
+                        Entry{c, c->looseMinX, c->looseMaxX, c->looseMinZ, c->looseMaxZ, c->binnedBody, c->binnedTrigger,
+                              c->cellX0, c->cellZ0});
 }
 
 void PhysicsWorld::Bin(Collider& c) {
@@ -313,7 +315,7 @@ void PhysicsWorld::Bin(Collider& c) {
         std::erase(large, &c);
         c.large = false;
     }
-    const Entry entry{&c, looseMinX, looseMaxX, looseMinZ, looseMaxZ, c.body, c.trigger};
+    const Entry entry{&c, looseMinX, looseMaxX, looseMinZ, looseMaxZ, c.body, c.trigger, x0, z0};
     const bool sameCells = c.binned && c.binnedTrigger == c.trigger && x0 == c.cellX0 && x1 == c.cellX1 &&
                            z0 == c.cellZ0 && z1 == c.cellZ1;
     if (sameCells) {
@@ -371,7 +373,7 @@ void PhysicsWorld::ForCandidates(const Query& q, bool everything, A&& accept, F&
         f(*c);
     };
     auto considerCollider = [&](Collider& c) {
-        if (c.trigger ? q.triggers : q.solids) consider(Entry{&c, c.minX, c.maxX, c.minZ, c.maxZ, c.body, c.trigger});
+        if (c.trigger ? q.triggers : q.solids) consider(Entry{&c, c.minX, c.maxX, c.minZ, c.maxZ, c.body, c.trigger, 0, 0});
     };
     int x0 = CellOf(q.minX, inverseCell), x1 = CellOf(q.maxX, inverseCell);
     int z0 = CellOf(q.minZ, inverseCell), z1 = CellOf(q.maxZ, inverseCell);
@@ -382,12 +384,12 @@ void PhysicsWorld::ForCandidates(const Query& q, bool everything, A&& accept, F&
     // A collider found in several cells counts only in the cell holding the low
     // corner of where its bounds and the query's meet, so most duplicates are
     // dropped before touching the collider; the stamp catches the rest (cells
-    // sharing a bucket).
+    // sharing a bucket). That cell is the later of the two first cells, as the
+    // cell of a coordinate only grows with it.
     auto scan = [&](const std::vector<Entry>& list, int cx, int cz) {
         for (const Entry& e : list) {
             if (e.minX > q.maxX || e.maxX < q.minX || e.minZ > q.maxZ || e.maxZ < q.minZ) continue;
-            if (CellOf(std::max(e.minX, q.minX), inverseCell) != cx || CellOf(std::max(e.minZ, q.minZ), inverseCell) != cz)
-                continue;
+            if (std::max(e.cellX0, x0) != cx || std::max(e.cellZ0, z0) != cz) continue;
             consider(e);
         }
     };
@@ -470,17 +472,31 @@ void PhysicsWorld::UpdatePairs(Collider& a) {
         ++counting.exactTests;
         if (Overlap(sa, ShapeOf(b, b.worldCenter, b.axes, b.halfExtents, b.worldRadius))) scratch.push_back(&b);
     });
+    // Old and new partners compared by marks, not by searching one list for each of the
+    // other's members: a detector among many blocks keeps dozens.
+    const std::uint32_t inScratch = NextPairMark();
+    for (Collider* b : scratch) b->pairMark = inScratch;
     for (Collider* p : a.partners)
-        if (std::find(scratch.begin(), scratch.end(), p) == scratch.end()) {
+        if (p->pairMark != inScratch) {
             std::erase(p->partners, &a);
             Queue(a, *p, false);
         }
+    const std::uint32_t inPartners = NextPairMark();
+    for (Collider* p : a.partners) p->pairMark = inPartners;
     for (Collider* b : scratch)
-        if (std::find(a.partners.begin(), a.partners.end(), b) == a.partners.end()) {
+        if (b->pairMark != inPartners) {
             b->partners.push_back(&a);
             Queue(a, *b, true);
         }
     a.partners.assign(scratch.begin(), scratch.end());
+}
+
+std::uint32_t PhysicsWorld::NextPairMark() {
+    if (++pairMarkStamp == 0) {
+        for (Collider* c : all) c->pairMark = 0;
+        pairMarkStamp = 1;
+    }
+    return pairMarkStamp;
 }
 
 void PhysicsWorld::Queue(Collider& a, Collider& b, bool enter) {

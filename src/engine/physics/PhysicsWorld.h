@@ -44,8 +44,10 @@ public:
 
     void AfterMovement() override;
 
-    // Edge of a grid cell on the ground plane, in world units (default 4).
-    // Best a little larger than the common volumes; changing it re-bins everything.
+    // Edge of a grid cell on the ground plane, in world units (default 12).
+    // Best a little larger than the common volumes (a monster's detector is the one that
+    // moves every frame: in smaller cells it sits in a dozen, each scanned by every query);
+    // changing it re-bins everything.
     float CellSize() const { return cellSize; }
     void SetCellSize(float value);
 
@@ -97,6 +99,7 @@ private:
     void Rehash(std::size_t bucketCount);
     void UpdatePairs(Collider& c);
     void Queue(Collider& a, Collider& b, bool enter);
+    std::uint32_t NextPairMark();
     void Deliver();
     RigidBody* FindBody(SceneObject& object) const;
 
@@ -107,6 +110,9 @@ private:
         float minX, maxX, minZ, maxZ;
         const RigidBody* body;
         bool trigger;
+        // The collider's first cell: the cell of the low corner where it meets a query is
+        // then found without going through floats.
+        int cellX0, cellZ0;
     };
     // Triggers apart: a plain collider only ever pairs with a trigger.
     struct Cell {
@@ -177,9 +183,9 @@ private:
     };
 
     Scene& scene;
-    float cellSize = 4.0f;
-    float inverseCell = 0.25f;
-    float looseMargin = 0.5f;
+    float cellSize = 12.0f;
+    float inverseCell = 1.0f / 12.0f;
+    float looseMargin = 1.5f;
     std::vector<Cell> buckets;
     std::uint32_t bucketMask = 0;
     std::vector<Collider*> all;    // registered (enabled) colliders
@@ -191,6 +197,7 @@ private:
     std::vector<Notice> delivering;
     std::vector<Collider*> scratch;
     std::uint32_t visitStamp = 0;
+    std::uint32_t pairMarkStamp = 0;
     FrameStats stats;
     FrameStats counting;
 };

@@ -13,21 +13,36 @@ struct LifeToken {
     bool alive = true;
 };
 
+// The token is made when the first reference or tie asks for it: most objects and
+// components of a big world never get one, and a token each was an allocation (and a
+// free at teardown) for every one of them.
 class Object {
 public:
-    Object() : lifeToken(std::make_shared<LifeToken>()) {}
-    virtual ~Object() { lifeToken->alive = false; }
+    Object() = default;
+    virtual ~Object() {
+        if (lifeToken) lifeToken->alive = false;
+    }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    const std::shared_ptr<LifeToken>& Token() const { return lifeToken; }
-    bool IsAlive() const { return lifeToken->alive; }
+    const std::shared_ptr<LifeToken>& Token() const {
+        if (!lifeToken) {
+            lifeToken = std::make_shared<LifeToken>();
+            lifeToken->alive = !destroyed;
+        }
+        return lifeToken;
+    }
+    bool IsAlive() const { return !destroyed; }
 
 protected:
-    void MarkDestroyed() { lifeToken->alive = false; }
+    void MarkDestroyed() {
+        destroyed = true;
+        if (lifeToken) lifeToken->alive = false;
+    }
 
 private:
-    std::shared_ptr<LifeToken> lifeToken;
+    mutable std::shared_ptr<LifeToken> lifeToken;
+    bool destroyed = false;
 };
 
 // A weak reference. Empty, or pointing at an object the engine destroyed, it

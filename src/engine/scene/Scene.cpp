@@ -82,13 +82,25 @@ void Scene::RunLateUpdates() {
 }
 
 void Scene::ApplicationPause(bool paused) {
-    std::vector<Ref<Component>> targets;
+    // Plain pointers: a reference to each component cost an allocation per component at
+    // every pause, and a big world pauses with hundreds of thousands of them at exit.
+    // Components are freed only by DestroyNow and DestroyComponentNow; should a callback
+    // run one, each later target is looked for in the scene before it is called.
+    std::vector<Component*> targets;
     for (const auto& o : objects)
         if (o && o->ActiveInHierarchy())
             for (const auto& c : o->Components())
-                if (c->enabledState) targets.emplace_back(c.get());
-    for (auto& c : targets)
-        if (c) Guarded([&] { c->OnApplicationPause(paused); }, "OnApplicationPause");
+                if (c->enabledState) targets.push_back(c.get());
+    const std::uint64_t freedBefore = freedCount;
+    auto present = [&](const Component* c) {
+        for (const auto& o : objects)
+            if (o)
+                for (const auto& own : o->Components())
+                    if (own.get() == c) return true;
+        return false;
+    };
+    for (Component* c : targets)
+        if (freedCount == freedBefore || present(c)) Guarded([&] { c->OnApplicationPause(paused); }, "OnApplicationPause");
 }
 
 RoutineHandle Scene::StartRoutine(Routine routine) { return routines.Start(std::move(routine), nullptr); }
@@ -389,6 +401,7 @@ void Scene::DestroyNow(SceneObject& root) {
         if (changedAny[channel]) std::erase_if(changed[channel], going);
     if (queuedAny) std::erase_if(startQueue, [](const Component* c) { return c->owner->destroying; });
     if (!constructed.empty()) std::erase_if(constructed, going);
+    ++freedCount;
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         SceneObject* o = *it;
         o->xform.children.clear();
@@ -404,6 +417,7 @@ void Scene::DestroyComponentNow(Component& c) {
     if (c.awoken) Guarded([&] { c.OnDestroy(); }, "OnDestroy");
     routines.StopOwned(&c);
     if (c.queuedForStart) startQueue.erase(std::remove(startQueue.begin(), startQueue.end(), &c), startQueue.end());
+    ++freedCount;
     auto& list = c.owner->components;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }), list.end());
 }
@@ -466,9 +480,14 @@ void Scene::NoteChanged(SceneObject& object, std::uint32_t channels) {
 }
 
 void Scene::IndexComponent(Component& component) {
-    SceneObject* object = component.owner;
-    for (auto& [type, index] : componentIndexes)
-        if (index->Matches(component)) index->Add(object);
+    if (componentIndexes.empty()) return;
+    // Whether a component joins an index depends on its type alone: asked once per type,
+    // not once per index for every component a big world adds.
+    auto [joins, added] = indexesByType.try_emplace(std::type_index(typeid(component)));
+    if (added)
+        for (auto& [type, index] : componentIndexes)
+            if (index->Matches(component)) joins->second.push_back(index.get());
+    for (ComponentIndex* index : joins->second) index->Add(component.owner);
 }
 
 void Scene::NoteHierarchyChanged(SceneObject& object, HierarchyChange change) {

@@ -211,6 +211,7 @@ private:
     ComponentIndex& IndexOf() const {
         auto [it, added] = componentIndexes.try_emplace(std::type_index(typeid(T)));
         if (added) {
+            indexesByType.clear();
             it->second = std::make_unique<TypedComponentIndex<T>>();
             for (const auto& o : objects)
                 if (o && o->GetComponent<T>()) it->second->Add(o.get());
@@ -238,12 +239,15 @@ private:
     int constructionDepth = 0;
     bool listsDirty = false;
     std::size_t objectHoles = 0;  // destroyed objects' places in `objects`, closed up in CompactLists
+    std::uint64_t freedCount = 0;  // calls that freed objects or components
     bool quitRequested = false;
     bool clearing = false;
 
     std::map<std::string, TemplateFactory, std::less<>> templates;
     std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services;
     mutable std::unordered_map<std::type_index, std::unique_ptr<ComponentIndex>> componentIndexes;
+    // The indexes a component of each type joins, found at its type's first component.
+    mutable std::unordered_map<std::type_index, std::vector<ComponentIndex*>> indexesByType;
     std::vector<SceneService*> serviceOrder;
     std::vector<SceneService*> servicesBySlot;  // indexed by ServiceSlot<T>()
     static std::size_t NewServiceSlot();

@@ -42,6 +42,9 @@ void SceneObject::SetActive(bool value) {
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner = this;
+    // Room for a few at once: objects mostly carry one to four, and growing one by one
+    // was an allocation per component.
+    if (components.empty()) components.reserve(4);
     components.push_back(std::move(component));
     owner.IndexComponent(c);
     owner.SyncComponent(c);

@@ -69,7 +69,12 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
-    return Vector3(glm::inverse(LocalToWorld()) * Vector4(world, 1.0f));
+    const Matrix4& toWorld = LocalToWorld();
+    if (inverseDirty) {
+        worldToLocal = glm::inverse(toWorld);
+        inverseDirty = false;
+    }
+    return Vector3(worldToLocal * Vector4(world, 1.0f));
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -137,6 +142,7 @@ void Transform::Unwatch(int channel) { watchMask &= ~(1u << channel); }
 
 void Transform::MarkChanged() {
     worldDirty = true;
+    inverseDirty = true;
     if (watchMask & ~changedMask) object.scene().NoteChanged(object, watchMask & ~changedMask);
     for (Transform* child : children) child->MarkChanged();
 }

@@ -77,6 +77,11 @@ private:
 
     mutable Matrix4 localToWorld{1.0f};
     mutable bool worldDirty = true;
+    // The inverse of localToWorld, made when a point is first brought into this space after
+    // a change: children placed in world space each frame (monsters under their zone) asked
+    // for the same inverse of their unmoving parent every time.
+    mutable Matrix4 worldToLocal{1.0f};
+    mutable bool inverseDirty = true;
     std::uint32_t watchMask = 0;
     std::uint32_t changedMask = 0;
 };

@@ -123,12 +123,20 @@ sqlite3* OpenConnection(const std::string& path, int flags, const char* what) {
     return db;
 }
 
+// Every entry, in the order of the table's tree (which is key order: the table has no rowids).
+// A key not above the one before it is a damaged tree, which PRAGMA quick_check does not look
+// for: a lookup or a write finds its way by the keys, so in such a tree a write can land where
+// the next read of the same key does not look, and be lost without a failure.
 PreferenceEntries ReadAll(sqlite3* db, const std::string& path) {
     PreferenceEntries entries;
     Statement all(db, "SELECT key, value FROM preferences ORDER BY key", path);
     int rc;
-    while ((rc = sqlite3_step(all.get())) == SQLITE_ROW)
-        entries.emplace_back(ColumnText(all.get(), 0), ColumnText(all.get(), 1));
+    while ((rc = sqlite3_step(all.get())) == SQLITE_ROW) {
+        std::string key = ColumnText(all.get(), 0);
+        if (!entries.empty() && key <= entries.back().first)
+            throw StoreDamagedException("The save file '" + path + "' is damaged: its entries are out of key order");
+        entries.emplace_back(std::move(key), ColumnText(all.get(), 1));
+    }
     if (rc != SQLITE_DONE) {
         if (DamagedFile(sqlite3_errcode(db), sqlite3_errmsg(db)))
             throw StoreDamagedException("The save file '" + path + "' is damaged: " + sqlite3_errmsg(db));

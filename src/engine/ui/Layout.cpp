@@ -1,6 +1,7 @@
 #include "engine/ui/Layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <vector>
 
@@ -104,13 +105,22 @@ float PreferredSizeAt(const SceneObject& object, Axis axis, const Placement& at)
     return said ? best : CurrentSizeAt(object, at, axis);
 }
 
+// What a pass writes is kept as it stands where it differs by float rounding alone: a size
+// that comes back through the sums of a fitted row (fixed-size icons in a row fitted to
+// them) came out 28 and 27.999996 on alternate passes, each change queuing the next pass,
+// so such a row was laid out again every frame for ever.
+constexpr float kRoundingOnly = 1e-3f;
+Vector2 Settled(const Vector2& now, const Vector2& value) {
+    return std::abs(value.x - now.x) < kRoundingOnly && std::abs(value.y - now.y) < kRoundingOnly ? now : value;
+}
+
 // SetSizeWithCurrentAnchors, told where the parent is.
 void SetSizeAt(RectTransform& rt, Axis axis, float size, const Placement& parent) {
     const int i = static_cast<int>(axis);
     const float anchored = parent.rect.Size()[i] * (rt.AnchorMax()[i] - rt.AnchorMin()[i]);
     Vector2 value = rt.SizeDelta();
     value[i] = size - anchored;
-    rt.SetSizeDelta(value);
+    rt.SetSizeDelta(Settled(rt.SizeDelta(), value));
 }
 
 // ForceRebuildLayout, told where the object's parent is.
@@ -150,9 +160,10 @@ float Flexible(const SceneObject& object, Axis axis) {
 void PlaceChild(SceneObject& child, float left, float top, Vector2 size) {
     RectTransform& rt = RectOf(child);
     rt.SetAnchors({0, 1}, {0, 1});
-    rt.SetSizeDelta(size);
+    rt.SetSizeDelta(Settled(rt.SizeDelta(), size));
     const Vector2 pivot = rt.Pivot();
-    rt.SetAnchoredPosition({left + size.x * pivot.x, -(top + size.y * (1 - pivot.y))});
+    rt.SetAnchoredPosition(
+        Settled(rt.AnchoredPosition(), {left + size.x * pivot.x, -(top + size.y * (1 - pivot.y))}));
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ void ResourcesView::Awake() {
         entryIcons[i] = row.icons[i];
         entryValues[i] = row.values[i];
     }
+    // Filled before it first woke (its object hidden until the first attack): show that now.
+    ShowEntries();
 }
 
 void ResourcesView::ShowEntries() {

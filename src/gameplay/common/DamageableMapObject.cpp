@@ -16,16 +16,20 @@ DamageableMapObject::DamageableMapObject(Parts parts)
       healthBar(parts.healthBar),
       damagePoints(parts.damagePoints),
       objectRigidbody(parts.objectRigidbody),
-      hitEffect(std::move(parts.hitEffect)) {}
+      hitEffect(std::move(parts.hitEffect)),
+      makeStatusBar(parts.makeStatusBar),
+      statusBarHeight(parts.statusBarHeight) {}
 
 Engine::Transform* DamageableMapObject::Transform() { return hp > 0 ? &transform() : nullptr; }
 
 void DamageableMapObject::Hit(float damage) {
+    EnsureStatusBar();
     hp -= damage;
     if (damagePoints) damagePoints->ShowDamagePoints(damage);
 }
 
 void DamageableMapObject::AttackStarted() {
+    EnsureStatusBar();
     hideResourcesCoroutine.Stop();
     if (statusBarGo) statusBarGo->SetActive(true);
 }
@@ -49,13 +53,27 @@ void DamageableMapObject::SetActive(bool isActive) {
     else AttackEnded();
 }
 
-void DamageableMapObject::Awake() {
+void DamageableMapObject::Awake() { WireStatusBar(); }
+
+void DamageableMapObject::WireStatusBar() {
     if (statusBarGo) statusBarGo->SetActive(false);
     // The bar follows the health while it is shown; a hidden bar costs nothing per frame.
     if (healthBar)
         healthBar->SetSource([self = Engine::Ref<DamageableMapObject>(this)] {
             if (self && self->IsActiveAndEnabled()) self->UpdateHealthBar();
         });
+}
+
+void DamageableMapObject::EnsureStatusBar() {
+    if (!makeStatusBar) return;
+    const StatusBar bar = makeStatusBar(sceneObject(), statusBarHeight);
+    makeStatusBar = nullptr;
+    statusBarGo = bar.statusBarGo;
+    resourcesView = bar.resourcesView;
+    healthBar = bar.healthBar;
+    damagePoints = bar.damagePoints;
+    WireStatusBar();
+    UpdateHealthBar();
 }
 
 }  // namespace Tessaloom::Gorvex::Gameplay::Common

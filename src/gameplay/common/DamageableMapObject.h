@@ -28,6 +28,15 @@ enum class MapObjectKind { Block, Enemy };
 
 class DamageableMapObject : public Engine::Component, public IDamageableObject, public ISaveObject {
 public:
+    // The status bar's views, made with the object or on first need.
+    struct StatusBar {
+        Engine::SceneObject* statusBarGo = nullptr;
+        ViewControllers::ResourcesView* resourcesView = nullptr;
+        ViewControllers::HealthBarView* healthBar = nullptr;
+        ViewControllers::DamagePointsView* damagePoints = nullptr;
+    };
+    using StatusBarFactory = StatusBar (*)(Engine::SceneObject& owner, float height);
+
     // The references a template sets.
     struct Parts {
         Engine::SceneObject* skinRoot = nullptr;
@@ -37,6 +46,11 @@ public:
         ViewControllers::DamagePointsView* damagePoints = nullptr;
         Engine::RigidBody* objectRigidbody = nullptr;
         Configuration::EffectName hitEffect;
+        // Set instead of the four views above: the bar is made at the object's first attack
+        // or hit, `statusBarHeight` over it. Most blocks are never hit, and the bar's views
+        // and their looks were most of a block's objects.
+        StatusBarFactory makeStatusBar = nullptr;
+        float statusBarHeight = 0;
     };
 
     DamageableMapObject() = default;
@@ -65,9 +79,14 @@ public:
     void HideResources(float timer);
     bool IsHidePending() const { return hideResourcesCoroutine.IsRunning(); }
 
+    // None until made when the template leaves it for the first attack or hit.
     Engine::SceneObject* StatusBarGo() const { return statusBarGo.Get(); }
 
 protected:
+    // Makes the status bar now when it waits for its first need, hidden and showing the
+    // current health.
+    void EnsureStatusBar();
+
     Engine::Ref<Engine::SceneObject> skinRoot;
     Engine::Ref<Engine::SceneObject> statusBarGo;
     Engine::Ref<ViewControllers::ResourcesView> resourcesView;
@@ -75,12 +94,15 @@ protected:
     Engine::Ref<ViewControllers::DamagePointsView> damagePoints;
     Engine::Ref<Engine::RigidBody> objectRigidbody;
     Configuration::EffectName hitEffect;
+    StatusBarFactory makeStatusBar = nullptr;
+    float statusBarHeight = 0;
     float hp = 1;
     std::string id;
     std::string infoId;
 
 private:
     Engine::Routine HideResourcesDelay(float timer);
+    void WireStatusBar();
 
     Engine::RoutineHandle hideResourcesCoroutine;
 };

@@ -326,7 +326,13 @@ public:
 
 private:
     void Fit() {
-        const Canvas* canvas = Canvas::RootOf(sceneObject());
+        // The canvas is looked up again only when the row moved to another parent: the
+        // look-up walks every component up the chain, and every call-out fits itself each
+        // frame.
+        if (!canvas || transform().Parent() != canvasFor) {
+            canvas = Canvas::RootOf(sceneObject());
+            canvasFor = transform().Parent();
+        }
         if (!row || !canvas || canvas->ScaleFactor() <= 0) return;
         const float dpi = scene().GetInput().dpi > 0 ? scene().GetInput().dpi : 160;
         // In canvas units, with one more for the pixels' rounding.
@@ -344,6 +350,8 @@ private:
 
     Engine::Ref<HorizontalLayoutGroup> row;
     Padding authored;
+    Engine::Ref<Canvas> canvas;
+    const Engine::Transform* canvasFor = nullptr;
 };
 }  // namespace
 

@@ -70,6 +70,7 @@ void Block::Destroy() {
 }
 
 void Block::AttackStarted() {
+    EnsureStatusBar();
     if (resourcesView) resourcesView->Setup(blockInfo->Loot());
     DamageableMapObject::AttackStarted();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/RenderWorld.h"
 #include "engine/scene/SceneObject.h"
 
 namespace Tessaloom::Gorvex::Gameplay {
@@ -112,6 +113,9 @@ void ShadowPlane::LateUpdate() {
         Component::LateUpdate();
         return;
     }
+    // Where a shadow lies matters to the picture alone: a run nobody watches leaves it
+    // where its object carries it.
+    if (const auto* world = scene().FindService<Engine::RenderWorld>(); world && !world->Presented()) return;
     Place();
 }
 

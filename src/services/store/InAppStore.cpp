@@ -1,5 +1,6 @@
 #include "services/store/InAppStore.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -16,6 +17,11 @@
 namespace Services {
 
 using Engine::UI::RectTransform;
+
+namespace {
+constexpr float kSheetWidth = 560;
+constexpr float kSheetTextInset = 60;
+}  // namespace
 
 InAppStore::InAppStore(ServiceSettings settings, std::vector<CatalogueEntry> catalogue)
     : settings(std::move(settings)), catalogue(std::move(catalogue)) {}
@@ -34,11 +40,12 @@ void InAppStore::BuildSheet() {
     RectTransform& backdrop = Engine::UI::CreateUiObject(s, "Backdrop", &rect.transform());
     backdrop.Stretch();
     backdrop.sceneObject().AddComponent<Engine::UI::Image>("", Engine::Color{0, 0, 0, 0.6f});
-    RectTransform& panel = Engine::UI::CreateUiObject(s, "Panel", &rect.transform(), {560, 320});
+    RectTransform& panel = Engine::UI::CreateUiObject(s, "Panel", &rect.transform(), {kSheetWidth, 320});
     panel.sceneObject().AddComponent<Engine::UI::Image>("panel", Engine::Color{0.97f, 0.97f, 0.97f, 1});
     // A long name wraps onto a second line and then shrinks: it never leaves the panel.
     auto label = [&](const char* name, Engine::Vector2 position, float size, int lines) -> Engine::UI::Text& {
-        RectTransform& rt = Engine::UI::CreateUiObject(s, name, &panel.transform(), {500, size * 1.3f * lines});
+        RectTransform& rt =
+            Engine::UI::CreateUiObject(s, name, &panel.transform(), {kSheetWidth - kSheetTextInset, size * 1.3f * lines});
         rt.SetAnchoredPosition(position);
         auto& text = rt.sceneObject().AddComponent<Engine::UI::Text>("", size, Engine::Color{0.1f, 0.1f, 0.12f, 1});
         text.SetAlignment(Engine::UI::Alignment::MiddleCenter);
@@ -63,6 +70,24 @@ void InAppStore::BuildSheet() {
     button("Cancel", "Cancel", -120, Engine::Color{0.6f, 0.6f, 0.64f, 1}, [this] { CancelPurchase(); });
     root.SetActive(false);
     sheet = &root;
+    sheetPanel = &panel;
+    sheetCanvas = &canvas;
+}
+
+void InAppStore::LateUpdate() {
+    if (IsSheetShown()) FitSheet();
+}
+
+void InAppStore::FitSheet() {
+    if (!sheetPanel || !sheetCanvas) return;
+    constexpr float kSideGap = 12;
+    constexpr float kButtonsWidth = 460;  // two 220-unit buttons 20 apart
+    const float room = sheetCanvas->Size().x - 2 * kSideGap;
+    const float width = std::clamp(room, kButtonsWidth + 2 * kSideGap, kSheetWidth);
+    if (sheetPanel->Size().x == width) return;
+    sheetPanel->SetSizeDelta({width, sheetPanel->SizeDelta().y});
+    for (Engine::UI::Text* text : {sheetTitle.Get(), sheetPrice.Get()})
+        if (text) text->Rect().SetSizeDelta({width - kSheetTextInset, text->Rect().SizeDelta().y});
 }
 
 void InAppStore::Initialize(IStoreListener& client, const StoreConfiguration& configuration) {
@@ -135,6 +160,7 @@ void InAppStore::InitiatePurchase(std::string_view productId) {
     if (sheetTitle) sheetTitle->SetText("Buy " + product->metadata.localizedTitle + "?");
     if (sheetPrice) sheetPrice->SetText(product->metadata.localizedPriceString);
     if (sheet) sheet->SetActive(true);
+    FitSheet();
 }
 
 bool InAppStore::IsSheetShown() const { return !sheetProductId.empty(); }

@@ -17,6 +17,8 @@
 
 namespace Engine::UI {
 class Button;
+class Canvas;
+class RectTransform;
 class Text;
 }  // namespace Engine::UI
 
@@ -41,6 +43,7 @@ public:
     InAppStore(ServiceSettings settings, std::vector<CatalogueEntry> catalogue);
 
     void Awake() override;
+    void LateUpdate() override;
 
     // Answers the listener after the configured delay; the listener must outlive the store.
     void Initialize(IStoreListener& listener, const StoreConfiguration& configuration);
@@ -67,6 +70,9 @@ public:
 private:
     Engine::Routine InitializeAfterDelay(IStoreListener* listener, StoreConfiguration configuration);
     void BuildSheet();
+    // Narrows the sheet's panel to the screen of a narrow phone (down to what its two
+    // buttons need), so that it never runs past the sides.
+    void FitSheet();
     void Deliver(std::size_t productIndex, std::string transactionId);
     StoreProduct* FindProduct(std::string_view productId);
     std::string NextTransactionId();
@@ -81,6 +87,8 @@ private:
     std::string sheetProductId;
     Engine::Ref<Engine::SceneObject> sheet;
     Engine::Ref<Engine::UI::Text> sheetTitle, sheetPrice;
+    Engine::Ref<Engine::UI::RectTransform> sheetPanel;
+    Engine::Ref<Engine::UI::Canvas> sheetCanvas;
 };
 
 }  // namespace Services

@@ -25,12 +25,14 @@ void DeathPopup::Setup(std::function<void()> closing, Meta::ICharacterReviveMana
     shop = &shopValue;
     if (parts.hardPriceTagText) parts.hardPriceTagText->SetText(std::to_string(prices.GemsForRewardedRevive()));
     if (parts.reviveOnBaseButtonRoot) parts.reviveOnBaseButtonRoot->SetActive(false);
-    showButtonToBase.Stop();
-    showButtonToBase = StartRoutine(ShowButtonToBaseAfterDelay());
+    // Timed on the game clock rather than by a routine: the popup may open on a hidden
+    // interface (the tutorial's camera tour hides it all), where no routine starts or lasts.
+    showButtonToBaseAt = scene().GetTime().TimeSinceStart() + parts.delayBeforeShowButtonToBase;
 }
 
-Engine::Routine DeathPopup::ShowButtonToBaseAfterDelay() {
-    co_await Engine::WaitForSeconds(parts.delayBeforeShowButtonToBase);
+void DeathPopup::Update() {
+    if (!showButtonToBaseAt || scene().GetTime().TimeSinceStart() < *showButtonToBaseAt) return;
+    showButtonToBaseAt.reset();
     if (parts.reviveOnBaseButtonRoot) parts.reviveOnBaseButtonRoot->SetActive(true);
 }
 

@@ -3,11 +3,11 @@
 // after a short wait, back at the main building for free. It has no close button: it only
 // closes through one of the three revivals.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
-#include "engine/scene/Routine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -51,6 +51,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override {}
+    void Update() override;
     void ClosePopup() override;
 
     // Everything given must outlive the popup; without a map (or a main building on it) the
@@ -61,7 +62,6 @@ public:
                const Meta::Purchasing::Shop& shop);
 
 private:
-    Engine::Routine ShowButtonToBaseAfterDelay();
     void AttachListeners();
     void DetachListeners();
     void ReviveByAdOnClicked();
@@ -78,7 +78,8 @@ private:
     Model::IPlayerResources* playerResources = nullptr;
     Meta::ICharacterReviveManager* characterReviveManager = nullptr;
     Engine::Subscription adClicked, hardClicked, baseClicked;
-    Engine::RoutineHandle showButtonToBase;
+    // Game time at which the free revival shows; none before a set-up or once shown.
+    std::optional<double> showButtonToBaseAt;
     Components::RewardedVideoListener video{"DeathPopup rewarded ad : {0}"};
 };
 

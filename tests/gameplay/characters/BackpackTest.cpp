@@ -91,6 +91,87 @@ TEST(Backpack, ClearingRaisesWithTheOldFlagThenRemembersTheContent) {
     EXPECT_EQ(p.updates, before + 1);
 }
 
+// What the weight does not bound is counted apart, so that the load can be checked at the next
+// start: rewarded fills and the debug options' grants, never block or monster loot. A revival
+// gives the account back with the content, and every event's listener sees it already.
+TEST(Backpack, GrantedLootIsCountedApartAndTravelsWithTheContent) {
+    Packed p(0, {});
+    Loot grantedSeen;
+    p.backpack->ContentUpdated().AddUnowned([&grantedSeen](Backpack& b) { grantedSeen = b.Granted(); });
+    p.backpack->AddResources({30, 0, 0, 0}, 4, false);
+    EXPECT_EQ(p.backpack->Granted(), Loot());
+    p.backpack->AddGrantedResources({100, 100, 100, 0}, 1);
+    p.backpack->AddResources({0, 0, 0, 5}, p.backpack->RemainingWeight(), true);
+    const Loot granted{100, 100, 100, 5};
+    EXPECT_EQ(p.backpack->Granted(), granted);
+    EXPECT_EQ(p.backpack->Loot(), (Loot{130, 100, 100, 5}));
+    ASSERT_TRUE(p.backpack->SaveData().Granted());
+    EXPECT_EQ(*p.backpack->SaveData().Granted(), granted);
+
+    p.backpack->Clear();
+    EXPECT_EQ(p.backpack->Granted(), Loot());
+    EXPECT_EQ(grantedSeen, Loot());
+    p.backpack->RestoreCleansedBackpack();
+    EXPECT_EQ(p.backpack->Granted(), granted);
+    EXPECT_EQ(grantedSeen, granted);  // the save its event makes has it
+    // Half the weight fits again under a smaller capacity: half of every amount, granted too.
+    p.backpack->Clear();
+    p.stats.SetBackpackSize(20);
+    p.backpack->RestoreCleansedBackpack();
+    EXPECT_EQ(p.backpack->Weight(), 20);
+    EXPECT_EQ(p.backpack->Granted(), (Loot{50, 50, 50, 2.5}));
+
+    // A load read back takes its account along; one of an earlier version has none to take.
+    PlayerStats stats;
+    stats.SetBackpackSize(40);
+    EXPECT_EQ(Backpack(stats, BackpackDTO({9, 0, 0, 0}, 2, Loot{4, 0, 0, 0})).Granted(), (Loot{4, 0, 0, 0}));
+    EXPECT_EQ(Backpack(stats, BackpackDTO({9, 0, 0, 0}, 2)).Granted(), Loot());
+}
+
+// What a revival on the spot gives back of a clearing of 30 units holding {6, 0, 3, 0}, when the
+// backpack took something meanwhile (a rewarded fill whose video ended after the death) or
+// its capacity is smaller now: what fits, each amount by the share of the weight that fits.
+TEST(Backpack, TheRestoredContentIsLimitedToWhatFitsNow) {
+    struct Case {
+        const char* name;
+        int capacity;  // after the clearing
+        int takenMeanwhile;
+        bool takenByReward;
+        int weightAfter;
+        Loot lootAfter;  // on top of {0, 7, 0, 0} when something was taken
+        bool flagAfter;
+    } cases[] = {
+        {"empty, as after a death", 40, 0, false, 30, {6, 0, 3, 0}, false},
+        {"exactly the room left", 40, 10, false, 40, {6, 0, 3, 0}, false},
+        {"one unit too many", 40, 11, false, 40, {5.8, 0, 2.9, 0}, false},
+        {"half fits", 40, 25, true, 40, {3, 0, 1.5, 0}, false},
+        {"filled to the brim by a reward", 40, 40, true, 40, {}, true},
+        {"a capacity shrunk to 20", 20, 0, false, 20, {4, 0, 2, 0}, false},
+        {"a capacity shrunk below the content", 20, 25, true, 25, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Packed p(30, {6, 0, 3, 0});
+        p.backpack->Clear();
+        p.stats.SetBackpackSize(c.capacity);
+        // Through the capacity change, not AddResources, when it holds more than the new capacity.
+        const Loot taken = c.takenMeanwhile > 0 ? Loot{0, 7, 0, 0} : Loot{};
+        if (c.takenMeanwhile > 0) {
+            p.stats.SetBackpackSize(std::max(c.capacity, c.takenMeanwhile));
+            p.backpack->AddResources(taken, c.takenMeanwhile, c.takenByReward);
+            p.stats.SetBackpackSize(c.capacity);
+        }
+        EXPECT_NO_THROW(p.backpack->RestoreCleansedBackpack());
+        EXPECT_EQ(p.backpack->Weight(), c.weightAfter);
+        const Loot expected = taken + c.lootAfter;
+        EXPECT_NEAR(p.backpack->Loot().Dollars, expected.Dollars, 1e-9);
+        EXPECT_NEAR(p.backpack->Loot().Meat, expected.Meat, 1e-9);
+        EXPECT_NEAR(p.backpack->Loot().Coins, expected.Coins, 1e-9);
+        EXPECT_EQ(p.backpack->Loot().Gems, 0);
+        EXPECT_EQ(p.backpack->WasFilledByReward(), c.flagAfter) << "a revival that gives nothing back changes nothing";
+    }
+}
+
 TEST(Backpack, UploadReturnsTheContentAndEmpties) {
     Packed p(40, {3, 4, 0, 0});
     EXPECT_EQ(p.backpack->UploadLoot(), (Loot{3, 4, 0, 0}));

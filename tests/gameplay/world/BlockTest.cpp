@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Exceptions.h"
 #include "gameplay/buildings/HealthBarView.h"
+#include "gameplay/buildings/ResourcesView.h"
 #include "gameplay/common/EnvironmentUtils.h"
 #include "gameplay/world/Block.h"
 #include "gameplay/world/WorldFixture.h"
@@ -170,9 +174,9 @@ TEST_F(BlockTest, AttackShowsTheLootAndItsEndHidesItAfterTheDelay) {
 TEST_F(BlockTest, ItsBarShowsTheHealthWhileShownAndTheCurrentHealthAsItShowsAgain) {
     const BlockInfo info = Kind(BlockType::Ore, 10, "");
     Block& block = Spawn("block", info);
+    block.AttackStarted();
     auto& bar = *block.StatusBarGo()->transform().Find("HealthBar")->sceneObject()
                      .GetComponent<Gameplay::ViewControllers::HealthBarView>();
-    block.AttackStarted();
     w.Frames(1);
     EXPECT_EQ(bar.Text(), "10");
     block.Hit(4);
@@ -186,6 +190,64 @@ TEST_F(BlockTest, ItsBarShowsTheHealthWhileShownAndTheCurrentHealthAsItShowsAgai
     block.RestoreHp();
     block.AttackStarted();
     EXPECT_EQ(bar.Text(), "10") << "current as soon as it shows, before any frame";
+}
+
+// A block's status bar is made at its first attack or hit, whichever comes first: from then on
+// it shows what it would have shown had it been there from the start (the current health, the
+// loot preview on attack, hidden again after the delay).
+TEST_F(BlockTest, ItsStatusBarMadeAtTheFirstAttackOrHitShowsTheBlockAsItIsNow) {
+    struct Case {
+        const char* name;
+        const char* prefab;
+        std::vector<std::string> steps;  // "attack", "hit" (4 damage), "restore", "end", "wait" (past the delay)
+        bool barShown;
+        const char* health;  // shown by the bar; "" when hidden
+    };
+    const std::vector<Case> cases = {
+        {"attacked first", "block", {"attack"}, true, "10"},
+        {"hit before any attack, then attacked", "block", {"hit", "attack"}, true, "6"},
+        {"hit twice unattacked, then attacked", "block", {"hit", "hit", "attack"}, true, "2"},
+        {"hit, restored to full, then attacked", "block", {"hit", "restore", "attack"}, true, "10"},
+        {"hit but never attacked", "block", {"hit"}, false, ""},
+        {"attack ended, the delay past", "block", {"attack", "end", "wait"}, false, ""},
+        {"attack ended, attacked again in the delay", "block", {"attack", "end", "attack", "wait"}, true, "10"},
+        {"hidden block revealed by its first hit, then attacked", "hidden_block", {"hit", "attack"}, true, "6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BlockInfo info = Kind(BlockType::Ore, 10);
+        Block& block = Spawn(c.prefab, info);
+        EXPECT_EQ(block.StatusBarGo(), nullptr) << "no bar before it is needed";
+        for (const std::string& step : c.steps) {
+            if (step == "attack") block.AttackStarted();
+            else if (step == "hit") block.Hit(4);
+            else if (step == "restore") block.RestoreHp();
+            else if (step == "end") block.AttackEnded();
+            else if (step == "wait") w.Frames(61);
+        }
+        w.Frames(1);
+        Engine::SceneObject* bar = block.StatusBarGo();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->ActiveInHierarchy(), c.barShown);
+        const auto* health = bar->transform().Find("HealthBar")->sceneObject()
+                                 .GetComponent<Gameplay::ViewControllers::HealthBarView>();
+        const auto* preview = bar->transform().Find("Resources")->sceneObject()
+                                  .GetComponent<Gameplay::ViewControllers::ResourcesView>();
+        ASSERT_NE(health, nullptr);
+        ASSERT_NE(preview, nullptr);
+        if (c.barShown) {
+            EXPECT_EQ(health->Text(), c.health);
+            // The ore gives 5 dollars: the dollars entry of the preview, and its look over the block.
+            EXPECT_TRUE(preview->Resources()[1].Shown());
+            EXPECT_EQ(preview->Resources()[1].Value(), "5");
+            Engine::SceneObject* look = w.scene().Find("LootPreview");
+            ASSERT_NE(look, nullptr);
+            EXPECT_TRUE(look->ActiveInHierarchy()) << "the loot preview shows at the first attack";
+        }
+        block.sceneObject().SetActive(false);
+        w.scene().Destroy(block.sceneObject());
+        w.Frames(1);
+    }
 }
 
 }  // namespace

@@ -10,22 +10,27 @@
 namespace Tessaloom::Gorvex::UI::Components {
 
 void BonusIconView::Setup(std::int32_t timeoutActive) {
-    sceneObject().SetActive(true);
     startTime = scene().GetTime().TimeSinceStart();
-    fillRoutine.Stop();
-    fillRoutine = StartRoutine(Fill(timeoutActive));
+    timeout = timeoutActive;
+    sceneObject().SetActive(true);
+    ShowElapsed();
 }
 
-Engine::Routine BonusIconView::Fill(std::int32_t timeoutActive) {
-    const double end = startTime + timeoutActive;
-    while (scene().GetTime().TimeSinceStart() < end) {
-        const auto filled = static_cast<float>((scene().GetTime().TimeSinceStart() - startTime) / timeoutActive);
-        iconFill->SetFillAmount(filled);
-        iconEmpty->SetFillAmount(1 - filled);
-        co_await Engine::WaitForNextFrame();
+void BonusIconView::Update() { ShowElapsed(); }
+
+// Drawn from the game clock each frame the icon is shown, not by a routine: the interface may be
+// hidden while the booster runs (the tutorial's camera tour hides it all), and a routine is
+// neither started nor kept on a hidden object. Back in view, the icon shows the time left, or
+// hides if the booster ended meanwhile.
+void BonusIconView::ShowElapsed() {
+    const double elapsed = scene().GetTime().TimeSinceStart() - startTime;
+    if (!(elapsed < timeout)) {
+        sceneObject().SetActive(false);
+        return;
     }
-    // Deactivating stops this routine; nothing may follow it.
-    sceneObject().SetActive(false);
+    const auto filled = static_cast<float>(elapsed / timeout);
+    iconFill->SetFillAmount(filled);
+    iconEmpty->SetFillAmount(1 - filled);
 }
 
 DailyGiftRewardedIconView::DailyGiftRewardedIconView(Engine::SceneObject& trigger, Engine::Transform& giftIcon,

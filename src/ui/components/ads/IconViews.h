@@ -18,6 +18,7 @@ class GiftRewardedDTO;
 namespace Tessaloom::Gorvex::UI::Components {
 
 // On the icon's own object: it shows itself for the booster's time and hides at the end.
+// The time counts while the interface is hidden too.
 class BonusIconView final : public Engine::Component {
 public:
     BonusIconView(Engine::UI::Image& iconFill, Engine::UI::Image& iconEmpty) : iconFill(&iconFill), iconEmpty(&iconEmpty) {}
@@ -25,12 +26,14 @@ public:
     // Seconds of game time; a new booster restarts the icon.
     void Setup(std::int32_t timeoutActive);
 
+    void Update() override;
+
 private:
-    Engine::Routine Fill(std::int32_t timeoutActive);
+    void ShowElapsed();
 
     Engine::Ref<Engine::UI::Image> iconFill, iconEmpty;
     double startTime = 0;
-    Engine::RoutineHandle fillRoutine;
+    std::int32_t timeout = 0;
 };
 
 class DailyGiftRewardedIconView final : public Common::BaseView {

@@ -88,7 +88,7 @@ void RewardedAdBannerView::Awake() {
 }
 
 void RewardedAdBannerView::Setup(Meta::AdControllers::MultiplyLootRewardedAd& ad, Model::IPlayerResources& resources,
-                                 float lifeTime, const Meta::Purchasing::Shop& shopValue,
+                                 float lifeTimeValue, const Meta::Purchasing::Shop& shopValue,
                                  const AnalyticsSystems::AbTest& abTest) {
     multiplyLootRewardedAd = &ad;
     shop = &shopValue;
@@ -97,19 +97,22 @@ void RewardedAdBannerView::Setup(Meta::AdControllers::MultiplyLootRewardedAd& ad
         parts.rewardHeader->SetText(
             Common::FormatText("X{0} your loot", {Configuration::ShortestText(abTest.GetBannerRewardMultiplier(2))}));
     if (parts.priceGemsText) parts.priceGemsText->SetText(std::to_string(ad.HardCost()));
-    lifeTimeBar.Stop();
-    if (sceneObject().ActiveInHierarchy())
-        lifeTimeBar = StartRoutine(LifeTimeBar(scene().GetTime().TimeSinceStart(), lifeTime));
+    shownAt = scene().GetTime().TimeSinceStart();
+    lifeTime = lifeTimeValue;
+    ShowTimeLeft();
 }
 
-Engine::Routine RewardedAdBannerView::LifeTimeBar(double start, float lifeTime) {
+void RewardedAdBannerView::Update() { ShowTimeLeft(); }
+
+void RewardedAdBannerView::ShowTimeLeft() {
     constexpr int kSteps = RewardedAdButtonView::kBarSteps;
-    while (scene().GetTime().TimeSinceStart() < start + lifeTime) {
-        const double elapsed = scene().GetTime().TimeSinceStart() - start;
-        if (parts.progressBarTimeOut)
-            parts.progressBarTimeOut->Setup(static_cast<int>((lifeTime - elapsed) / lifeTime * kSteps), kSteps);
-        co_await Engine::WaitForNextFrame();
+    const double elapsed = scene().GetTime().TimeSinceStart() - shownAt;
+    if (!(elapsed < lifeTime)) {
+        sceneObject().SetActive(false);
+        return;
     }
+    if (parts.progressBarTimeOut)
+        parts.progressBarTimeOut->Setup(static_cast<int>((lifeTime - elapsed) / lifeTime * kSteps), kSteps);
 }
 
 void RewardedAdBannerView::WatchButtonOnClick() {

@@ -93,14 +93,19 @@ public:
     explicit RewardedAdBannerView(const Parts& parts) : parts(parts) {}
 
     void Awake() override;
+    void Update() override;
 
-    // Everything given must outlive the banner's showing.
+    // Everything given must outlive the banner's showing. It shows for `lifeTime` seconds of the
+    // game clock and then hides itself.
     void Setup(Meta::AdControllers::MultiplyLootRewardedAd& multiplyLootRewardedAd,
                Model::IPlayerResources& playerResources, float lifeTime, const Meta::Purchasing::Shop& shop,
                const AnalyticsSystems::AbTest& abTest);
 
 private:
-    Engine::Routine LifeTimeBar(double start, float lifeTime);
+    // Drawn from the game clock each frame the banner is shown, not by a routine: the interface
+    // may be hidden meanwhile (the tutorial's camera tour hides it all), and a routine is neither
+    // started nor kept on a hidden object. Back in view it shows the time left, or hides.
+    void ShowTimeLeft();
     void WatchButtonOnClick();
     void BuyButtonOnClick();
     void CloseButtonOnClick();
@@ -110,7 +115,8 @@ private:
     Meta::AdControllers::MultiplyLootRewardedAd* multiplyLootRewardedAd = nullptr;
     const Meta::Purchasing::Shop* shop = nullptr;
     RewardedVideoListener video{"RewardedBanner : {0}"};
-    Engine::RoutineHandle lifeTimeBar;
+    double shownAt = 0;
+    float lifeTime = 0;
 };
 
 }  // namespace Tessaloom::Gorvex::UI::Components

@@ -182,16 +182,6 @@ void RewardedAdsView::RewardedAdsControllerOnShowMultiplyLootRewardedAdProposal(
     const float hideAfter = config->MultiplyLootRewardedAdConfig().HideBannerAfterSec();
     const float lifeTime = abTest->GetBannerLifeTime(hideAfter);
     if (parts.multiplyLootBanner) parts.multiplyLootBanner->Setup(ad, *playerResources, lifeTime, *shop, *abTest);
-    hideBannerCoroutine.Stop();
-    // A hidden game screen runs no routines; its next showing hides the banner anyway.
-    if (sceneObject().ActiveInHierarchy()) hideBannerCoroutine = StartRoutine(HideBannerAfter(abTest->GetBannerLifeTime(hideAfter)));
 }
-
-Engine::Routine RewardedAdsView::HideBannerAfter(float seconds) {
-    co_await Engine::WaitForSeconds(seconds);
-    HideBanner();
-}
-
-void RewardedAdsView::HideBanner() { SetActive(parts.multiplyLootBannerRoot, false); }
 
 }  // namespace Tessaloom::Gorvex::UI::Components

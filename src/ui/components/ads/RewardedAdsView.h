@@ -80,11 +80,9 @@ public:
 
 private:
     void ShowIcon(Meta::AdControllers::IRewardedAd& rewardedAd);
-    void HideBanner();
     std::vector<RewardedAdData>& PlacementSlots(Meta::AdControllers::RewardedAdsPlacement placement);
     Engine::SceneObject* PlacementRoot(Meta::AdControllers::RewardedAdsPlacement placement) const;
     void BuildSlots();
-    Engine::Routine HideBannerAfter(float seconds);
     void FreeSlot(Meta::AdControllers::RewardedAdsPlacement placement, const RewardedAdButtonView* button);
 
     Parts parts;
@@ -92,7 +90,6 @@ private:
     Meta::AdControllers::RewardedAdsController* rewardedAdsController = nullptr;
     const Configuration::RewardedAdsConfig* config = nullptr;
     Model::IPlayerResources* playerResources = nullptr;
-    Engine::RoutineHandle hideBannerCoroutine;
     const Configuration::PriceConfig* priceConfig = nullptr;
     const Meta::Purchasing::Shop* shop = nullptr;
     const AnalyticsSystems::AbTest* abTest = nullptr;
