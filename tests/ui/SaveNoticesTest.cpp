@@ -21,7 +21,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTestDriver.h"
-#include "meta/ads/RewardedAdsController.h"
 #include "persistence/Persistence.h"
 #include "publisher/PellorySettings.h"
 #include "support/GameFixtures.h"
