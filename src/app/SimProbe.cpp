@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "app/UnspentStretches.h"
+#include "config/Formulas.h"
 #include "engine/scene/Guard.h"
 #include "engine/storage/PreferenceStore.h"
 #include "gameplay/buildings/GatesBuilding.h"
@@ -69,6 +71,34 @@ std::string Keys(double t, const Snapshot& s, const std::string& tutorial) {
            " coins=" + Amount(s.resources.Coins) + " gems=" + Amount(s.resources.Gems) +
            " deaths=" + std::to_string(s.deaths) + " buildings=" + std::to_string(s.buildings) +
            " gates=" + std::to_string(s.gates) + " tutorial=" + tutorial;
+}
+
+// Every purchase of the map and whether the player could make it now with a full wallet: a
+// closed gate or a building's purchase in reach, a building's next spec levels that are
+// unlocked and below its cap, its next level once every spec stands at the cap.
+std::vector<SimUse> Uses(Meta::Meta& meta, const Autopilot::Autopilot& pilot) {
+    std::vector<SimUse> uses;
+    for (const auto& entry : meta.Map()->Buildings()) {
+        auto* building = entry.Get();
+        if (!building) continue;
+        const bool inReach =
+            building->sceneObject().ActiveInHierarchy() && pilot.Reachable(building->transform().Position());
+        if (auto* gate = dynamic_cast<Gameplay::Buildings::GatesBuilding*>(building)) {
+            if (!gate->IsOpen()) uses.push_back({gate->Cost(), inReach});
+            continue;
+        }
+        auto* spec = dynamic_cast<Gameplay::Buildings::SpecBuilding*>(building);
+        if (!spec) continue;
+        if (!spec->IsBuilt()) {
+            uses.push_back({spec->Cost(), inReach});
+            continue;
+        }
+        for (const auto& [type, item] : spec->Specs())
+            uses.push_back({Configuration::Formulas::SpecPrice(type, item->Level() + 1, item->BuildingLevel()),
+                            inReach && !item->IsLocked()});
+        if (spec->CanBeUpgraded()) uses.push_back({spec->LevelUpPrice(), inReach});
+    }
+    return uses;
 }
 
 bool Bad(double v) { return !std::isfinite(v) || v < 0; }
@@ -187,17 +217,15 @@ public:
             for (double t : record.purchaseTimes) longest = std::max(longest, t - previous), previous = t;
             longest = std::max(longest, simulated - previous);
             auto when = [](double t) { return t < 0 ? std::string("none") : Amount(t); };
-            // A resource never spent has no stretch; one spent runs on to the end of the run.
-            std::array<std::string, 3> unspent;
-            for (int r = 0; r < 3; ++r)
-                unspent[r] = lastSpentAt[r] < 0 ? "none" : Amount(std::max(longestUnspent[r], simulated - lastSpentAt[r]));
+            const auto longestUnspent = unspent.Longest(simulated);
             std::printf("SIM done %s first_building=%s first_gate=%s purchases=%zu longest_without_purchase=%s speed=%s "
                         "second_gate=%s last_gate=%s first_death=%s longest_unspent_dollars=%s "
                         "longest_unspent_meat=%s longest_unspent_coins=%s\n",
                         Keys(simulated, end, TutorialText()).c_str(), when(record.firstBuildingAt).c_str(),
                         when(record.firstGateAt).c_str(), record.purchaseTimes.size(), Amount(longest).c_str(), speed,
                         when(secondGateAt).c_str(), when(lastGateAt).c_str(), when(firstDeathAt).c_str(),
-                        unspent[0].c_str(), unspent[1].c_str(), unspent[2].c_str());
+                        Amount(longestUnspent[0]).c_str(), Amount(longestUnspent[1]).c_str(),
+                        Amount(longestUnspent[2]).c_str());
             std::fflush(stdout);
         }
         for (int a = 0; a < Autopilot::kActivityCount; ++a)
@@ -245,13 +273,12 @@ private:
         const std::array<double, 3> spentNow{now.lifetime.Dollars - now.resources.Dollars,
                                              now.lifetime.Meat - now.resources.Meat,
                                              now.lifetime.Coins - now.resources.Coins};
+        std::array<bool, 3> spentNew{};
         for (int r = 0; r < 3; ++r) {
-            if (spentBefore[r] >= 0 && spentNow[r] > spentBefore[r] + 0.5) {
-                if (lastSpentAt[r] >= 0) longestUnspent[r] = std::max(longestUnspent[r], simulated - lastSpentAt[r]);
-                lastSpentAt[r] = simulated;
-            }
+            spentNew[r] = spentBefore[r] >= 0 && spentNow[r] > spentBefore[r] + 0.5;
             spentBefore[r] = spentNow[r];
         }
+        unspent.Second(simulated, now.resources, Uses(meta, session.Pilot()), spentNew);
 
         record.failure = CheckInvariants(meta, session.Game().Store(), session.Log());
         if (Engine::GuardedExceptionCount() != caughtBefore && record.failure.empty())
@@ -296,7 +323,8 @@ private:
     double simulated = 0;
     int totalGates = -1, deathsAtStart = 0;
     double secondGateAt = -1, lastGateAt = -1, firstDeathAt = -1;
-    std::array<double, 3> spentBefore{-1, -1, -1}, lastSpentAt{-1, -1, -1}, longestUnspent{};  // dollars, meat, coins
+    std::array<double, 3> spentBefore{-1, -1, -1};  // dollars, meat, coins
+    UnspentStretches unspent;
 };
 
 SimProbe::SimProbe(SimSession& session, SimRecord& record, std::int32_t tutorialSteps, double minutes, bool keepSamples)

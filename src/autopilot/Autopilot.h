@@ -80,6 +80,8 @@ public:
     // Rewarded offers whose reward came, by kind ("multiply_loot", "damage_booster",
     // "speed_booster", "fill_backpack", "revive").
     const std::map<std::string, int>& OffersTaken() const { return offersTaken; }
+    // Whether `point` lies on this side of every closed gate, as seen from the main building.
+    bool Reachable(const Engine::Vector3& point) const;
 
 private:
     enum class Goal { None, Home, Building, Block, Enemy, Arrow, Stand, StepOut };
@@ -108,7 +110,6 @@ private:
     bool ChooseBlock();
     bool ChooseEnemy(float within);
     std::optional<Engine::Vector3> TutorialArrow() const;
-    bool Reachable(const Engine::Vector3& point) const;
     // The map's building at `index` cast to what it is, cast once: the list stays as the
     // map's setup laid it, and a cast of every building for every reach check cost a
     // fifth of a frame.
