@@ -11,7 +11,7 @@
 namespace Engine {
 
 Scene::Scene(std::uint64_t seed)
-    : random(seed), routines(time), tweens(std::make_unique<TweenManager>()), layerNames{"Default"} {}
+    : random(seed), effectsRandom(seed ^ 0xEFFEC75u), routines(time), tweens(std::make_unique<TweenManager>()), layerNames{"Default"} {}
 
 Scene::~Scene() {
     Clear();

@@ -147,6 +147,11 @@ public:
     Engine::Time& GetTime() { return time; }
     const Engine::Time& GetTime() const { return time; }
     Engine::Random& GetRandom() { return random; }
+    // Draws whose only effect is on the picture (where shards lie, which shard model shows)
+    // have a generator of their own, seeded from the same seed: a watched run replays the
+    // same picture, and leaving such work out where nobody watches leaves the game's own
+    // draws, and so its play, as they were.
+    Engine::Random& EffectsRandom() { return effectsRandom; }
     Engine::Input& GetInput() { return input; }
     const IClock& Clock() const { return *clock; }
     // The clock is not owned; it must outlive the scene.
@@ -222,6 +227,7 @@ private:
 
     Engine::Time time;
     Engine::Random random;
+    Engine::Random effectsRandom;
     Engine::Input input;
     SystemClock systemClock;
     const IClock* clock = &systemClock;

@@ -166,7 +166,7 @@ void HiddenBlock::SpawnShards() {
     if (!shards.empty()) return;
     const auto& templates = blockInfo->ShardsPrefabs();
     for (std::int32_t i = 0; i < blockInfo->ShardsCount() && !templates.empty(); ++i) {
-        const int pick = scene().GetRandom().Range(0, static_cast<int>(templates.size()));
+        const int pick = scene().EffectsRandom().Range(0, static_cast<int>(templates.size()));
         Engine::SceneObject& shard = CreateModel(scene(), templates[static_cast<std::size_t>(pick)], transform());
         shards.push_back({&shard, shard.transform().LocalScale()});
     }
@@ -183,7 +183,7 @@ void HiddenBlock::PlaceShardsAndShowThem() {
         fadeIn = &scene().Tweens().CreateSequence();
         shardsFadeIn = *fadeIn;
     }
-    Engine::Random& random = scene().GetRandom();
+    Engine::Random& random = scene().EffectsRandom();
     for (ShardData& shard : shards) {
         if (!shard.Shard) continue;
         const float r = random.Range(blockInfo->ShardsZoneMinRadius(), blockInfo->ShardsZoneMaxRadius());
