@@ -6,6 +6,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/RenderWorld.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/animation/ProceduralPose.h"
 #include "engine/physics/RigidBody.h"
@@ -81,8 +82,10 @@ void RegisterBlockTemplate(Engine::Scene& scene, const Configuration::TemplateNa
         // Blocks come by the hundred and few are ever hit: their bars wait for the first.
         auto parts = MapObjectParts(s, o, bodyRadius, true, 1.6f, true);
         parts.hitEffect = hitEffect;
-        // Under the model root: hidden with the model while the block waits.
-        AddShadow(s, *parts.skinRoot, bodyRadius * 1.8f, true);
+        // Under the model root: hidden with the model while the block waits. A shadow only
+        // shows, and a run nobody watches has thousands of blocks to build and none to see.
+        if (const auto* world = s.FindService<Engine::RenderWorld>(); !world || world->Presented())
+            AddShadow(s, *parts.skinRoot, bodyRadius * 1.8f, true);
         if (hidden) o.AddComponent<Spawners::HiddenBlock>(std::move(parts));
         else o.AddComponent<Spawners::Block>(std::move(parts));
         return o;
