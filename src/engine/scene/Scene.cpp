@@ -404,6 +404,7 @@ void Scene::DestroyNow(SceneObject& root) {
     ++freedCount;
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         SceneObject* o = *it;
+        for (auto& c : o->components) UnregisterComponent(*c);
         o->xform.children.clear();
         o->xform.parent = nullptr;
         objects[static_cast<std::size_t>(o->sceneIndex)].reset();
@@ -418,6 +419,7 @@ void Scene::DestroyComponentNow(Component& c) {
     routines.StopOwned(&c);
     if (c.queuedForStart) startQueue.erase(std::remove(startQueue.begin(), startQueue.end(), &c), startQueue.end());
     ++freedCount;
+    UnregisterComponent(c);
     auto& list = c.owner->components;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }), list.end());
 }
@@ -451,6 +453,33 @@ void Scene::CompactLists() {
     }
     for (auto& [type, index] : componentIndexes)
         if (index->holes > 0 && index->holes * 2 >= index->objects.size()) index->CloseHoles();
+    for (ExactTypeList& list : registry) {
+        if (list.holes == 0 || list.holes * 2 < list.components.size()) continue;
+        std::size_t out = 0;
+        for (Component* c : list.components)
+            if (c) {
+                c->registryIndex = static_cast<int>(out);
+                list.components[out++] = c;
+            }
+        list.components.resize(out);
+        list.holes = 0;
+    }
+}
+
+void Scene::RegisterComponent(Component& component, std::size_t typeSlot) {
+    if (registry.size() <= typeSlot) registry.resize(typeSlot + 1);
+    ExactTypeList& list = registry[typeSlot];
+    component.typeSlot = static_cast<int>(typeSlot);
+    component.registryIndex = static_cast<int>(list.components.size());
+    list.components.push_back(&component);
+}
+
+void Scene::UnregisterComponent(Component& component) {
+    if (component.typeSlot < 0) return;
+    ExactTypeList& list = registry[static_cast<std::size_t>(component.typeSlot)];
+    list.components[static_cast<std::size_t>(component.registryIndex)] = nullptr;
+    ++list.holes;
+    component.typeSlot = component.registryIndex = -1;
 }
 
 void Scene::ComponentIndex::Remove(SceneObject* object) {
