@@ -40,6 +40,9 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, Options& options
         ->check(CLI::ExistingFile);
     app.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(64, 16384));
     app.add_option("--height", options.height, "Window height in pixels")->check(CLI::Range(64, 16384));
+    app.add_option("--dpi", options.dpi, "Lay the window out as on a screen of this density, a phone's for example")
+        ->check(CLI::Range(48, 960))
+        ->default_str("the display's");
     app.add_option("--remote", remote, "Remote configuration value KEY=VALUE (repeatable)")
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);

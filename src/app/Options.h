@@ -30,6 +30,7 @@ struct Options {
     Engine::Log::Level logLevel = Engine::Log::Level::Info;
     int width = 1280;
     int height = 720;
+    int dpi = 0;  // --dpi: lay the window out as on a screen of this density; 0: the display's
 };
 
 inline constexpr double kDefaultFixedStep = 1.0 / 60.0;

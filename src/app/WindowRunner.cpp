@@ -48,7 +48,8 @@ int RunWindow(const Options& options, Engine::Scene& scene) {
     }
     Engine::Sdl::WindowPlatform window;
     // A scripted run draws the same pictures on every machine.
-    if (!window.Open({kWindowTitle, Dimension(options.width, 1280), Dimension(options.height, 720), script.has_value()}))
+    if (!window.Open({kWindowTitle, Dimension(options.width, 1280), Dimension(options.height, 720), script.has_value(),
+                      static_cast<float>(options.dpi)}))
         return 1;
     LoadSprites(options.contentDir, window.Renderer());
     Engine::ScopedAudioDevice sound(window, scene.Service<Engine::AudioSystem>());

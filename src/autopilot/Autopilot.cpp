@@ -75,6 +75,8 @@ constexpr float kMineWorthShare = 0.5f;
 // kSavingMinutes, and that of each resource it lacks within kSavingMinutesEach.
 constexpr double kSavingMinutes = 2;
 constexpr double kSavingMinutesEach = 3;
+// A gate whose whole price is this many minutes of the recent income is saved for anyway.
+constexpr double kSavingWholeMinutes = 8;
 // What a gate lacks of one resource counts on its own only above this share of its worth.
 constexpr double kSmallLackShare = 0.15;
 // How far in front of a closed gate's leaf the avatar stops to buy it: its body and the
@@ -97,6 +99,12 @@ constexpr double kVideoOverheadSeconds = 2.5;
 constexpr float kBoosterRoomShare = 0.6f;
 constexpr float kLongWalk = 15;
 constexpr double kOfferWaitSeconds = 3;
+// A load goes home before the backpack is full once it pays the next purchase, if it fills at
+// least this share of the backpack, the trip has lasted this long and the walk home takes at
+// most this share of the trip's time.
+constexpr float kPaysNextLoadShare = 0.3f;
+constexpr double kPaysNextTripSeconds = 100;
+constexpr double kPaysNextWalkShare = 0.15;
 // What a unit of weight is taken to bring before the first trip home shows it.
 constexpr double kFirstWorthPerWeight = 5;
 
@@ -189,6 +197,7 @@ void Autopilot::BeforeFrame() {
                    GroundDistance(meta.Character()->transform().Position(), Home()) < 4.0f) {
             worthPerWeight = Worth(carried) / carriedWeight;
             carriedWeight = 0;
+            tripStartedAt = Now();
             carried = {};
         }
     }
@@ -529,6 +538,15 @@ std::optional<Model::Loot> Autopilot::SavingFor() const {
     const double perMinute[3] = {gained.Dollars / minutes, gained.Meat / minutes, gained.Coins / minutes};
     // A small share of the price (the first gate's meat) is hunted for once saving starts.
     const double unitWorth[3] = {Worth({1, 0, 0, 0}), Worth({0, 1, 0, 0}), Worth({0, 0, 1, 0})};
+    // Saving also starts once the whole gate is a few minutes of income, each resource of it
+    // too: upgrades bought as the money comes would never leave enough in the wallet for the
+    // rule below.
+    const double price[3] = {next->Dollars, next->Meat, next->Coins};
+    bool wholeSoon = Worth(*next) <= Worth(gained) / minutes * kSavingWholeMinutes;
+    for (int r = 0; r < 3; ++r)
+        if (price[r] * unitWorth[r] > Worth(*next) * kSmallLackShare && price[r] > perMinute[r] * kSavingWholeMinutes)
+            wholeSoon = false;
+    if (wholeSoon) return next;
     for (int r = 0; r < 3; ++r)
         if (lacking[r] * unitWorth[r] > Worth(*next) * kSmallLackShare && lacking[r] > perMinute[r] * kSavingMinutesEach)
             return std::nullopt;
@@ -538,14 +556,16 @@ std::optional<Model::Loot> Autopilot::SavingFor() const {
 }
 
 
-// The price of the cheapest purchase in reach that the wallet cannot pay yet.
+// The price of the cheapest purchase in reach that the wallet cannot pay yet. Prices of coins
+// alone (weapon and armor) are left out: chests bring coins on the way, and a coin upgrade as
+// the next want would keep the pilot from the hunt that the dearer upgrades wait for.
 Model::Loot Autopilot::NextWant() const {
     if (auto saving = SavingFor(); saving && !(Player().Resources() >= *saving)) return *saving;
     const Model::Loot wallet = Player().Resources();
     Model::Loot best;
     double bestWorth = std::numeric_limits<double>::max();
     auto consider = [&](const Model::Loot& price) {
-        if (wallet >= price) return;
+        if (wallet >= price || (price.Dollars <= 0 && price.Meat <= 0)) return;
         if (Worth(price) < bestWorth) {
             bestWorth = Worth(price);
             best = price;
@@ -814,6 +834,23 @@ void Autopilot::ChooseGoal() {
         goalWithin = 0.4f;
         intent = full ? "carrying home" : "home to heal";
         return;
+    }
+    // The load carried already pays for the next purchase: home to buy it, as a player would,
+    // rather than fill the backpack first (a full backpack in the later zones is minutes of
+    // work), once the trip is long enough that the walk home is a small part of it.
+    const double trip = Now() - tripStartedAt;
+    const double walkHome = GroundDistance(avatar.transform().Position(), home) /
+                            std::max(Player().PlayerStats().MovementSpeed(), 0.5f);
+    if (trip >= kPaysNextTripSeconds && walkHome <= trip * kPaysNextWalkShare &&
+        avatar.Backpack().Weight() >= avatar.Backpack().MaxWeight() * kPaysNextLoadShare) {
+        const Model::Loot want = NextWant();
+        if (Worth(want) > 0 && Player().Resources() + avatar.Backpack().Loot() >= want) {
+            goal = Goal::Home;
+            goalPoint = home;
+            goalWithin = 0.4f;
+            intent = "carrying home the next purchase";
+            return;
+        }
     }
     if (ChoosePurchase() || ChooseMine()) return;
     // Rocks within reach are mined where the avatar stands, as a player would.

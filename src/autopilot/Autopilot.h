@@ -185,6 +185,7 @@ private:
     Model::Loot carried;
     float carriedWeight = 0;
     double worthPerWeight = 0;
+    double tripStartedAt = 0;  // when the backpack was last emptied at home
     std::map<std::string, int> offersTaken;
     mutable std::vector<BuildingKind> buildingKinds;
     mutable std::vector<std::size_t> gateSlots;  // the slots of the list that held a gate

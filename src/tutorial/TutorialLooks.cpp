@@ -13,6 +13,9 @@
 #include "gameplay/views/WorldViews.h"
 #include "tutorial/TutorialViews.h"
 #include "ui/Interface.h"
+#include "ui/common/BasePopup.h"
+#include "ui/common/PopupAnimation.h"
+#include "ui/common/ScreenController.h"
 #include "ui/components/HudPanel.h"
 
 namespace Tessaloom::Gorvex::Tutorial {
@@ -107,8 +110,34 @@ private:
         } else {
             y = std::max(top, lowest + kGap);
         }
+        bool covered = false;
+        y = ClearOfPopups(y, height, middle + x - w / 2, middle + x + w / 2, size, scale, covered);
+        if (auto* group = sceneObject().GetComponent<CanvasGroup>()) group->SetAlpha(covered ? 0.0f : 1.0f);
         if (rt.SizeDelta().x != w) rt.SetSizeDelta({w, height});
         if (rt.AnchoredPosition() != Vector2(x, -y)) rt.SetAnchoredPosition({x, -y});
+    }
+
+    // An open popup's panel (where it stands once shown) under the message's band moves the
+    // message below it, or above it, where the screen has room; under a popup that leaves no
+    // room the message is `covered`: it waits unseen until the popup closes, rather than hide
+    // the popup's title.
+    static float ClearOfPopups(float y, float height, float x0, float x1, Vector2 size, float scale, bool& covered) {
+        constexpr float kOverhang = 24;  // the close button on the panel's upper corner
+        const auto* screens = UI::Common::ScreenController::Instance();
+        if (!screens) return y;
+        for (const auto& popup : screens->CurrentPopups()) {
+            if (!popup || !popup->sceneObject().ActiveInHierarchy()) continue;
+            const auto* look = popup->sceneObject().GetComponent<UI::Common::PopupLook>();
+            if (!look) continue;
+            const Engine::UI::Rect r = look->ShownScreenRect();
+            const float px0 = r.x / scale, px1 = (r.x + r.width) / scale;
+            const float py0 = size.y - (r.y + r.height) / scale - kOverhang, py1 = size.y - r.y / scale;
+            if (px1 <= x0 || px0 >= x1 || py1 <= y || py0 >= y + height) continue;
+            if (const float below = py1 + kGap; below + height <= size.y - kEdge) y = below;
+            else if (const float above = py0 - kGap - height; above >= kEdge) y = above;
+            else covered = true;
+        }
+        return y;
     }
 
     float width, top;
@@ -160,11 +189,13 @@ SceneObject& BuildCanvas(Engine::Scene& scene, const TutorialOverlayLook& look) 
         const std::string name = "Message" + std::to_string(i);
         if (message.parts.empty()) {
             TutorialTextViewItem& hint = Hint(scene, root.transform(), name, message.text, {0.5f, 1}, {0, -124}, {760, 96});
+            hint.sceneObject().AddComponent<CanvasGroup>();
             hint.sceneObject().AddComponent<ClearOfHudPanels>(760.0f, 124.0f);
             parts.uiViews.push_back(&hint);
             continue;
         }
         RectTransform& holder = Place(CreateUiObject(scene, name, &root.transform(), {760, 220}), {0.5f, 1}, {0, -124});
+        holder.sceneObject().AddComponent<CanvasGroup>();
         holder.sceneObject().AddComponent<ClearOfHudPanels>(760.0f, 124.0f);
         std::vector<TutorialTextViewItem*> items;
         for (std::size_t p = 0; p < message.parts.size(); ++p) {

@@ -80,10 +80,50 @@ BuyButtonParts BuyButton(Engine::Scene& scene, Engine::Transform& parent, const 
     parts.icon->SetRaycastTarget(false);
     parts.price = &Label(scene, "Price", rt.transform(), "", 30, Alignment::MiddleCenter);
     parts.price->Rect().Stretch(62, 0, 8, 0);
+    parts.price->SetBestFit(true, 16);  // "19.99 USD" in a narrow card's button
     rt.sceneObject().AddComponent<Components::Buttons::ButtonClickAnimation>(
         Engine::AnimationCurve::Linear(0, 1, 0.08f, 0.92f), parts.button);
     return parts;
 }
+
+// A card too narrow for its one line (a 320-point phone held upright) stacks its parts in a
+// taller card instead; each part's narrow place is given, its wide place is where it was built.
+// Checked each frame the card is shown, so that turning the phone switches it.
+class NarrowCardFit final : public Engine::Component {
+public:
+    static constexpr float kNarrowest = 600;  // card width, canvas units
+    struct Place {
+        RectTransform* rect;
+        Vector2 anchorMin, anchorMax, pivot, position, size;
+    };
+
+    NarrowCardFit(float narrowHeight, std::vector<Place> narrow) : narrowHeight(narrowHeight), narrow(std::move(narrow)) {
+        for (const Place& p : this->narrow)
+            wide.push_back({p.rect, p.rect->AnchorMin(), p.rect->AnchorMax(), p.rect->Pivot(), p.rect->AnchoredPosition(),
+                            p.rect->SizeDelta()});
+    }
+
+    void LateUpdate() override {
+        const bool isNarrow = RectOf(sceneObject()).Size().x < kNarrowest;
+        if (isNarrow == narrowShown) return;
+        narrowShown = isNarrow;
+        for (const Place& p : isNarrow ? narrow : wide) {
+            p.rect->SetAnchors(p.anchorMin, p.anchorMax);
+            p.rect->SetPivot(p.pivot);
+            p.rect->SetAnchoredPosition(p.position);
+            p.rect->SetSizeDelta(p.size);
+        }
+        if (auto* element = sceneObject().GetComponent<LayoutElement>())
+            element->SetPreferredSize(-1, isNarrow ? narrowHeight : kCardHeight);
+    }
+
+private:
+    float narrowHeight;
+    std::vector<Place> narrow, wide;
+    bool narrowShown = false;
+};
+
+constexpr Vector2 kTopLeft{0, 1}, kTopRight{1, 1}, kBottomLeft{0, 0}, kBottomRight{1, 0}, kRightMiddle{1, 0.5f};
 
 // A resource pack or a gem pack: the picture, the amount, the free part and the badges.
 Components::Shop::HardPriceProductView::Parts PackCard(Engine::Scene& scene, RectTransform& root, const char* priceIcon) {
@@ -121,6 +161,20 @@ Components::Shop::HardPriceProductView::Parts PackCard(Engine::Scene& scene, Rec
     parts.buyButton = buy.button;
     parts.buyPriceLabel = buy.price;
     parts.productIcon = buy.icon;
+
+    // Stacked: the amount over the free part right of a smaller picture, the badges along the
+    // card's foot, the button 180 wide.
+    RectTransform& best = RectOf(*parts.bestValueIcon);
+    RectTransform& popular = RectOf(*parts.mostPopularIcon);
+    root.sceneObject().AddComponent<NarrowCardFit>(
+        130.0f, std::vector<NarrowCardFit::Place>{
+                    {&picture, kTopLeft, kTopLeft, kTopLeft, {12, -16}, {60, 60}},
+                    {&amount.Rect(), kTopLeft, kTopRight, {0, 1}, {82, -8}, {-(82 + 16 + 180 + 8), 46}},
+                    {&free, kTopLeft, kTopLeft, kTopLeft, {82, -56}, {kFreeWidth, 40}},
+                    {&best, kBottomLeft, kBottomLeft, kBottomLeft, {6, 2}, best.SizeDelta()},
+                    {&popular, kBottomLeft, kBottomLeft, kBottomLeft, {6, 2}, popular.SizeDelta()},
+                    {buy.rect, kRightMiddle, kRightMiddle, kRightMiddle, {-16, 0}, {180, 64}},
+                });
     return parts;
 }
 
@@ -153,12 +207,11 @@ SceneObject& BuildPowerUpProductView(Engine::Scene& scene) {
     parts.powerUpIcon->SetRaycastTarget(false);
     parts.headerLabel = &InkLabel(scene, "Header", root.transform(), "", 30);
     Corner(parts.headerLabel->Rect(), {0, 1}, {116, -10}).SetSizeDelta({330, 40});
+    parts.headerLabel->SetBestFit(true, 18);
     // The level sits on a dark pill over the icon's foot: on a narrow (upright) card the lower
     // line has room for the bonus now and next only.
-    Corner(Child(scene, "LevelBadge", root.transform(), {72, 28}), {0, 0}, {20, 6})
-        .sceneObject()
-        .AddComponent<Image>("pill", kTrack)
-        .SetRaycastTarget(false);
+    RectTransform& badge = Corner(Child(scene, "LevelBadge", root.transform(), {72, 28}), {0, 0}, {20, 6});
+    badge.sceneObject().AddComponent<Image>("pill", kTrack).SetRaycastTarget(false);
     parts.levelValueLabel = &Label(scene, "Level", root.transform(), "", 22, Alignment::MiddleCenter);
     Corner(parts.levelValueLabel->Rect(), {0, 0}, {22, 6}).SetSizeDelta({68, 28});
     parts.levelValueLabel->SetBestFit(true, 14);
@@ -184,6 +237,19 @@ SceneObject& BuildPowerUpProductView(Engine::Scene& scene) {
     parts.enabledTextColor = Color::White();
     parts.disabledTextColor = Color{0.75f, 0.76f, 0.80f, 1};
     root.sceneObject().AddComponent<Components::Shop::PowerUpProductView>(parts);
+
+    // Stacked: the header from 88 to the right edge; the bonus line from 88; the button 150 wide.
+    const Vector2 topLeft = kTopLeft, bottomLeft = kBottomLeft, bottomRight = kBottomRight;
+    root.sceneObject().AddComponent<NarrowCardFit>(120.0f, std::vector<NarrowCardFit::Place>{
+        {&icon, topLeft, topLeft, topLeft, {18, -10}, {56, 56}},
+        {&badge, bottomLeft, bottomLeft, bottomLeft, {10, 10}, {72, 28}},
+        {&parts.levelValueLabel->Rect(), bottomLeft, bottomLeft, bottomLeft, {12, 10}, {68, 28}},
+        {&parts.headerLabel->Rect(), topLeft, {1, 1}, {0.5f, 1}, {36, -10}, {-104, 40}},
+        {&parts.currentBonusLabel->Rect(), bottomLeft, bottomLeft, bottomLeft, {88, 16}, {70, 32}},
+        {&arrow.Rect(), bottomLeft, bottomLeft, bottomLeft, {160, 16}, {28, 32}},
+        {&next, bottomLeft, bottomLeft, bottomLeft, {190, 16}, {80, 32}},
+        {buy.rect, bottomRight, bottomRight, bottomRight, {-16, 10}, {150, 56}},
+    });
     return root.sceneObject();
 }
 
@@ -206,6 +272,36 @@ RectTransform& Group(Engine::Scene& scene, const std::string& name, Engine::Tran
     return group;
 }
 
+// The shop's title sits in the span between the stock strip and the gift button, shrinking to
+// fit it; where even the smallest size does not fit (a narrow phone upright), it is left out:
+// the cards say what the screen is.
+class TitleBetween final : public Engine::Component {
+public:
+    static constexpr float kGap = 12;
+    TitleBetween(RectTransform& left, RectTransform& right, Text& title) : left(&left), right(&right), title(&title) {}
+
+    void LateUpdate() override {
+        if (!left || !right || !title) return;
+        const Rect l = left->CanvasRect(), r = right->CanvasRect();
+        const Rect area = RectOf(sceneObject()).CanvasRect();
+        const float x0 = l.XMax() + kGap, x1 = r.XMin() - kGap;
+        const bool fits = x1 > x0 && title->PreferredWidth() * kSmallest / title->FontSize() <= x1 - x0;
+        Engine::SceneObject& label = title->sceneObject();
+        if (label.ActiveSelf() != fits) label.SetActive(fits);
+        if (!fits) return;
+        RectTransform& rt = title->Rect();
+        const float width = x1 - x0, middle = (x0 + x1) / 2 - (area.x + area.width / 2);
+        if (rt.SizeDelta().x != width) rt.SetSizeDelta({width, rt.SizeDelta().y});
+        if (rt.AnchoredPosition().x != middle) rt.SetAnchoredPosition({middle, rt.AnchoredPosition().y});
+    }
+
+    static constexpr float kSmallest = 28;
+
+private:
+    Engine::Ref<RectTransform> left, right;
+    Engine::Ref<Text> title;
+};
+
 SceneObject& BuildShopScreen(Engine::Scene& scene, const InterfaceLayout& layout) {
     RectTransform& root = CreateUiObject(scene, "ShopScreen");
     root.Stretch();
@@ -217,6 +313,7 @@ SceneObject& BuildShopScreen(Engine::Scene& scene, const InterfaceLayout& layout
     parts.characterResourcesView = &stock;
     Text& title = Label(scene, "Title", root.transform(), layout.shopTitle, 44, Alignment::MiddleCenter);
     Corner(title.Rect(), {0.5f, 1}, {120, -22}).SetSizeDelta({300, 56});
+    title.SetBestFit(true, TitleBetween::kSmallest);
 
     RectTransform& close = Corner(Child(scene, "CloseButtonRoot", root.transform(), {72, 72}), {1, 1},
                                   {-layout.margin, -layout.margin * 0.75f});
@@ -225,6 +322,7 @@ SceneObject& BuildShopScreen(Engine::Scene& scene, const InterfaceLayout& layout
     RectTransform& gift = Corner(Child(scene, "GiftButtonRoot", root.transform(), {72, 72}), {1, 1},
                                  {-layout.margin - 88, -layout.margin * 0.75f});
     Button& giftButton = RoundButton(scene, "GiftButton", gift.transform(), "icon_gift", 72);
+    root.sceneObject().AddComponent<TitleBetween>(RectOf(stock.sceneObject()), gift, title);
     parts.giftButton = &giftButton;
     RectTransform& marker = Corner(Child(scene, "Marker", gift.transform(), {28, 28}), {1, 1}, {4, 4});
     marker.sceneObject().AddComponent<Image>("circle", kNotEnough).SetRaycastTarget(false);

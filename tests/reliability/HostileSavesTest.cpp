@@ -282,8 +282,9 @@ std::vector<Case> Cases() {
          {"/deathCount"}, {}, {}},
         {"player shop level negative", "PlayerData", Set("/attackBlockPowerUpLevelFromShop", "-2"),
          {"\"attackBlockPowerUpLevelFromShop\" is -2; set to 0"}, {"/attackBlockPowerUpLevelFromShop"}, {}, {}},
+        // A backpack of no weight keeps none of the load it held, if the run left one in it.
         {"backpack weight negative", "CharacterStatus", Set("/backpack/weight", "-40"),
-         {"\"backpack.weight\" is -40; set to 0"}, {"/backpack/weight"}, {}, {}},
+         {"\"backpack.weight\" is -40; set to 0"}, {"/backpack/"}, {}, {}},
         {"building level negative", "ShopB", Set("/level", "-4"), {"\"level\" is -4; set to 1"}, {"/level"}, {}, {}},
         // Records of the right type and the wrong shape: fitted to the building's upgrades.
         {"building without its upgrades", "ShopB", Set("/specs", "[]"), {"the upgrade is added at level 0"}, {"/specs"}, {}, {}},

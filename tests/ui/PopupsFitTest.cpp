@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -194,27 +193,33 @@ Rect DrawnExtent(const Engine::UI::Text& text, const Engine::UI::RectTransform& 
     return {r.x + (r.width - w) * at.x, r.y + (r.height - h) * (1 - at.y), w, h};
 }
 
+// Every visible text with where it is drawn; a text wider than its rectangle at its fitted
+// size (cut, or squeezed out of sight) goes to `problems`.
 void VisibleTexts(const Engine::Transform& at, const Engine::Transform& root,
-                  std::vector<std::pair<std::string, Rect>>& out) {
+                  std::vector<std::pair<std::string, Rect>>& out, std::vector<std::string>& problems) {
     for (const Engine::Transform* child : at.Children()) {
         const Engine::SceneObject& o = child->sceneObject();
         if (!o.ActiveInHierarchy()) continue;
         const auto* rt = o.GetComponent<Engine::UI::RectTransform>();
         const auto* text = o.GetComponent<Engine::UI::Text>();
-        if (rt && text && !text->GetText().empty())
-            out.emplace_back(PathOf(*child, root) + " \"" + text->GetText() + "\"", DrawnExtent(*text, *rt));
-        VisibleTexts(*child, root, out);
+        if (rt && text && !text->GetText().empty()) {
+            const std::string name = PathOf(*child, root) + " \"" + text->GetText() + "\"";
+            out.emplace_back(name, DrawnExtent(*text, *rt));
+            const Engine::Vector2 size = rt->Size();
+            const float wide = text->PreferredWidth() * text->FittedFontSize(size) / text->FontSize();
+            if (!text->Wrap() && wide > size.x + kSlack)
+                problems.push_back(name + " is " + std::to_string(wide) + " wide in " + std::to_string(size.x));
+        }
+        VisibleTexts(*child, root, out, problems);
     }
 }
 
-// No text of the shop is drawn over another one: an amount that runs under its card's free
-// part reads as "1.2K+400".
+// No text of the shop is drawn over another one, or cut by its rectangle: an amount that runs
+// under its card's free part reads as "1.2K+400", and one squeezed beside it is not seen at all.
 TEST(PopupsFit, NoTextOfTheShopIsDrawnOverAnotherInLandscapeUprightAndFourThreeScreens) {
     const auto loaded = Content::LoadGameConfig(GORVEX_SOURCE_DATA_DIR);
     ASSERT_TRUE(loaded.Ok()) << loaded.problems.front();
-    // The shop's power-up cards are too narrow on a 320-point phone for their one-line layout:
-    // that screen is left out here until they get a second line.
-    for (const Screen size : std::span(kScreens).first(4)) {
+    for (const Screen size : kScreens) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         Game game(size, loaded.assets);
         game.world.Frames(60);  // the store's prices arrive
@@ -225,9 +230,9 @@ TEST(PopupsFit, NoTextOfTheShopIsDrawnOverAnotherInLandscapeUprightAndFourThreeS
         Engine::Transform* content = shop->transform().Find("Products/Content");
         ASSERT_NE(content, nullptr);
         std::vector<std::pair<std::string, Rect>> texts;
-        VisibleTexts(*content, *content, texts);
-        ASSERT_GT(texts.size(), 10u);
         std::vector<std::string> problems;
+        VisibleTexts(*content, *content, texts, problems);
+        ASSERT_GT(texts.size(), 10u);
         for (std::size_t i = 0; i < texts.size(); ++i)
             for (std::size_t j = i + 1; j < texts.size(); ++j) {
                 const Rect both = texts[i].second.Intersect(texts[j].second);
@@ -235,7 +240,7 @@ TEST(PopupsFit, NoTextOfTheShopIsDrawnOverAnotherInLandscapeUprightAndFourThreeS
                     problems.push_back(texts[i].first + " " + Describe(texts[i].second) + " and " + texts[j].first + " " +
                                        Describe(texts[j].second));
             }
-        EXPECT_TRUE(problems.empty()) << "texts drawn over each other:" << Lines(problems);
+        EXPECT_TRUE(problems.empty()) << "texts cut or drawn over each other:" << Lines(problems);
     }
 }
 

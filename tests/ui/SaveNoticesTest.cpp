@@ -28,6 +28,7 @@
 #include "ui/Interface.h"
 #include "ui/UiGame.h"
 #include "ui/components/SaveNotices.h"
+#include "meta/ads/RewardedAdsController.h"
 #include "ui/components/ads/RewardedAdButtons.h"
 
 namespace GORVEX_TEST_FILE {

@@ -38,6 +38,19 @@ float PopupLook::FitScale() const {
     return std::min({1.0f, room.x / size.x, room.y / size.y});
 }
 
+Engine::UI::Rect PopupLook::ShownScreenRect() const {
+    const auto* rect = panel ? panel->GetComponent<Engine::UI::RectTransform>() : nullptr;
+    if (!rect) return {};
+    const Engine::UI::Rect now = rect->ScreenRect();
+    const float current = panel->transform().LocalScale().x;
+    if (!(current > 0)) return now;
+    // The panel scales about its pivot.
+    const float k = FitScale() / current;
+    const Engine::Vector2 pivot = now.Min() + now.Size() * rect->Pivot();
+    return {pivot.x - now.width * rect->Pivot().x * k, pivot.y - now.height * rect->Pivot().y * k, now.width * k,
+            now.height * k};
+}
+
 void PopupLook::LateUpdate() {
     if (!animator || !panel || !group) return;
     const Engine::AnimatorStateInfo state = animator->GetCurrentStateInfo();

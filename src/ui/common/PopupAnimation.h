@@ -12,6 +12,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/UiTypes.h"
 
 namespace Engine::UI {
 class CanvasGroup;
@@ -29,6 +30,10 @@ public:
 
     void Awake() override;
     void LateUpdate() override;
+
+    // Where the panel stands once fully shown, in screen pixels, also while it is still
+    // growing in: what keeps clear of it need not follow its opening animation.
+    Engine::UI::Rect ShownScreenRect() const;
 
 private:
     // Below 1 when the panel would not fit the screen at full size (an upright phone, a big

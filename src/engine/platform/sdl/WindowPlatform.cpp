@@ -27,7 +27,7 @@ bool WindowPlatform::Open(const WindowSettings& settings) {
                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI))
         return false;
     SDL_GL_SetSwapInterval(1);  // best effort; the pacing covers drivers without it
-    surface.dpi = settings.standardDpi ? kStandardDpi : DisplayDpi(gl.window);
+    surface.dpi = settings.dpi > 0 ? settings.dpi : settings.standardDpi ? kStandardDpi : DisplayDpi(gl.window);
     RendererSettings renderer;
     renderer.fontSize *= std::clamp(surface.dpi / kStandardDpi, 1.0f, 3.0f);
     if (!StartRenderer(renderer)) return false;

@@ -16,6 +16,8 @@ struct WindowSettings {
     // Draw as on a 96-dpi display whatever the machine's, so a scripted run's pictures are the
     // same everywhere.
     bool standardDpi = false;
+    // Above 0: the density the game is told, over both (a phone's layout previewed on a desktop).
+    float dpi = 0;
 };
 
 class WindowPlatform final : public GlSurfacePlatform {
