@@ -512,11 +512,15 @@ void Scene::IndexComponent(Component& component) {
     if (componentIndexes.empty()) return;
     // Whether a component joins an index depends on its type alone: asked once per type,
     // not once per index for every component a big world adds.
-    auto [joins, added] = indexesByType.try_emplace(std::type_index(typeid(component)));
-    if (added)
+    const auto slot = static_cast<std::size_t>(component.typeSlot);
+    if (indexesByType.size() <= slot) indexesByType.resize(slot + 1);
+    Joins& joins = indexesByType[slot];
+    if (!joins.known) {
+        joins.known = true;
         for (auto& [type, index] : componentIndexes)
-            if (index->Matches(component)) joins->second.push_back(index.get());
-    for (ComponentIndex* index : joins->second) index->Add(component.owner);
+            if (index->Matches(component)) joins.indexes.push_back(index.get());
+    }
+    for (ComponentIndex* index : joins.indexes) index->Add(component.owner);
 }
 
 void Scene::NoteHierarchyChanged(SceneObject& object, HierarchyChange change) {

@@ -275,7 +275,13 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services;
     mutable std::unordered_map<std::type_index, std::unique_ptr<ComponentIndex>> componentIndexes;
     // The indexes a component of each type joins, found at its type's first component.
-    mutable std::unordered_map<std::type_index, std::vector<ComponentIndex*>> indexesByType;
+    // By the exact type's slot (Detail::ComponentTypeSlot): a type_index would hash the
+    // type's name at every component added.
+    struct Joins {
+        bool known = false;
+        std::vector<ComponentIndex*> indexes;
+    };
+    mutable std::vector<Joins> indexesByType;
     std::vector<ExactTypeList> registry;  // indexed by the exact type's slot
     std::vector<SceneService*> serviceOrder;
     std::vector<SceneService*> servicesBySlot;  // indexed by ServiceSlot<T>()
