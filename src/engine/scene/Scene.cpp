@@ -368,14 +368,15 @@ void Scene::DestroyNow(SceneObject& root) {
             Component& c = *o->components[i];
             c.destroyRequested = true;
             if (c.enabledState) DisableComponent(c);
-            routines.StopOwned(&c);
+            // Most components own no routine; tearing down a big world asks for each twice.
+            if (!c.routines.empty()) routines.StopOwned(&c);
         }
     }
     for (SceneObject* o : subtree)
         for (std::size_t i = 0; i < o->components.size(); ++i) {
             Component& c = *o->components[i];
             if (c.awoken) Guarded([&] { c.OnDestroy(); }, "OnDestroy");
-            routines.StopOwned(&c);  // OnDestroy may have started one
+            if (!c.routines.empty()) routines.StopOwned(&c);  // OnDestroy may have started one
         }
     // Unlink everything before freeing anything: the lists below point into the subtree.
     // Each list is swept once for the whole subtree (its members are marked destroying),
