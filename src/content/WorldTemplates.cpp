@@ -6,6 +6,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/RenderWorld.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/animation/ProceduralPose.h"
 #include "engine/physics/RigidBody.h"
@@ -81,8 +82,10 @@ void RegisterBlockTemplate(Engine::Scene& scene, const Configuration::TemplateNa
         // Blocks come by the hundred and few are ever hit: their bars wait for the first.
         auto parts = MapObjectParts(s, o, bodyRadius, true, 1.6f, true);
         parts.hitEffect = hitEffect;
-        // Under the model root: hidden with the model while the block waits.
-        AddShadow(s, *parts.skinRoot, bodyRadius * 1.8f, true);
+        // Under the model root: hidden with the model while the block waits. A shadow only
+        // shows, and a run nobody watches has thousands of blocks to build and none to see.
+        if (const auto* world = s.FindService<Engine::RenderWorld>(); !world || world->Presented())
+            AddShadow(s, *parts.skinRoot, bodyRadius * 1.8f, true);
         if (hidden) o.AddComponent<Spawners::HiddenBlock>(std::move(parts));
         else o.AddComponent<Spawners::Block>(std::move(parts));
         return o;
@@ -116,7 +119,18 @@ Gameplay::ShadowPlane& AddShadow(Engine::Scene& scene, SceneObject& parent, floa
 
 void RegisterModel(Engine::Scene& scene, const ModelVisual& model) {
     std::shared_ptr<const PoseRigContent> rig = FindPoseRig(scene, model.name);
-    scene.RegisterTemplate(model.name, [model, rig](Engine::Scene& s) -> SceneObject& {
+    // A model that no rig moves and no game code takes apart draws its primitives from
+    // the root, each at its pose within it: one object instead of one per primitive, and
+    // block zones hold hundreds of such models. The poses are the same for every copy.
+    const bool shared = !rig && (model.kind == ModelVisual::Kind::Plain || model.kind == ModelVisual::Kind::BlockSkin);
+    std::vector<Engine::Matrix4> poses;
+    if (shared)
+        for (const PrimitivePart& part : model.parts)
+            // As a child's transform would compose it.
+            poses.push_back(glm::translate(Engine::Matrix4(1.0f), part.position) *
+                            glm::mat4_cast(glm::normalize(Engine::Euler(part.rotation.x, part.rotation.y, part.rotation.z))) *
+                            glm::scale(Engine::Matrix4(1.0f), part.scale));
+    scene.RegisterTemplate(model.name, [model, rig, shared, poses](Engine::Scene& s) -> SceneObject& {
         SceneObject& root = s.CreateObject(model.name);
         // A rigged model holds its primitives under the pivots of the parts they move with.
         std::vector<SceneObject*> pivots;
@@ -136,19 +150,10 @@ void RegisterModel(Engine::Scene& scene, const ModelVisual& model) {
                     if (index < partOf.size()) partOf[index] = static_cast<int>(i);
             }
         }
-        // A model that no rig moves and no game code takes apart draws its primitives from
-        // the root, each at its pose within it: one object instead of one per primitive, and
-        // block zones hold hundreds of such models.
-        const bool shared = !rig && (model.kind == ModelVisual::Kind::Plain || model.kind == ModelVisual::Kind::BlockSkin);
         for (std::size_t index = 0; index < model.parts.size(); ++index) {
             const PrimitivePart& part = model.parts[index];
             if (shared) {
-                // As a child's transform would compose it.
-                const Engine::Matrix4 pose =
-                    glm::translate(Engine::Matrix4(1.0f), part.position) *
-                    glm::mat4_cast(glm::normalize(Engine::Euler(part.rotation.x, part.rotation.y, part.rotation.z))) *
-                    glm::scale(Engine::Matrix4(1.0f), part.scale);
-                root.AddComponent<Engine::MeshRenderer>(part.mesh, part.color).SetLocalPose(pose);
+                root.AddComponent<Engine::MeshRenderer>(part.mesh, part.color).SetLocalPose(poses[index]);
                 continue;
             }
             const int owner = partOf[index];

@@ -24,6 +24,7 @@
 #include "gameplay/world/Block.h"
 #include "gameplay/world/BlocksZone.h"
 #include "gameplay/world/Enemy.h"
+#include "gameplay/world/MonsterBaseMachine.h"
 #include "gameplay/world/MonstersZone.h"
 #include "persistence/Persistence.h"
 #include "support/GameFixtures.h"
@@ -250,13 +251,18 @@ TEST(PlayThrough, TheTutorialIsPlayedFromAnEmptyStoreThroughTheStickAndTapsToThe
     EXPECT_TRUE(game.MessageShown(6)) << "nothing says where to go";
     ASSERT_TRUE(pilot.WalkTo({-9, 0, -8}, 1.0f));
     pilot.Release();
+    // Wolves in the fight: near, alive, and hurt or after the avatar. One of the den that
+    // wanders by unhurt and never turns on it is no fight left.
     auto wolvesNear = [&] {
         int near = 0;
         for (const auto& zone : game.meta->Map()->MonstersZones())
-            for (const auto* enemy : zone->Enemies())
-                if (enemy->Hp() > 0 && enemy->sceneObject().ActiveInHierarchy() &&
-                    glm::distance(enemy->transform().Position(), avatar.transform().Position()) < 7)
-                    ++near;
+            for (const auto* enemy : zone->Enemies()) {
+                if (enemy->Hp() <= 0 || !enemy->sceneObject().ActiveInHierarchy() ||
+                    glm::distance(enemy->transform().Position(), avatar.transform().Position()) >= 7)
+                    continue;
+                const auto* machine = enemy->sceneObject().GetComponent<Gameplay::Spawners::MonsterBaseMachine>();
+                if (enemy->Hp() < enemy->EnemyInfo().Hp() || (machine && machine->AttackTarget())) ++near;
+            }
         return near;
     };
     bool coveredTheFight = false;

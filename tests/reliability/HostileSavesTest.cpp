@@ -52,6 +52,11 @@ const Entries& Progress() {
         Json status = Json::parse(stored.at("CharacterStatus"));
         status["x"] = 0.0;
         status["z"] = 3.0;
+        // And with an empty backpack: a load that a damaged weight cannot have carried would
+        // be cut down too, and whether there is one depends on where the play stopped.
+        for (const char* part : {"loot", "granted"})
+            for (auto& amount : status["backpack"][part]) amount = 0.0;
+        status["backpack"]["weight"] = 0;
         stored["CharacterStatus"] = status.dump();
         stored["SettingsData"] = R"({"isSoundEnable":false})";
         stored["Gates_Deep"] = R"({"id":"Gates_Deep","isOpen":false})";

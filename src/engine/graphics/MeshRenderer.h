@@ -25,6 +25,7 @@ public:
     void SetLocalPose(const Matrix4& value);
 
 protected:
+    bool OnlyDrawn() const override { return true; }
     void CreateRecord(RenderWorld& world) override;
     void FreeRecord(RenderWorld& world) override;
     void PushTransform(RenderWorld& world) override;

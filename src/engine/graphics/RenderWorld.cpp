@@ -26,12 +26,41 @@ RenderWorld::RenderWorld(Scene& scene) : scene(scene) {}
 RenderWorld::~RenderWorld() {
     // The scene disables every component before its services go, so this only
     // guards against a world torn down on its own.
-    for (RenderComponent* c = firstBound; c;) {
-        RenderComponent* next = c->nextBound;
-        c->world = nullptr;
-        c->previousBound = c->nextBound = nullptr;
-        c = next;
+    for (RenderComponent* list : {firstBound, firstDozing})
+        for (RenderComponent* c = list; c;) {
+            RenderComponent* next = c->nextBound;
+            c->world = nullptr;
+            c->previousBound = c->nextBound = nullptr;
+            c->bound = c->dozing = false;
+            c = next;
+        }
+}
+
+void RenderWorld::SetPresented(bool value) {
+    presented = value;
+    if (!presented) return;
+    // Watched from now on: what was enabled meanwhile gets its record.
+    while (RenderComponent* c = firstDozing) {
+        Undoze(*c);
+        c->CreateRecord(*this);
+        Bind(*c);
     }
+}
+
+void RenderWorld::Doze(RenderComponent& component) {
+    component.dozing = true;
+    component.previousBound = nullptr;
+    component.nextBound = firstDozing;
+    if (firstDozing) firstDozing->previousBound = &component;
+    firstDozing = &component;
+}
+
+void RenderWorld::Undoze(RenderComponent& component) {
+    if (component.previousBound) component.previousBound->nextBound = component.nextBound;
+    else firstDozing = component.nextBound;
+    if (component.nextBound) component.nextBound->previousBound = component.previousBound;
+    component.previousBound = component.nextBound = nullptr;
+    component.dozing = false;
 }
 
 
@@ -92,14 +121,22 @@ void RenderWorld::Unbind(RenderComponent& component) {
 
 void RenderComponent::OnEnable() {
     world = &scene().Service<RenderWorld>();
+    if (!world->Presented() && OnlyDrawn()) {
+        world->Doze(*this);
+        return;
+    }
     CreateRecord(*world);
     world->Bind(*this);
 }
 
 void RenderComponent::OnDisable() {
     if (!world) return;
-    world->Unbind(*this);
-    FreeRecord(*world);
+    if (dozing) {
+        world->Undoze(*this);
+    } else {
+        world->Unbind(*this);
+        FreeRecord(*world);
+    }
     world = nullptr;
 }
 

@@ -163,15 +163,19 @@ public:
 
     // Whether anything shows this scene. A run that nobody watches (the headless and
     // simulation runs) turns it off, and work whose only effect is on the picture is
-    // skipped then: posing models, keeping labels over world objects. On by default, so
-    // a window, a screenshot and a test that reads poses or labels see them.
+    // skipped then: posing models, keeping labels over world objects, the records of
+    // meshes enabled meanwhile (they get theirs when it is turned on). On by default, so
+    // a window, a screenshot and a test that reads poses, labels or records see them.
     bool Presented() const { return presented; }
-    void SetPresented(bool value) { presented = value; }
+    void SetPresented(bool value);
 
 private:
     friend class RenderComponent;
     void Bind(RenderComponent& component);
     void Unbind(RenderComponent& component);
+    // Enabled while nobody watches, without a record: linked like the bound ones.
+    void Doze(RenderComponent& component);
+    void Undoze(RenderComponent& component);
     // Whether another render component of the component's object is bound here (its
     // transform stays watched while one is).
     bool OthersBound(const RenderComponent& component) const;
@@ -185,6 +189,7 @@ private:
     // The enabled render components, linked through themselves: binding and unbinding
     // allocate nothing and look nothing up (a big world binds a component per block part).
     RenderComponent* firstBound = nullptr;
+    RenderComponent* firstDozing = nullptr;
     std::uint64_t nextOrder = 1;
 };
 
@@ -201,6 +206,9 @@ protected:
     virtual void PushTransform(RenderWorld& world) = 0;
     // The world while enabled, else nullptr.
     RenderWorld* World() const { return world; }
+    // Whether the record serves the picture alone, so a world nobody watches need not
+    // keep it (a mesh's does; a camera's places labels and a light's is cheap).
+    virtual bool OnlyDrawn() const { return false; }
 
 private:
     friend class RenderWorld;
@@ -208,6 +216,7 @@ private:
     RenderComponent* previousBound = nullptr;
     RenderComponent* nextBound = nullptr;
     bool bound = false;
+    bool dozing = false;  // enabled, in the world's dozing list, without a record
 };
 
 }  // namespace Engine

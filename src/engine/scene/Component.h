@@ -68,6 +68,8 @@ private:
     bool wantsLateUpdate = true;
     int updateIndex = -1;
     int lateUpdateIndex = -1;
+    int typeSlot = -1;       // its exact type's list in the scene's registry
+    int registryIndex = -1;  // its place in that list
     std::vector<RoutineState*> routines;
 };
 

@@ -11,7 +11,7 @@
 namespace Engine {
 
 Scene::Scene(std::uint64_t seed)
-    : random(seed), routines(time), tweens(std::make_unique<TweenManager>()), layerNames{"Default"} {}
+    : random(seed), effectsRandom(seed ^ 0xEFFEC75u), routines(time), tweens(std::make_unique<TweenManager>()), layerNames{"Default"} {}
 
 Scene::~Scene() {
     Clear();
@@ -368,14 +368,15 @@ void Scene::DestroyNow(SceneObject& root) {
             Component& c = *o->components[i];
             c.destroyRequested = true;
             if (c.enabledState) DisableComponent(c);
-            routines.StopOwned(&c);
+            // Most components own no routine; tearing down a big world asks for each twice.
+            if (!c.routines.empty()) routines.StopOwned(&c);
         }
     }
     for (SceneObject* o : subtree)
         for (std::size_t i = 0; i < o->components.size(); ++i) {
             Component& c = *o->components[i];
             if (c.awoken) Guarded([&] { c.OnDestroy(); }, "OnDestroy");
-            routines.StopOwned(&c);  // OnDestroy may have started one
+            if (!c.routines.empty()) routines.StopOwned(&c);  // OnDestroy may have started one
         }
     // Unlink everything before freeing anything: the lists below point into the subtree.
     // Each list is swept once for the whole subtree (its members are marked destroying),
@@ -404,6 +405,7 @@ void Scene::DestroyNow(SceneObject& root) {
     ++freedCount;
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         SceneObject* o = *it;
+        for (auto& c : o->components) UnregisterComponent(*c);
         o->xform.children.clear();
         o->xform.parent = nullptr;
         objects[static_cast<std::size_t>(o->sceneIndex)].reset();
@@ -418,6 +420,7 @@ void Scene::DestroyComponentNow(Component& c) {
     routines.StopOwned(&c);
     if (c.queuedForStart) startQueue.erase(std::remove(startQueue.begin(), startQueue.end(), &c), startQueue.end());
     ++freedCount;
+    UnregisterComponent(c);
     auto& list = c.owner->components;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }), list.end());
 }
@@ -451,6 +454,33 @@ void Scene::CompactLists() {
     }
     for (auto& [type, index] : componentIndexes)
         if (index->holes > 0 && index->holes * 2 >= index->objects.size()) index->CloseHoles();
+    for (ExactTypeList& list : registry) {
+        if (list.holes == 0 || list.holes * 2 < list.components.size()) continue;
+        std::size_t out = 0;
+        for (Component* c : list.components)
+            if (c) {
+                c->registryIndex = static_cast<int>(out);
+                list.components[out++] = c;
+            }
+        list.components.resize(out);
+        list.holes = 0;
+    }
+}
+
+void Scene::RegisterComponent(Component& component, std::size_t typeSlot) {
+    if (registry.size() <= typeSlot) registry.resize(typeSlot + 1);
+    ExactTypeList& list = registry[typeSlot];
+    component.typeSlot = static_cast<int>(typeSlot);
+    component.registryIndex = static_cast<int>(list.components.size());
+    list.components.push_back(&component);
+}
+
+void Scene::UnregisterComponent(Component& component) {
+    if (component.typeSlot < 0) return;
+    ExactTypeList& list = registry[static_cast<std::size_t>(component.typeSlot)];
+    list.components[static_cast<std::size_t>(component.registryIndex)] = nullptr;
+    ++list.holes;
+    component.typeSlot = component.registryIndex = -1;
 }
 
 void Scene::ComponentIndex::Remove(SceneObject* object) {
@@ -483,11 +513,15 @@ void Scene::IndexComponent(Component& component) {
     if (componentIndexes.empty()) return;
     // Whether a component joins an index depends on its type alone: asked once per type,
     // not once per index for every component a big world adds.
-    auto [joins, added] = indexesByType.try_emplace(std::type_index(typeid(component)));
-    if (added)
+    const auto slot = static_cast<std::size_t>(component.typeSlot);
+    if (indexesByType.size() <= slot) indexesByType.resize(slot + 1);
+    Joins& joins = indexesByType[slot];
+    if (!joins.known) {
+        joins.known = true;
         for (auto& [type, index] : componentIndexes)
-            if (index->Matches(component)) joins->second.push_back(index.get());
-    for (ComponentIndex* index : joins->second) index->Add(component.owner);
+            if (index->Matches(component)) joins.indexes.push_back(index.get());
+    }
+    for (ComponentIndex* index : joins.indexes) index->Add(component.owner);
 }
 
 void Scene::NoteHierarchyChanged(SceneObject& object, HierarchyChange change) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -147,6 +148,11 @@ public:
     Engine::Time& GetTime() { return time; }
     const Engine::Time& GetTime() const { return time; }
     Engine::Random& GetRandom() { return random; }
+    // Draws whose only effect is on the picture (where shards lie, which shard model shows)
+    // have a generator of their own, seeded from the same seed: a watched run replays the
+    // same picture, and leaving such work out where nobody watches leaves the game's own
+    // draws, and so its play, as they were.
+    Engine::Random& EffectsRandom() { return effectsRandom; }
     Engine::Input& GetInput() { return input; }
     const IClock& Clock() const { return *clock; }
     // The clock is not owned; it must outlive the scene.
@@ -213,15 +219,37 @@ private:
         if (added) {
             indexesByType.clear();
             it->second = std::make_unique<TypedComponentIndex<T>>();
-            for (const auto& o : objects)
-                if (o && o->GetComponent<T>()) it->second->Add(o.get());
+            // The holders, from the registry's types that are a T (one cast per type tells),
+            // in the scene's order as a walk of every object would find them.
+            std::vector<SceneObject*> holders;
+            for (const ExactTypeList& list : registry) {
+                const auto sample = std::find_if(list.components.begin(), list.components.end(),
+                                                 [](const Component* c) { return c != nullptr; });
+                if (sample == list.components.end() || !Detail::ComponentCast<T>(**sample)) continue;
+                for (Component* c : list.components)
+                    if (c && !c->destroyRequested) holders.push_back(c->owner);
+            }
+            std::sort(holders.begin(), holders.end(),
+                      [](const SceneObject* a, const SceneObject* b) { return a->sceneIndex < b->sceneIndex; });
+            for (SceneObject* o : holders) it->second->Add(o);  // Add passes over one already in
         }
         return *it->second;
     }
     void IndexComponent(Component& component);
 
+    // Every component by its exact type (Detail::ComponentTypeSlot), in the order they were
+    // added, a freed one leaving a hole: a type's first search looks at the lists of the
+    // types that match, not at every object of a big world.
+    struct ExactTypeList {
+        std::vector<Component*> components;
+        std::size_t holes = 0;
+    };
+    void RegisterComponent(Component& component, std::size_t typeSlot);
+    void UnregisterComponent(Component& component);
+
     Engine::Time time;
     Engine::Random random;
+    Engine::Random effectsRandom;
     Engine::Input input;
     SystemClock systemClock;
     const IClock* clock = &systemClock;
@@ -247,7 +275,14 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<SceneService>> services;
     mutable std::unordered_map<std::type_index, std::unique_ptr<ComponentIndex>> componentIndexes;
     // The indexes a component of each type joins, found at its type's first component.
-    mutable std::unordered_map<std::type_index, std::vector<ComponentIndex*>> indexesByType;
+    // By the exact type's slot (Detail::ComponentTypeSlot): a type_index would hash the
+    // type's name at every component added.
+    struct Joins {
+        bool known = false;
+        std::vector<ComponentIndex*> indexes;
+    };
+    mutable std::vector<Joins> indexesByType;
+    std::vector<ExactTypeList> registry;  // indexed by the exact type's slot
     std::vector<SceneService*> serviceOrder;
     std::vector<SceneService*> servicesBySlot;  // indexed by ServiceSlot<T>()
     static std::size_t NewServiceSlot();

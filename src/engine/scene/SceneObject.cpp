@@ -1,5 +1,7 @@
 #include "engine/scene/SceneObject.h"
 
+#include <atomic>
+
 #include <algorithm>
 
 #include "engine/scene/Scene.h"
@@ -39,13 +41,21 @@ void SceneObject::SetActive(bool value) {
     owner.SyncActivation(*this);
 }
 
-void SceneObject::Attach(std::unique_ptr<Component> component) {
+namespace Detail {
+std::size_t NewComponentTypeSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+}  // namespace Detail
+
+void SceneObject::Attach(std::unique_ptr<Component> component, std::size_t typeSlot) {
     Component& c = *component;
     c.owner = this;
     // Room for a few at once: objects mostly carry one to four, and growing one by one
     // was an allocation per component.
     if (components.empty()) components.reserve(4);
     components.push_back(std::move(component));
+    owner.RegisterComponent(c, typeSlot);
     owner.IndexComponent(c);
     owner.SyncComponent(c);
 }

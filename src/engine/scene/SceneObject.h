@@ -47,6 +47,15 @@ private:
     std::size_t used = 0;
 };
 
+// A number for each exact component type, given at its first component: the scene keeps its
+// components by it.
+std::size_t NewComponentTypeSlot();
+template <class T>
+std::size_t ComponentTypeSlot() {
+    static const std::size_t slot = NewComponentTypeSlot();
+    return slot;
+}
+
 template <class T>
 T* ComponentCast(Component& component) {
     static CastCache cache;
@@ -91,7 +100,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        Attach(std::move(component));
+        Attach(std::move(component), Detail::ComponentTypeSlot<T>());
         return ref;
     }
 
@@ -147,7 +156,8 @@ private:
         for (Transform* child : xform.Children()) child->sceneObject().CollectInChildren<T>(found, includeInactive);
     }
 
-    void Attach(std::unique_ptr<Component> component);
+    // `typeSlot`: ComponentTypeSlot of the component's exact type.
+    void Attach(std::unique_ptr<Component> component, std::size_t typeSlot);
 
     Scene& owner;
     std::string name;

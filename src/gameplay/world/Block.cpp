@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Exceptions.h"
+#include "engine/graphics/RenderWorld.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "gameplay/buildings/HealthBarView.h"
@@ -162,18 +163,30 @@ void HiddenBlock::SetHiddenSkin() {
     isHidden = true;
 }
 
+bool HiddenBlock::Watched() const {
+    const auto* world = scene().FindService<Engine::RenderWorld>();
+    return !world || world->Presented();
+}
+
 void HiddenBlock::SpawnShards() {
     if (!shards.empty()) return;
+    // Shards only show: a run nobody watches makes none, and a watched one makes them at
+    // their first placement. They draw from the effects' generator, so the play is the same.
+    if (!Watched()) return;
     const auto& templates = blockInfo->ShardsPrefabs();
     for (std::int32_t i = 0; i < blockInfo->ShardsCount() && !templates.empty(); ++i) {
-        const int pick = scene().GetRandom().Range(0, static_cast<int>(templates.size()));
+        const int pick = scene().EffectsRandom().Range(0, static_cast<int>(templates.size()));
         Engine::SceneObject& shard = CreateModel(scene(), templates[static_cast<std::size_t>(pick)], transform());
         shards.push_back({&shard, shard.transform().LocalScale()});
     }
-    PlaceShardsAndShowThem();
+    if (!shards.empty()) PlaceShardsAndShowThem();
 }
 
 void HiddenBlock::PlaceShardsAndShowThem() {
+    if (shards.empty()) {
+        SpawnShards();
+        return;
+    }
     const bool animate = !first;
     first = false;
     Engine::Sequence* fadeIn = nullptr;
@@ -183,7 +196,7 @@ void HiddenBlock::PlaceShardsAndShowThem() {
         fadeIn = &scene().Tweens().CreateSequence();
         shardsFadeIn = *fadeIn;
     }
-    Engine::Random& random = scene().GetRandom();
+    Engine::Random& random = scene().EffectsRandom();
     for (ShardData& shard : shards) {
         if (!shard.Shard) continue;
         const float r = random.Range(blockInfo->ShardsZoneMinRadius(), blockInfo->ShardsZoneMaxRadius());
@@ -199,6 +212,7 @@ void HiddenBlock::PlaceShardsAndShowThem() {
 void HiddenBlock::HideShards() {
     shardsFadeIn.Kill();
     shardsFadeOut.Kill();
+    if (shards.empty()) return;
     Engine::Sequence& fadeOut = scene().Tweens().CreateSequence();
     shardsFadeOut = fadeOut;
     for (ShardData& shard : shards)

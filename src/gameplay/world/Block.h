@@ -99,6 +99,7 @@ public:
     const std::vector<ShardData>& Shards() const { return shards; }
 
 private:
+    bool Watched() const;
     void SetGeneralSkin();
     void SetHiddenSkin();
     void SpawnShards();

@@ -124,6 +124,59 @@ TEST(RenderWorld, OnlyMovedObjectsAreResynced) {
     EXPECT_TRUE(scene.Changed(Engine::kChannelRender).empty());
 }
 
+// A world nobody watches keeps no mesh records: a mesh enabled meanwhile gets its record,
+// as it stands then, once the world is shown; one disabled or destroyed meanwhile gets none;
+// one that had its record keeps it; cameras keep theirs all along.
+TEST(RenderWorld, MeshesEnabledWhileNobodyWatchesGetTheirRecordsWhenShown) {
+    struct Case {
+        const char* name;
+        bool shownAtEnable;
+        int change;  // 0 none, 1 disabled while unwatched, 2 destroyed while unwatched
+        bool recordWhileUnwatched, recordWhenShown;
+    };
+    const Case cases[] = {
+        {"enabled unwatched", false, 0, false, true},
+        {"enabled unwatched, disabled", false, 1, false, false},
+        {"enabled unwatched, destroyed", false, 2, false, false},
+        {"enabled watched", true, 0, true, true},
+        {"enabled watched, disabled unwatched", true, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        RenderWorld& world = scene.Service<RenderWorld>();
+        world.SetPresented(c.shownAtEnable);
+        SceneObject& kept = MeshObject(scene, "kept", {0, 0, 0});
+        SceneObject& object = MeshObject(scene, "mesh", {1, 2, 3});
+        scene.CreateObject("eye").AddComponent<Engine::Camera>().SetFieldOfView(50);
+        world.SetPresented(false);
+        auto& mesh = *object.GetComponent<MeshRenderer>();
+        mesh.SetColor(Engine::Color{1, 0, 0});
+        mesh.SetVisible(false);
+        object.transform().SetPosition({4, 5, 6});
+        if (c.change == 1) object.SetActive(false);
+        if (c.change == 2) scene.Destroy(object);
+        scene.Frame(kStep);
+        ASSERT_NE(world.MainCamera(), nullptr) << "a camera keeps its record";
+        EXPECT_EQ(world.MainCamera()->fieldOfView, 50);
+        const std::size_t others = c.shownAtEnable ? 1 : 0;  // `kept`
+        EXPECT_EQ(world.Meshes().Count(), others + (c.recordWhileUnwatched ? 1u : 0u));
+
+        world.SetPresented(true);
+        world.Sync();
+        EXPECT_EQ(world.Meshes().Count(), 1u + (c.recordWhenShown ? 1u : 0u));
+        EXPECT_NE(world.Meshes().Get(kept.GetComponent<MeshRenderer>()->Handle()), nullptr);
+        if (!c.recordWhenShown) continue;
+        const MeshRecord& record = RecordOf(world, object);
+        EXPECT_EQ(Translation(record), Vector3(4, 5, 6));
+        EXPECT_EQ(record.color.r, 1);
+        EXPECT_FALSE(record.visible);
+        object.transform().SetPosition({7, 8, 9});
+        world.Sync();
+        EXPECT_EQ(Translation(RecordOf(world, object)), Vector3(7, 8, 9)) << "followed once it has its record";
+    }
+}
+
 TEST(RenderWorld, MainCameraIsTheFirstEnabledAndLightShinesAlongItsForward) {
     Scene scene;
     RenderWorld& world = scene.Service<RenderWorld>();

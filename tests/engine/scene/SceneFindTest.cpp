@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Scene.h"
 
@@ -113,6 +114,81 @@ TEST(SceneFind, FindsTheFirstActiveHolderAfterEveryKindOfChange) {
         c.change(w);
         EXPECT_EQ(Found(w.scene), c.expected) << c.name;
     }
+}
+
+// The first search of a type gathers the holders from the components of each exact type:
+// whatever happened before it, it finds what a walk of every object would, in scene order.
+TEST(SceneFind, TheFirstSearchFindsWhatTheSceneHoldsAfterEveryKindOfChange) {
+    struct World {
+        Scene scene;
+        SceneObject& a = scene.CreateObject("a");
+        SceneObject& b = scene.CreateObject("b");
+        SceneObject& c = scene.CreateObject("c");
+        World() {
+            a.AddComponent<Other>();
+            b.AddComponent<Marker>("b");
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(World&)> change;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"nothing", [](World&) {}, "b"},
+        {"an earlier object has a derived kind", [](World& w) { w.a.AddComponent<SpecialMarker>("a special"); }, "a special"},
+        {"a later object was given one first",
+         [](World& w) {
+             w.c.AddComponent<Marker>("c");
+             w.scene.CreateObject("d").AddComponent<Marker>("d");
+         },
+         "b"},
+        {"the holder was destroyed",
+         [](World& w) {
+             w.c.AddComponent<Marker>("c");
+             w.scene.Destroy(w.b);
+             w.scene.Frame(kStep);
+         },
+         "c"},
+        {"the holder is to be destroyed", [](World& w) { w.scene.Destroy(w.b); }, "none"},
+        {"the component is to be destroyed", [](World& w) { w.scene.Destroy(*w.b.GetComponent<Marker>()); }, "none"},
+        {"the component was destroyed, another one stays",
+         [](World& w) {
+             w.b.AddComponent<SpecialMarker>("b second");
+             w.scene.Destroy(*w.b.GetComponent<Marker>());
+             w.scene.Frame(kStep);
+         },
+         "b second"},
+        {"most holders were destroyed and their places closed up",
+         [](World& w) {
+             std::vector<SceneObject*> many;
+             for (int i = 0; i < 20; ++i) many.push_back(&w.scene.CreateObject("m"));
+             for (SceneObject* m : many) m->AddComponent<Marker>("m");
+             w.scene.Destroy(w.b);
+             for (std::size_t i = 0; i + 1 < many.size(); ++i) w.scene.Destroy(*many[i]);
+             w.scene.Frame(kStep);
+             many.back()->GetComponent<Marker>()->name = "last";
+         },
+         "last"},
+    };
+    for (const Case& c : cases) {
+        World w;
+        c.change(w);
+        EXPECT_EQ(Found(w.scene), c.expected) << c.name;
+    }
+
+    // Every holder of mixed exact kinds, in the order a walk of the scene meets them.
+    Scene scene;
+    for (const char* name : {"p", "q", "r", "s"}) scene.CreateObject(name);
+    std::vector<SceneObject*> order;
+    for (const char* name : {"s", "q", "r", "p"}) order.push_back(scene.Find(name));
+    order[0]->AddComponent<Marker>("s");
+    order[1]->AddComponent<SpecialMarker>("q");
+    order[2]->AddComponent<Marker>("r");
+    order[3]->AddComponent<SpecialMarker>("p");
+    std::vector<std::string> names;
+    for (const Marker* m : scene.FindComponents<Marker>()) names.push_back(m->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"p", "q", "r", "s"}));
 }
 
 TEST(SceneFind, ADeactivatedHolderIsFoundAgainOnceActive) {

@@ -5,11 +5,13 @@
 #include <set>
 
 #include "engine/graphics/Camera.h"
+#include "engine/graphics/RenderWorld.h"
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "gameplay/world/Block.h"
 #include "gameplay/world/BlocksZone.h"
+#include "gameplay/world/ShadowPlane.h"
 #include "model/SpawnerZoneSaveData.h"
 #include "gameplay/world/WorldFixture.h"
 #include "model/PlayerStats.h"
@@ -257,6 +259,93 @@ TEST(BlocksZoneKinds, HiddenOrPlainByTheAvatarsDamage) {
         ASSERT_EQ(zone.Blocks().size(), 2u);
         for (const Block* b : zone.Blocks())
             EXPECT_EQ(dynamic_cast<const HiddenBlock*>(b) != nullptr, c.startsHidden) << c.damage.value_or(-1);
+    }
+}
+
+// Shards and block shadows only show. A world nobody watches makes none; a watched one makes
+// them with the blocks, or, watched only from later on, at a block's next placement; and the
+// play comes out the same every way: the same blocks in the same cells and the game's own
+// generator where it would be.
+struct Watching {
+    const char* name;
+    bool atSetup, atRespawn;
+    std::size_t shardsAtSetup, shadowsAtSetup, shardsAtRespawn;
+};
+
+struct Play {
+    std::vector<std::string> cells, respawnedCells;
+    std::vector<Engine::Vector3> positions;
+    std::uint32_t nextDraw = 0;
+};
+
+Play PlayZone(const Watching& c) {
+    SCOPED_TRACE(c.name);
+    TestSupport::WorldScene w;
+    auto& render = w.scene().Service<Engine::RenderWorld>();
+    render.SetPresented(c.atSetup);
+    auto fields = TestSupport::WorldScene::Ore("silver", 10);
+    fields.hiddenSkin = "skin_hidden";
+    const BlockInfo silver(fields);
+    const Configuration::BlocksConfig config = TestSupport::WorldScene::BlocksSettings();
+    BlocksZone::Settings s;
+    s.id = "zone_a";
+    s.zoneWidthInCells = 3;
+    s.zoneHeightInCells = 2;
+    s.weightOfVoid = 0;
+    s.spawnObjects = {{&silver, 1}};
+    BlocksZone& zone = w.scene().CreateObject("Zone").AddComponent<BlocksZone>(s);
+    zone.SetupZone(config, false, nullptr, {});
+    w.Frames(1);
+
+    Play play;
+    EXPECT_EQ(zone.Blocks().size(), 6u);
+    for (Block* b : zone.Blocks()) {
+        auto* hidden = dynamic_cast<HiddenBlock*>(b);
+        if (!hidden) {
+            ADD_FAILURE() << "a plain block in a zone of hidden ones";
+            return play;
+        }
+        EXPECT_EQ(hidden->Shards().size(), c.shardsAtSetup);
+        EXPECT_EQ(b->sceneObject().GetComponentsInChildren<Gameplay::ShadowPlane>(true).size(), c.shadowsAtSetup);
+        play.cells.push_back(b->Id());
+        play.positions.push_back(b->transform().Position());
+    }
+
+    // Two broken, and back in free cells once their time has come.
+    render.SetPresented(c.atRespawn);
+    w.SetRealTime(100);
+    auto* first = dynamic_cast<HiddenBlock*>(zone.Blocks()[0]);
+    auto* second = dynamic_cast<HiddenBlock*>(zone.Blocks()[1]);
+    first->Hit(1000);
+    second->Hit(1000);
+    w.Frames(1);
+    w.SetRealTime(131);
+    w.Frames(60);
+    EXPECT_EQ(zone.Blocks().size(), 6u);
+    for (HiddenBlock* b : {first, second}) {
+        EXPECT_TRUE(b->IsHidden());
+        EXPECT_EQ(b->Shards().size(), c.shardsAtRespawn);
+        for (const auto& shard : b->Shards())
+            EXPECT_EQ(shard.Shard->transform().LocalScale(), shard.DefaultScale) << "grown back to its size";
+        play.respawnedCells.push_back(b->Id());
+    }
+    play.nextDraw = w.scene().GetRandom().NextUInt();
+    return play;
+}
+
+TEST(BlocksZoneWatching, ShardsAndShadowsAreMadeOnlyWhereSomeoneWatchesAndThePlayIsTheSame) {
+    const Watching cases[] = {
+        {"watched", true, true, 3, 1, 3},
+        {"nobody watches", false, false, 0, 0, 0},
+        {"watched from after the setup on", false, true, 0, 0, 3},
+    };
+    const Play watched = PlayZone(cases[0]);
+    for (const Watching& c : cases) {
+        const Play play = PlayZone(c);
+        EXPECT_EQ(play.cells, watched.cells) << c.name;
+        EXPECT_EQ(play.positions, watched.positions) << c.name;
+        EXPECT_EQ(play.respawnedCells, watched.respawnedCells) << c.name;
+        EXPECT_EQ(play.nextDraw, watched.nextDraw) << c.name;
     }
 }
 
