@@ -292,16 +292,25 @@ private:
         if (!record.failure.empty()) loop.Stop();
     }
 
+    // Counted without touching the controller's list: asking it whether the interface blocks
+    // play also drops its closed popups, and the pilot reads that list, so the trace would change
+    // the run it traces.
+    static std::size_t ShownPopups(const UI::Common::ScreenController& screens) {
+        std::size_t shown = 0;
+        for (const auto& popup : screens.CurrentPopups()) shown += popup && popup->IsShowed() ? 1 : 0;
+        return shown;
+    }
+
     // A designer's view of every second: where the avatar is and what the pilot is after.
     void Trace(std::int64_t second, const Snapshot& now) {
         Meta::Meta& meta = session.Meta();
         const auto p = meta.Character()->transform().Position();
         auto* screens = UI::Common::ScreenController::Instance();
         auto* stick = meta.Character() ? session.Scene().FindComponent<Gameplay::Characters::Joystick>() : nullptr;
-        std::fprintf(stderr, "trace t=%lld stick=%d/%d ui=%d popups=%zu at=(%.1f,%.1f) hp=%.0f pack=%d/%d state=%d %s | %s "
+        std::fprintf(stderr, "trace t=%lld stick=%d/%d popups=%zu at=(%.1f,%.1f) hp=%.0f pack=%d/%d state=%d %s | %s "
                              "earned=%.0f/%.0f/%.0f\n",
                      static_cast<long long>(second), stick ? stick->IsDisabled() : -1, stick ? stick->IsPressed() : -1,
-                     screens ? screens->IsUiBlockingGameplay() : -1, screens ? screens->CurrentPopups().size() : 0,
+                     screens ? ShownPopups(*screens) : 0,
                      p.x, p.z, meta.Character()->Hp(),
                      meta.Character()->Backpack().Weight(), meta.Character()->Backpack().MaxWeight(),
                      static_cast<int>(meta.Character()->State()), session.Pilot().Intent().c_str(),

@@ -217,6 +217,32 @@ TEST(Sim, TheAutopilotTakesTheOffersWorthAVideoByVideoAndTheSameSeedTakesTheSame
     EXPECT_FALSE(kinds.count("fill_backpack_gems"));
 }
 
+// The trace is how a designer explains a run, so it must not change the run: the same seed
+// plays the same hour with it and without. (It once asked the screens whether the interface
+// blocked play, which also drops their closed popups a frame early; the pilot reads that list,
+// and the runs parted after about 55 minutes.)
+TEST(Sim, TracingARunLeavesItsCourseAlone) {
+    TestSupport::TempDir dir;
+    std::vector<std::string> done[2];
+    for (int traced = 0; traced < 2; ++traced) {
+        const auto result = TestSupport::RunGorvex(
+            {"sim", "--minutes", "60", "--seed", "1", "--data-dir", dir.File("data" + std::to_string(traced)), "--log-level",
+             "error"},
+            traced ? std::vector<std::string>{"GORVEX_SIM_TRACE=1"} : std::vector<std::string>{});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        if (traced) {
+            EXPECT_FALSE(Lines(result.err, "trace t=").empty()) << "the trace was written";
+        }
+        for (std::string line : Lines(result.out, "SIM ")) {
+            // Wall-clock speed is the one figure that may differ.
+            if (auto at = line.find(" speed="); at != std::string::npos) line.erase(at, line.find(' ', at + 1) - at);
+            done[traced].push_back(line);
+        }
+    }
+    ASSERT_FALSE(done[0].empty());
+    EXPECT_EQ(done[0], done[1]);
+}
+
 std::string Chromium() {
     for (const char* name : {"chromium", "chromium-browser", "google-chrome"}) {
         const std::string probe = std::string("command -v ") + name + " >/dev/null 2>&1";
