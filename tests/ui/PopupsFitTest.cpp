@@ -214,6 +214,14 @@ void VisibleTexts(const Engine::Transform& at, const Engine::Transform& root,
     }
 }
 
+// The shop opened at its top once the store's prices have arrived; null when it did not open.
+Engine::SceneObject* OpenShop(Game& game) {
+    game.world.Frames(60);
+    game.meta->OpenShop(true);
+    game.world.Frames(45);
+    return game.world.scene.Find("ShopScreen");
+}
+
 // No text of the shop is drawn over another one, or cut by its rectangle: an amount that runs
 // under its card's free part reads as "1.2K+400", and one squeezed beside it is not seen at all.
 TEST(PopupsFit, NoTextOfTheShopIsDrawnOverAnotherInLandscapeUprightAndFourThreeScreens) {
@@ -222,10 +230,7 @@ TEST(PopupsFit, NoTextOfTheShopIsDrawnOverAnotherInLandscapeUprightAndFourThreeS
     for (const Screen size : kScreens) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         Game game(size, loaded.assets);
-        game.world.Frames(60);  // the store's prices arrive
-        game.meta->OpenShop(true);
-        game.world.Frames(45);
-        Engine::SceneObject* shop = game.world.scene.Find("ShopScreen");
+        Engine::SceneObject* shop = OpenShop(game);
         ASSERT_NE(shop, nullptr);
         Engine::Transform* content = shop->transform().Find("Products/Content");
         ASSERT_NE(content, nullptr);
@@ -252,10 +257,7 @@ TEST(PopupsFit, TheStoreSheetNamesThePackAndFitsLandscapeUprightAndFourThreeScre
     for (const Screen size : kScreens) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         Game game(size, loaded.assets);
-        game.world.Frames(60);  // the store's prices arrive
-        game.meta->OpenShop(true);
-        game.world.Frames(45);
-        Engine::SceneObject* shop = game.world.scene.Find("ShopScreen");
+        Engine::SceneObject* shop = OpenShop(game);
         ASSERT_NE(shop, nullptr);
         Engine::Transform* packs = shop->transform().Find("Products/Content/GemsProducts");
         ASSERT_NE(packs, nullptr);

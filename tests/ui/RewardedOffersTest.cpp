@@ -207,25 +207,45 @@ TEST(RewardedOffers, AWatchedBoosterVideoShowsItsIconWhichFillsAndThenHides) {
     EXPECT_FALSE(game.Shown(icon)) << "hidden once the booster's two seconds are over";
 }
 
+int Frames(double seconds) { return static_cast<int>(seconds * 60 + 0.5); }
+
+// The camera tour, as the cases of a view that must keep time through it see it: the interface
+// hidden (already, or `hideAt` seconds on), shown again at `showAt`, and one frame more.
+struct HiddenCase {
+    const char* name;
+    double hideAt;
+    double showAt;
+    bool shownAfter;
+    float shown;  // what the view's bar shows then
+};
+
+void HideAndShowAgain(OfferGame& game, Engine::SceneObject& canvas, const HiddenCase& c, const Engine::Log::Capture& log) {
+    double now = 0;
+    if (c.hideAt >= 0) {
+        game.ui.Step(Frames(c.hideAt));
+        now = c.hideAt;
+        canvas.SetActive(false);
+    }
+    game.ui.Step(Frames(c.showAt - now));
+    canvas.SetActive(true);
+    game.ui.Step(1);
+    for (const Engine::Log::Entry& e : log.Entries())
+        EXPECT_NE(e.level, Engine::Log::Level::Error) << c.name << ": " << e.message;
+}
+
 // The tutorial's camera tour hides the whole interface for a while: a booster granted meanwhile,
 // or running through it, still counts down on the game clock and shows what is left once the
 // interface is back.
 TEST(RewardedOffers, ABoosterIconFollowsItsBoosterThroughAHiddenInterface) {
-    struct Case {
-        const char* name;
-        double hideAt;  // seconds after the grant; below 0: while the video plays
-        double showAt;
-        bool shownAfter;
-        float fillAfter;  // of the booster's two seconds, when shown
-    };
-    const Case cases[] = {
+    // hideAt: seconds after the grant, below 0 while the video plays; shown: the share of the
+    // booster's two seconds gone.
+    const HiddenCase cases[] = {
         {"granted while hidden", -1, 1.0, true, 0.5f},
         {"hidden while it runs, back before its end", 0.5, 1.5, true, 0.75f},
         {"hidden while it runs, back after its end", 0.5, 2.5, false, 0},
     };
     const std::string icon = kOffers + "Boosters/SpeedBonus";
-    auto frames = [](double seconds) { return static_cast<int>(seconds * 60 + 0.5); };
-    for (const Case& c : cases) {
+    for (const HiddenCase& c : cases) {
         OfferGame game(Offers({}, 1, {Speed(2)}, 1), VideoEndsByItself(0.5));
         Engine::SceneObject& canvas = UI::Common::ScreenController::Instance()->Canvas()->sceneObject();
         game.ui.Step(30);
@@ -237,22 +257,12 @@ TEST(RewardedOffers, ABoosterIconFollowsItsBoosterThroughAHiddenInterface) {
         int waited = 0;
         while (!log.Contains(Engine::Log::Level::Info, "RewardedPopup : Watched") && waited++ < 120) game.ui.Step(1);
         ASSERT_LT(waited, 120) << c.name << ": the video ends by itself";
-        double now = 0;  // since the grant
-        if (c.hideAt >= 0) {
-            game.ui.Step(frames(c.hideAt));
-            now = c.hideAt;
-            canvas.SetActive(false);
-        }
-        game.ui.Step(frames(c.showAt - now));
-        canvas.SetActive(true);
-        game.ui.Step(1);
-        for (const Engine::Log::Entry& e : log.Entries())
-            EXPECT_NE(e.level, Engine::Log::Level::Error) << c.name << ": " << e.message;
+        HideAndShowAgain(game, canvas, c, log);
         ASSERT_EQ(game.Shown(icon), c.shownAfter) << c.name;
         if (!c.shownAfter) continue;
         const float fill = game.ui.Find(icon + "/Fill").GetComponent<Engine::UI::Image>()->FillAmount();
-        EXPECT_NEAR(fill, c.fillAfter, 0.05f) << c.name << ": the time gone while hidden counts";
-        game.ui.Step(frames(2.2 - c.showAt));
+        EXPECT_NEAR(fill, c.shown, 0.05f) << c.name << ": the time gone while hidden counts";
+        game.ui.Step(Frames(2.2 - c.showAt));
         EXPECT_FALSE(game.Shown(icon)) << c.name << ": hidden once the booster's two seconds are over";
     }
 }
@@ -335,21 +345,14 @@ TEST(RewardedOffers, TheMultiplyLootBannerOffersTheLootAgainForGemsAndHidesAfter
 // proposed while hidden or hidden while up, it shows the time left once back, and goes when
 // its life is over instead of staying until the next offer.
 TEST(RewardedOffers, TheMultiplyLootBannerKeepsItsLifeTimeThroughAHiddenInterface) {
-    struct Case {
-        const char* name;
-        double hideAt;  // seconds after the proposal; below 0: before it
-        double showAt;
-        bool shownAfter;
-        float barAfter;  // the share of its life left, when shown
-    };
-    const Case cases[] = {
+    // hideAt: seconds after the proposal, below 0 before it; shown: the share of its life left.
+    const HiddenCase cases[] = {
         {"proposed while hidden", -1, 1.0, true, 0.5f},
         {"hidden while up, back before its end", 0.5, 1.5, true, 0.25f},
         {"hidden while up, back after its end", 0.5, 2.5, false, 0},
     };
     const std::string banner = kOffers + "MultiplyLootBanner";
-    auto frames = [](double seconds) { return static_cast<int>(seconds * 60 + 0.5); };
-    for (const Case& c : cases) {
+    for (const HiddenCase& c : cases) {
         OfferGame game(Offers({FreeGems(5)}, 1, {}, 1));
         game.ui.Step(2);
         auto* controller = game.meta->RewardedAdsController();
@@ -358,22 +361,12 @@ TEST(RewardedOffers, TheMultiplyLootBannerKeepsItsLifeTimeThroughAHiddenInterfac
         Engine::Log::Capture log;
         if (c.hideAt < 0) canvas.SetActive(false);
         View(game).RewardedAdsControllerOnShowMultiplyLootRewardedAdProposal(*controller->MultiplyLootRewardedAd());
-        double now = 0;  // since the proposal
-        if (c.hideAt >= 0) {
-            game.ui.Step(frames(c.hideAt));
-            now = c.hideAt;
-            canvas.SetActive(false);
-        }
-        game.ui.Step(frames(c.showAt - now));
-        canvas.SetActive(true);
-        game.ui.Step(1);
-        for (const Engine::Log::Entry& e : log.Entries())
-            EXPECT_NE(e.level, Engine::Log::Level::Error) << c.name << ": " << e.message;
+        HideAndShowAgain(game, canvas, c, log);
         ASSERT_EQ(game.Shown(banner), c.shownAfter) << c.name;
         if (!c.shownAfter) continue;
         const float left = game.ui.Find(banner + "/LifeTime/Fill").GetComponent<Engine::UI::Image>()->FillAmount();
-        EXPECT_NEAR(left, c.barAfter, 0.05f) << c.name << ": the time gone while hidden counts";
-        game.ui.Step(frames(2.2 - c.showAt));
+        EXPECT_NEAR(left, c.shown, 0.05f) << c.name << ": the time gone while hidden counts";
+        game.ui.Step(Frames(2.2 - c.showAt));
         EXPECT_FALSE(game.Shown(banner)) << c.name << ": gone once its two seconds are over";
     }
 }
