@@ -71,6 +71,7 @@ public:
 
     ClearOfHudPanels(float width, float top) : width(width), top(top) {}
 
+    void Awake() override { group = sceneObject().GetComponent<CanvasGroup>(); }
     void OnEnable() override { Place(); }
     void Update() override { Place(); }
 
@@ -112,7 +113,7 @@ private:
         }
         bool covered = false;
         y = ClearOfPopups(y, height, middle + x - w / 2, middle + x + w / 2, size, scale, covered);
-        if (auto* group = sceneObject().GetComponent<CanvasGroup>()) group->SetAlpha(covered ? 0.0f : 1.0f);
+        if (const float alpha = covered ? 0.0f : 1.0f; group && group->Alpha() != alpha) group->SetAlpha(alpha);
         if (rt.SizeDelta().x != w) rt.SetSizeDelta({w, height});
         if (rt.AnchoredPosition() != Vector2(x, -y)) rt.SetAnchoredPosition({x, -y});
     }
@@ -141,6 +142,7 @@ private:
     }
 
     float width, top;
+    Engine::Ref<CanvasGroup> group;  // unseen under a popup that leaves no room
 };
 
 // A rounded panel with its text, under the top edge (or above the bottom one).
